@@ -1,0 +1,27 @@
+#pragma once
+// The diagnostic log: every line goes to stderr and, once a file is opened, to the log file.
+#include <string>
+#include <vector>
+
+namespace bg::log {
+
+enum class Level { Debug, Info, Warning, Error };
+
+void Write(Level level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void Debug(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void Info(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void Warn(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void Error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Lines below this level are dropped (default Info; Debug when BG_LOG_DEBUG is set).
+void SetMinLevel(Level level);
+// Also append every line to this file (the data folder's log). An empty path closes it.
+bool OpenFile(const std::string& path);
+// Quiet mode keeps lines off stderr (tests that provoke errors on purpose); the file still gets them.
+void SetQuiet(bool quiet);
+
+// Tests read what was logged: every line since the last Capture call is kept while capturing.
+void BeginCapture();
+std::vector<std::string> EndCapture();
+
+}  // namespace bg::log

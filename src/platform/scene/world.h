@@ -1,0 +1,118 @@
+#pragma once
+// The set of live objects, the per-frame lifecycle passes and deferred destruction.
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/gameobject.h"
+
+namespace bg {
+
+class World {
+ public:
+  static World& Get();
+
+  // Everything the world holds, in creation order (destroyed ones until the end of the frame).
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
+  std::vector<GameObject*> RootObjects() const;
+
+  // Lifecycle passes run by the app each frame.
+  void RunStarts();
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunLateUpdate();
+  // Deletes what was destroyed this frame (OnDisable, OnDestroy, then delete).
+  void FlushDestroyed();
+
+  // Destroys every object that was not kept with DontDestroyOnLoad, right away.
+  void ClearScene();
+  // Destroys everything, persistent objects too (end of a run, between tests).
+  void Clear();
+
+  // While a batch is open, new components wait for Awake/OnEnable until the batch closes, so a
+  // scene or a copy is wired up completely before any of its components wakes.
+  void BeginBatch();
+  void EndBatch();
+
+  // Running is true while the app loop runs; the Singleton rule creates objects only then.
+  bool running() const { return m_running; }
+  void SetRunning(bool running) { m_running = running; }
+
+  GameObject* Find(std::string_view name) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& go : m_objects) {
+      if (go->destroyRequested()) continue;
+      if (!includeInactive && !go->activeInHierarchy()) continue;
+      for (auto& c : go->components())
+        if (!c->destroyRequested())
+          if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& go : m_objects) {
+      if (go->destroyRequested()) continue;
+      if (!includeInactive && !go->activeInHierarchy()) continue;
+      for (auto& c : go->components())
+        if (!c->destroyRequested())
+          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+  }
+
+  // Called just before a component is deleted, so systems (physics, audio...) drop it.
+  using ComponentHook = std::function<void(Component*)>;
+  void AddDestroyHook(ComponentHook hook) { m_destroyHooks.push_back(std::move(hook)); }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  friend void Destroy(Object*);
+  friend void Destroy(Object*, float);
+  friend void DontDestroyOnLoad(GameObject*);
+  World() = default;
+
+  void Adopt(std::unique_ptr<GameObject> go);
+  void ComponentAdded(Component* c);
+  void Activate(GameObject* go);    // the object just became active in hierarchy
+  void Deactivate(GameObject* go);  // the object just stopped being active in hierarchy
+  void Wake(Component* c);
+  void MarkDestroyed(GameObject* go);
+  void RequestDestroy(Object* o);
+  void DeleteNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  template <class F>
+  void ForEachLive(F&& f);
+
+  std::vector<std::unique_ptr<GameObject>> m_objects;
+  std::vector<Component*> m_behaviours;  // updatable components in creation order; null when gone
+  std::vector<Object*> m_pendingDestroy;
+  std::vector<Component*> m_batchPending;
+  std::vector<ComponentHook> m_destroyHooks;
+  struct Delayed {
+    Object* object;
+    std::weak_ptr<char> life;
+    double due;
+  };
+  std::vector<Delayed> m_delayed;
+  int m_batchDepth = 0;
+  bool m_running = false;
+};
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  return World::Get().FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  return World::Get().FindObjectsOfType<T>(includeInactive);
+}
+
+}  // namespace bg
