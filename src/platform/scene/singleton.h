@@ -25,9 +25,9 @@ class Singleton : public Component {
 
  protected:
   Singleton() = default;
-  ~Singleton() override {
-    if (s_instance.get() == static_cast<T*>(this)) s_instance.reset();
-  }
+  // The stored Ref reads null by itself once this object is gone (casting this to T here, after
+  // T's part is destroyed, would be undefined).
+  ~Singleton() override = default;
   // Subclasses that override Awake call Singleton<T>::Awake() so the first one to wake is stored.
   void Awake() override {
     if (!s_instance) s_instance = static_cast<T*>(this);
