@@ -277,6 +277,17 @@ TEST_F(CoreFlow, AFailedWriteKeepsThePreviousSave) {
   EXPECT_EQ(day->Day(), 2) << "the old save still continues";
 }
 
+TEST_F(CoreFlow, AFirstSaveThatFailsOffersNoContinue) {
+  EnterGame();
+  std::filesystem::create_directories(m_dir / "data" / "Save.txt.tmp" / "blocker");
+  bg::log::SetQuiet(true);
+  game->EndDay();
+  game->NewDay(true);
+  bg::log::SetQuiet(false);
+  EXPECT_FALSE(bg::Prefs::HasKey("GameSave"));
+  EXPECT_FALSE(std::filesystem::exists(DataPath("Save.txt")));
+}
+
 TEST_F(CoreFlow, ABadSaveStartsANewGameAndIsKeptAside) {
   const std::string good = KT_GameHelper::EncryptDES(R"({"m_SaveDic":{"DayManager":"{\"Day\":6}"}})",
                                                      KT_GameHelper::SaveKeyText);

@@ -117,12 +117,15 @@ void GameManager::SaveGame() {
   for (auto& item : m_UpgradeItems)
     if (item) item->Save();
   if (KT_CharacterWeapon* weapon = KT_CharacterWeapon::Instance()) weapon->Save();
-  if (!bg::Prefs::HasKey(KT_GameHelper::GameSaveKey)) bg::Prefs::SetInt(KT_GameHelper::GameSaveKey, 1);
 
   const std::string text = KT_GameHelper::EncryptDES(SaveDataToJson(m_SaveData), KT_GameHelper::SaveKeyText);
   // Written beside the old file and renamed over it, so a crash mid-save leaves the old save whole.
-  if (!bg::DataFolder::WriteTextAtomic(SaveFileName, text))
+  if (!bg::DataFolder::WriteTextAtomic(SaveFileName, text)) {
     bg::log::Error("GameManager: could not write %s; the previous save is kept", SaveFileName);
+    return;
+  }
+  // Only a file that is really there may offer Continue.
+  if (!bg::Prefs::HasKey(KT_GameHelper::GameSaveKey)) bg::Prefs::SetInt(KT_GameHelper::GameSaveKey, 1);
 }
 
 // ---- start-up ------------------------------------------------------------------------------
