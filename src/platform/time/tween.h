@@ -36,6 +36,9 @@ class Tween {
   Tween& OnComplete(std::function<void()> fn);
   // Runs on the unscaled clock (UI that moves while the game is paused).
   Tween& SetUnscaled(bool unscaled = true);
+  // Plays count times in all (-1: until killed); yoyo runs every second pass backwards (pulses,
+  // blinking). The callback runs after the last pass; the delay only comes before the first.
+  Tween& SetLoops(int count, bool yoyo = false);
 
  private:
   std::weak_ptr<State> m_state;
