@@ -2,7 +2,7 @@
 // Tweens: a value driven from where it is to where it should be over a duration, with an ease,
 // an optional delay and a completion callback. Start values are taken when the tween starts (after
 // its delay), so chained tweens pick up where the last one ended. A tween whose target died stops
-// silently, without its callback.
+// silently, without its callback. The ease is Linear unless set.
 #include <functional>
 #include <memory>
 
