@@ -233,6 +233,17 @@ TEST_F(Routines, ARoutineMayStopOrDeactivateItsOwnObjectFromInside) {
   EXPECT_EQ(Scheduler::RoutineCount(), 0);
 }
 
+TEST_F(Routines, MakeRoutineKeepsALambdasCapturesAliveAcrossWaits) {
+  Walker* w = MakeWalker();
+  // The lambda is a temporary: without MakeRoutine its captures would be gone after the first wait.
+  w->StartRoutine(bg::MakeRoutine([w, label = std::string("gate opened")]() -> Routine {
+    co_await NextFrame();
+    w->log->push_back(label);
+  }));
+  Frames(2);
+  EXPECT_EQ(log, std::vector<std::string>{"gate opened"});
+}
+
 TEST_F(Routines, StartingOnAnInactiveObjectIsRefused) {
   Walker* w = MakeWalker();
   w->gameObject()->SetActive(false);

@@ -208,6 +208,29 @@ TEST_F(Tweening, JumpHopsTheGivenHeightAndCountAndLands) {
   EXPECT_EQ(box->position(), glm::vec3(4, 0, 0));
 }
 
+TEST_F(Tweening, LoopsRepeatOrSwingBackAndCompleteAfterTheLastPass) {
+  float v = -1;
+  int done = 0;
+  Tweens::Float(nullptr, 0, 1, 1, [&](float x) { v = x; }).SetLoops(3, true).OnComplete([&] { ++done; });
+  const float expected[] = {0.5f, 1.0f, 0.5f, 0.0f, 0.5f};  // every half second
+  for (float e : expected) {
+    Frames(5);
+    EXPECT_NEAR(v, e, kEps);
+  }
+  EXPECT_EQ(done, 0);
+  Frames(5);
+  EXPECT_EQ(v, 1);
+  EXPECT_EQ(done, 1);
+
+  bg::Transform* box = MakeBox();
+  Tween pulse = Tweens::Scale(box, {2, 2, 2}, 0.5f).SetLoops(-1);
+  Frames(102);  // 10.2 s: still pulsing, 0.2 s into a pass
+  EXPECT_TRUE(pulse.active());
+  EXPECT_NEAR(box->localScale().x, 1.4f, kEps);
+  pulse.Kill();
+  EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
 TEST_F(Tweening, EasesStartAtZeroEndAtOneAndBendAsNamed) {
   struct Row {
     bg::Ease ease;

@@ -25,9 +25,7 @@ class Singleton : public Component {
 
  protected:
   Singleton() = default;
-  // The stored Ref reads null by itself once this object is gone (casting this to T here, after
-  // T's part is destroyed, would be undefined).
-  ~Singleton() override = default;
+  // No destructor work: the stored Ref reads null by itself once the instance is deleted.
   // Subclasses that override Awake call Singleton<T>::Awake() so the first one to wake is stored.
   void Awake() override {
     if (!s_instance) s_instance = static_cast<T*>(this);

@@ -173,4 +173,13 @@ detail::WaitAwaiter WaitWhile(std::function<bool()> pred);
 // Goes on in the next frame.
 detail::WaitAwaiter NextFrame();
 
+// A lambda coroutine reads its captures through the lambda object, which a call like
+// StartRoutine([this]() -> Routine { ... }()) destroys at once. MakeRoutine keeps the lambda in
+// the routine's own frame, so its captures live exactly as long as the routine:
+//   StartRoutine(MakeRoutine([this, target]() -> Routine { co_await Wait(1); Walk(target); }));
+template <class F>
+Routine MakeRoutine(F body) {
+  co_await body();
+}
+
 }  // namespace bg

@@ -146,9 +146,11 @@ void RoutinePromise::unhandled_exception() {
 }  // namespace detail
 
 detail::WaitAwaiter Wait(float seconds) {
+  if (!(seconds >= 0)) seconds = 0;  // a NaN would otherwise never end
   return {{detail::RoutineWait::Kind::Seconds, Time::time + seconds, nullptr, 0, {}}};
 }
 detail::WaitAwaiter WaitUnscaled(float seconds) {
+  if (!(seconds >= 0)) seconds = 0;
   return {{detail::RoutineWait::Kind::UnscaledSeconds, Time::unscaledTime + seconds, nullptr, 0, {}}};
 }
 detail::WaitAwaiter WaitUntil(std::function<bool()> pred) {

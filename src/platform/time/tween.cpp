@@ -21,6 +21,9 @@ struct Tween::State {
   double elapsed = 0;
   Ease ease = Ease::Linear;
   bool unscaled = false;
+  int loopsLeft = 0;  // passes after the current one; -1 forever
+  bool yoyo = false;
+  bool backwards = false;
   std::function<void()> begin;                    // takes the start value
   std::function<void(float, float)> apply;        // eased and raw fraction
   std::function<void()> onComplete;
@@ -65,7 +68,8 @@ void Finish(Tween::State& s, bool complete) {
   s.finished = true;
   if (!complete) return;
   Begin(s);
-  if (s.apply) s.apply(1.0f, 1.0f);
+  const float end = s.backwards ? 0.0f : 1.0f;  // a yoyo's last pass ends where it started
+  if (s.apply) s.apply(end, end);
   std::function<void()> done = std::move(s.onComplete);
   s.onComplete = nullptr;
   SafeCall(done, "completion callback");
@@ -140,6 +144,14 @@ Tween& Tween::SetEase(Ease ease) {
 
 Tween& Tween::OnComplete(std::function<void()> fn) {
   if (auto s = m_state.lock()) s->onComplete = std::move(fn);
+  return *this;
+}
+
+Tween& Tween::SetLoops(int count, bool yoyo) {
+  if (auto s = m_state.lock()) {
+    s->loopsLeft = count < 0 ? -1 : std::max(0, count - 1);
+    s->yoyo = yoyo;
+  }
   return *this;
 }
 
@@ -242,13 +254,21 @@ void RunTweens() {
     if (s->elapsed < s->delay) continue;
     Begin(*s);
     if (s->finished) continue;  // its start callback killed it
-    const double run = s->elapsed - s->delay;
-    const bool end = run + 1e-6 >= s->duration;  // float steps must not leave a tween one frame short
-    const float raw = end ? 1.0f : static_cast<float>(run / s->duration);
-    if (raw >= 1.0f) {
+    double run = s->elapsed - s->delay;
+    // Float steps must not leave a pass one frame short.
+    while (s->loopsLeft != 0 && s->duration > 0 && run + 1e-6 >= s->duration) {
+      if (s->loopsLeft > 0) --s->loopsLeft;
+      if (s->yoyo) s->backwards = !s->backwards;
+      s->elapsed -= s->duration;
+      run -= s->duration;
+    }
+    const bool end = run + 1e-6 >= s->duration;
+    const float raw = end ? 1.0f : static_cast<float>(std::max(0.0, run) / s->duration);
+    if (raw >= 1.0f && s->loopsLeft == 0) {
       Finish(*s, true);
     } else if (s->apply) {
-      s->apply(Evaluate(s->ease, raw), raw);
+      const float k = s->backwards ? 1.0f - raw : raw;
+      s->apply(Evaluate(s->ease, k), k);
     }
   }
   std::erase_if(m.list, [](auto& s) { return s->finished; });

@@ -2,7 +2,7 @@
 // Tweens: a value driven from where it is to where it should be over a duration, with an ease,
 // an optional delay and a completion callback. Start values are taken when the tween starts (after
 // its delay), so chained tweens pick up where the last one ended. A tween whose target died stops
-// silently, without its callback.
+// silently, without its callback. The ease is Linear unless set.
 #include <functional>
 #include <memory>
 
@@ -36,6 +36,9 @@ class Tween {
   Tween& OnComplete(std::function<void()> fn);
   // Runs on the unscaled clock (UI that moves while the game is paused).
   Tween& SetUnscaled(bool unscaled = true);
+  // Plays count times in all (-1: until killed); yoyo runs every second pass backwards (pulses,
+  // blinking). The callback runs after the last pass; the delay only comes before the first.
+  Tween& SetLoops(int count, bool yoyo = false);
 
  private:
   std::weak_ptr<State> m_state;
