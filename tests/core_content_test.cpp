@@ -4,7 +4,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include <filesystem>
+#include <vector>
+
+#include "core/KT_SpeakData.h"
 #include "core/SettlementType.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/scene/assets.h"
+#include "platform/log/log.h"
 #include "platform/text/string_table.h"
 
 namespace {
@@ -41,6 +48,47 @@ TEST_F(CoreContent, CaptainLinesCoverEveryGuidedStepAndHaveTexts) {
       EXPECT_NE(bg::StringTables::Get("Localization", key.get<std::string>()), key.get<std::string>());
     }
   }
+}
+
+TEST(CoreSpeakData, VoicesBecomeLinesWithTheirClips) {
+  const auto path = std::filesystem::temp_directory_path() / "bg_core_voices.json";
+  std::ofstream(path) << R"({
+    "speakers": { "male": {"suffix": "_M"}, "female": {"suffix": "_F"}, "captain": {"suffix": "_Captain"} },
+    "groups": { "survivor": ["male", "female"] },
+    "lines": [ {"key": "HELLO", "by": "survivor"}, {"key": "ORDERS", "by": "captain"},
+               {"key": "UNVOICED", "by": "captain"}, {"by": "captain"} ]
+  })";
+  auto clip = [](const char* name, int frames) {
+    auto c = bg::AudioClip::FromSamples(name, std::vector<int16_t>(frames), 1, 1000);
+    bg::Assets::Register<bg::AudioClip>(name, c);
+    return c;
+  };
+  auto male = clip("HELLO_M", 1000), female = clip("HELLO_F", 1500), captain = clip("ORDERS_Captain", 2500);
+
+  bg::log::SetQuiet(true);
+  EXPECT_EQ(KT::KT_SpeakData::RegisterLines(path.string()), 3) << "the line without a key is skipped";
+  bg::log::SetQuiet(false);
+  auto hello = bg::Assets::Get<KT::KT_SpeakData>("HELLO");
+  ASSERT_TRUE(hello);
+  EXPECT_FALSE(hello->IsTu);
+  EXPECT_EQ(hello->SpeakStr, "HELLO");
+  EXPECT_EQ(hello->SpeakClip_Male, male);
+  EXPECT_EQ(hello->SpeakClip_Female, female);
+  auto orders = bg::Assets::Get<KT::KT_SpeakData>("ORDERS");
+  ASSERT_TRUE(orders);
+  EXPECT_TRUE(orders->IsTu);
+  EXPECT_EQ(orders->SpeakClip_Male, captain);
+  EXPECT_FLOAT_EQ(orders->MaleClipLength(), 2.5f);
+  auto unvoiced = bg::Assets::Get<KT::KT_SpeakData>("UNVOICED");
+  ASSERT_TRUE(unvoiced);
+  EXPECT_FLOAT_EQ(unvoiced->MaleClipLength(), 0.0f) << "shown silently, timed by its second of grace";
+
+  bg::Assets::Clear<KT::KT_SpeakData>();
+  bg::Assets::Clear<bg::AudioClip>();
+  std::filesystem::remove(path);
+  bg::log::SetQuiet(true);
+  EXPECT_EQ(KT::KT_SpeakData::RegisterLines(path.string()), 0) << "a missing file registers nothing";
+  bg::log::SetQuiet(false);
 }
 
 }  // namespace
