@@ -182,6 +182,9 @@ TEST_F(CoreFlow, ContinuingDayThreeGrantsTheSupportAgain) {
     WriteSave(3, saved);
     EnterGame();
     EXPECT_EQ(game->Money(), after) << "saved with " << saved;
+    EXPECT_TRUE(day->IsCorpseTide());
+    EXPECT_TRUE(objects["m_Day3AirWall"]->activeSelf());
+    EXPECT_TRUE(info->tabletButtonShown()) << "the day's guide rings the tablet";
     const auto income = game->GetIncome();
     ASSERT_EQ(income.size(), 1u);
     EXPECT_EQ(income[0].SettlementType, KT::SettlementType::SupportGoverment);
@@ -300,6 +303,8 @@ TEST_F(CoreFlow, ABadSaveStartsANewGameAndIsKeptAside) {
   };
   const Case cases[] = {
       {"truncated", good.substr(0, good.size() - 5), "not a saved game"},
+      {"truncated on a Base64 quad", good.substr(0, good.size() - 12), "not a saved game"},
+      {"empty", "", "not a saved game"},
       {"not Base64", "Hello, this is not what we wrote.\n", "not a saved game"},
       {"garbage", garbage, "not a saved game"},
       {"JSON of another shape", R"([{"m_SaveDic":{}}])", "not a saved game"},
