@@ -29,6 +29,16 @@ BG_RECORD(GameManager::GameData, SaveMoney);
 namespace {
 constexpr int kHandSlots = 5;
 float Now() { return static_cast<float>(bg::Time::time); }
+
+// Hand slots whose tools could be picked up before day d began: slot 0 (with the flashlight) on
+// day 2, slot 1 on day 4, slot 2 on day 5, slots 3 and 4 on day 6.
+int SlotsPickedUpBefore(int d) {
+  if (d >= 7) return 5;
+  if (d == 6) return 3;
+  if (d == 5) return 2;
+  if (d >= 3) return 1;
+  return 0;
+}
 }  // namespace
 
 void GameManager::VisitFields(bg::FieldVisitor& v) {
@@ -190,8 +200,7 @@ void GameManager::LoadGame() {
   KT_ControllerPanel* controls = KT_ControllerPanel::Instance();
   if (controls) controls->SetAutoSupply(d > 2);
 
-  // What could have been picked up before the saved day began.
-  const int slotsGiven = d >= 7 ? 5 : d == 6 ? 3 : d == 5 ? 2 : d >= 3 ? 1 : 0;
+  const int slotsGiven = SlotsPickedUpBefore(d);
   if (controls && d >= 3) controls->SetBtnVisible(ETCButtonType::FlashLight, true, "");
   for (int slot = 0; slot < kHandSlots; ++slot) {
     if (slot < slotsGiven) {
