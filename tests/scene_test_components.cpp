@@ -4,4 +4,5 @@
 namespace scene_test {
 BG_REGISTER_COMPONENT(FieldBag);
 BG_REGISTER_COMPONENT(SceneProbe);
+BG_REGISTER_COMPONENT(ProbeManager);
 }  // namespace scene_test

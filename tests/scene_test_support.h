@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/scene/prefab.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/singleton.h"
 #include "platform/scene/world.h"
 
 namespace scene_test {
@@ -118,6 +120,32 @@ struct SceneProbe : bg::Component {
     if (m_Updates++ == 0) Calls().push_back(m_Id + ".Update");
   }
   void OnDestroy() override { Calls().push_back(m_Id + ".OnDestroy"); }
+};
+
+struct ProbeManager : bg::Singleton<ProbeManager> {};
+
+// A content folder of its own under the temp dir, for files a test writes.
+class TempContent {
+ public:
+  TempContent() {
+    static int counter = 0;
+    m_root = std::filesystem::temp_directory_path() /
+             ("bg_scene_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::create_directories(m_root / "scenes");
+    std::filesystem::create_directories(m_root / "prefabs");
+    std::filesystem::copy_file(BG_SOURCE_DIR "/content/layers.json", m_root / "layers.json");
+  }
+  ~TempContent() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_root, ec);
+  }
+  void Write(const std::string& relative, const std::string& text) const {
+    std::ofstream(m_root / relative) << text;
+  }
+  std::string root() const { return m_root.string(); }
+
+ private:
+  std::filesystem::path m_root;
 };
 
 inline std::string FixtureRoot() { return BG_SOURCE_DIR "/tests/data/scenes"; }
