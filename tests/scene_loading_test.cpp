@@ -298,3 +298,36 @@ TEST_F(SceneLoadingLife, MissingStartSceneStopsTheGameWithAClearError) {
 
 }  // namespace
 }  // namespace scene_test
+
+#include "platform/scene/scene_builder.h"
+
+namespace scene_test {
+namespace {
+
+TEST_F(SceneLoadingLife, AWrittenSceneLoadsBackTheSame) {
+  ASSERT_TRUE(bg::SceneManager::LoadSceneNow("Checkpoint"));
+  const auto roots = [] {
+    std::vector<const bg::GameObject*> out;
+    for (bg::GameObject* r : bg::World::Get().RootObjects()) out.push_back(r);
+    return out;
+  };
+  std::string error;
+  const bg::Json first = bg::WriteObjects(roots(), error);
+  ASSERT_TRUE(error.empty()) << error;
+  TempContent content;
+  content.Write("scenes/Again.json", first.dump(2));
+  bg::SceneManager::SetContentRoot(content.root());
+  ASSERT_TRUE(bg::SceneManager::LoadSceneNow("Again")) << Logged();
+  EXPECT_EQ(bg::WriteObjects(roots(), error), first);
+  bg::GameObject* board = bg::World::Get().Find("Board");
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->GetComponent<FieldBag>()->m_Links[0]->name, "Door") << "references survive the round trip";
+
+  bg::GameObject* lone = bg::GameObject::Create("Lone");
+  lone->AddComponent<FieldBag>()->m_Target = board;
+  EXPECT_TRUE(bg::WriteObjects({lone}, error).is_null());
+  EXPECT_NE(error.find("'Board', which is not in this file"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace scene_test

@@ -350,4 +350,78 @@ GameObject* CopyHierarchy(const GameObject* original, Stage& stage, RefRemap& ma
   return root;
 }
 
+// ---- writing ----------------------------------------------------------------------------------------
+
+namespace {
+
+void Collect(const GameObject* go, std::unordered_map<const GameObject*, std::string>& inFile) {
+  inFile.emplace(go, "");
+  for (Transform* child : go->transform()->children()) Collect(child->gameObject(), inFile);
+}
+
+Json WriteNode(const GameObject* go, FieldWriteContext& ctx,
+               const std::unordered_map<const GameObject*, std::string>& ids) {
+  Json node = {{"name", go->name}};
+  if (auto id = ids.find(go); id != ids.end() && !id->second.empty()) node["id"] = id->second;
+  if (go->tag != "Untagged") node["tag"] = go->tag;
+  if (go->layer != 0) {
+    const std::string& layerName = Layers::LayerToName(go->layer);
+    node["layer"] = layerName.empty() ? Json(go->layer) : Json(layerName);
+  }
+  if (!go->activeSelf()) node["active"] = false;
+  const Transform* t = go->transform();
+  Json pose = Json::object();
+  FieldWriteContext plain;
+  if (t->localPosition() != glm::vec3(0)) pose["position"] = FieldTraits<glm::vec3>::Write(t->localPosition(), plain);
+  if (t->localRotation() != glm::quat(1, 0, 0, 0))
+    pose["rotation"] = FieldTraits<glm::quat>::Write(t->localRotation(), plain);
+  if (t->localScale() != glm::vec3(1)) pose["scale"] = FieldTraits<glm::vec3>::Write(t->localScale(), plain);
+  if (!pose.empty()) node["transform"] = pose;
+  Json components = Json::array();
+  for (auto& c : go->components()) {
+    if (c.get() == t || c->destroyRequested()) continue;
+    const std::string* type = ComponentRegistry::NameOf(std::type_index(typeid(*c)));
+    if (!type) {
+      if (ctx.error.empty()) ctx.error = "'" + go->name + "': component " + c->TypeName() + " is not registered";
+      continue;
+    }
+    Json entry = {{"type", *type}};
+    if (!c->enabled()) entry["enabled"] = false;
+    entry.update(WriteFields(*c, ctx));
+    components.push_back(std::move(entry));
+  }
+  if (!components.empty()) node["components"] = std::move(components);
+  Json children = Json::array();
+  for (Transform* child : t->children())
+    if (!child->gameObject()->destroyRequested()) children.push_back(WriteNode(child->gameObject(), ctx, ids));
+  if (!children.empty()) node["children"] = std::move(children);
+  return node;
+}
+
+}  // namespace
+
+Json WriteObjects(const std::vector<const GameObject*>& roots, std::string& error) {
+  std::unordered_map<const GameObject*, std::string> ids;
+  for (const GameObject* root : roots) Collect(root, ids);
+  int next = 0;
+  FieldWriteContext ctx;
+  ctx.idOf = [&](const GameObject* go) -> std::string {
+    auto it = ids.find(go);
+    if (it == ids.end()) return "";
+    if (it->second.empty()) it->second = "o" + std::to_string(++next);
+    return it->second;
+  };
+  // The first pass hands out ids to whatever references point at; the second writes them.
+  for (int pass = 0; pass < 2; ++pass) {
+    Json objects = Json::array();
+    for (const GameObject* root : roots) objects.push_back(WriteNode(root, ctx, ids));
+    if (!ctx.error.empty()) {
+      error = ctx.error;
+      return Json();
+    }
+    if (pass == 1) return Json{{"objects", std::move(objects)}};
+  }
+  return Json();
+}
+
 }  // namespace bg

@@ -57,6 +57,11 @@ class SceneBuilder {
 // Null (with error set) when a component type cannot be made by name.
 GameObject* CopyHierarchy(const GameObject* original, Stage& stage, RefRemap& map, std::string& error);
 
+// Writes objects (with their children) as a scene file {"objects": [...]}: for tools and tests.
+// Objects that references point at get generated ids. Empty (error set) when a reference leaves
+// the written objects or a component type is not registered.
+Json WriteObjects(const std::vector<const GameObject*>& roots, std::string& error);
+
 // Reads a JSON file (comments allowed); the error gives line and column.
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error);
 
