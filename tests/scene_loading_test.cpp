@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game_main.h"
+#include "platform/storage/data_folder.h"
 #include "platform/scene/layers.h"
 #include "scene_test_support.h"
 
@@ -280,6 +281,8 @@ TEST_F(SceneBackground, LoadSceneNowFromACallbackSwapsAtTheNextFrame) {
 }
 
 TEST_F(SceneLoadingLife, MissingStartSceneStopsTheGameWithAClearError) {
+  TempContent dataFolder;  // the game writes its log there
+  bg::DataFolder::UseFolder(dataFolder.root());
   bg::AppOptions options;
   options.headless = true;
   options.frames = 3;
@@ -294,6 +297,8 @@ TEST_F(SceneLoadingLife, MissingStartSceneStopsTheGameWithAClearError) {
   EXPECT_NE(Logged().find("is not a valid name"), std::string::npos);
   options.scene = "Checkpoint";
   EXPECT_EQ(RunGame(options), 0);
+  bg::log::OpenFile("");
+  bg::DataFolder::UseFolder(dataFolder.root());  // made again if a later test asks for it
 }
 
 }  // namespace
