@@ -26,7 +26,7 @@ Table& Storage() {
 Table& Get() {
   Table& table = Storage();
   if (table.loadedRoot != SceneManager::ContentRoot()) {
-    Layers::Load(table.loadedRoot + "/layers.json");
+    Layers::Load(SceneManager::ContentRoot() + "/layers.json");
   }
   return table;
 }
