@@ -309,6 +309,19 @@ TEST_F(SceneLoadingLife, MissingStartSceneStopsTheGameWithAClearError) {
 namespace scene_test {
 namespace {
 
+TEST_F(SceneLoadingLife, AScenePassesOnToTheNextFromItsOwnOnEnable) {
+  TempContent content;
+  content.Write("scenes/First.json", R"({"objects": [{"name": "Init", "components": [{"type": "SceneChainer", "m_Next": "Menu"}]}]})");
+  content.Write("scenes/Menu.json", R"({"objects": [{"name": "MenuPanel"}]})");
+  bg::SceneManager::SetContentRoot(content.root());
+  ASSERT_TRUE(bg::SceneManager::LoadSceneNow("First"));
+  EXPECT_EQ(bg::SceneManager::loadingScene(), "Menu");
+  for (int i = 0; i < 5 && bg::SceneManager::isLoading(); ++i) Frame();
+  EXPECT_EQ(bg::SceneManager::activeScene().name, "Menu");
+  EXPECT_NE(bg::World::Get().Find("MenuPanel"), nullptr);
+  EXPECT_EQ(bg::World::Get().Find("Init"), nullptr);
+}
+
 TEST_F(SceneLoadingLife, AWrittenSceneLoadsBackTheSame) {
   ASSERT_TRUE(bg::SceneManager::LoadSceneNow("Checkpoint"));
   const auto roots = [] {
