@@ -382,3 +382,17 @@ TEST_F(CoreFlow, HelicopterFliesOverTheReport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoreFlow, TheFirstSceneOpensTheMainMenu) {
+  LeaveScene();
+  ASSERT_TRUE(bg::SceneManager::LoadSceneNow("Init"));
+  for (int i = 0; i < 120 && bg::SceneManager::activeScene().name != "MainMenu"; ++i) {
+    bg::Scheduler::Advance(1.0f / 60.0f);
+    bg::SceneManager::Tick();
+  }
+  EXPECT_EQ(bg::SceneManager::activeScene().name, "MainMenu");
+}
+
+}  // namespace
