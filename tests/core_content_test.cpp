@@ -7,10 +7,15 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/DayManager.h"
+#include "core/GameManager.h"
 #include "core/KT_SpeakData.h"
 #include "core/SettlementType.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/prefab.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
 #include "platform/log/log.h"
 #include "platform/text/string_table.h"
 
@@ -30,24 +35,60 @@ TEST_F(CoreContent, EveryReportRowAndNoticeHasACaption) {
   EXPECT_TRUE(Has("SAVE_DAMAGED_NEW_GAME"));
 }
 
-// Each guided day needs a line for every step it can reach; a short list would leave the captain
-// silent mid-guide.
-TEST_F(CoreContent, CaptainLinesCoverEveryGuidedStepAndHaveTexts) {
+// The guide's prefab must give every guided day a line for each step it can reach, and each line a
+// text; a short list would leave the captain silent mid-guide.
+TEST_F(CoreContent, TheGuidesPrefabHasALineForEveryGuidedStep) {
   std::ifstream file(kContent + "/core/captain_lines.json");
   ASSERT_TRUE(file);
-  const nlohmann::json lines = nlohmann::json::parse(file, nullptr, false);
-  ASSERT_TRUE(lines.is_object());
+  const nlohmann::json listed = nlohmann::json::parse(file, nullptr, false);
+  ASSERT_TRUE(listed.is_object());
+  for (auto& [field, keys] : listed["days"].items())
+    for (const auto& key : keys) {
+      auto line = std::make_shared<KT::KT_SpeakData>();
+      line->SpeakStr = key.get<std::string>();
+      bg::Assets::Register<KT::KT_SpeakData>(key.get<std::string>(), line);
+    }
+
+  bg::SceneManager::SetContentRoot(kContent);
+  std::string error;
+  bg::PrefabRef prefab = bg::Prefabs::Get("DayManager", &error);
+  ASSERT_TRUE(prefab) << error;
+  bg::World::Get().SetRunning(true);
+  bg::GameObject* copy = bg::Instantiate(prefab);
+  ASSERT_TRUE(copy);
+  auto* day = copy->GetComponent<KT::DayManager>();
+  ASSERT_TRUE(day);
   const int steps[] = {9, 5, 11, 1, 4, 1};
   for (int d = 1; d <= 6; ++d) {
-    const std::string field = "m_CaptainDay" + std::to_string(d);
-    ASSERT_TRUE(lines["days"].contains(field)) << field;
-    const auto& keys = lines["days"][field];
-    EXPECT_EQ(static_cast<int>(keys.size()), steps[d - 1]) << field;
-    for (const auto& key : keys) {
-      EXPECT_TRUE(Has(key.get<std::string>())) << key;
-      EXPECT_NE(bg::StringTables::Get("Localization", key.get<std::string>()), key.get<std::string>());
+    const auto* lines = day->CaptainLines(d);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(static_cast<int>(lines->size()), steps[d - 1]) << "day " << d;
+    for (int s = 0; s < static_cast<int>(lines->size()); ++s) {
+      ASSERT_TRUE((*lines)[s]) << "day " << d << " step " << s;
+      const std::string& key = (*lines)[s]->SpeakStr;
+      EXPECT_EQ(key, "CAPTAIN_DAY" + std::to_string(d) + "_" + std::to_string(s));
+      EXPECT_TRUE(Has(key)) << key;
     }
   }
+  bg::World::Get().Clear();
+  bg::World::Get().SetRunning(false);
+  bg::Assets::Clear<KT::KT_SpeakData>();
+}
+
+TEST_F(CoreContent, TheGameManagersPrefabSavesUnderItsOwnKey) {
+  bg::SceneManager::SetContentRoot(kContent);
+  std::string error;
+  bg::PrefabRef prefab = bg::Prefabs::Get("GameManager", &error);
+  ASSERT_TRUE(prefab) << error;
+  bg::World::Get().SetRunning(true);
+  auto* game = bg::Instantiate(prefab)->GetComponent<KT::GameManager>();
+  ASSERT_TRUE(game);
+  game->Save();
+  EXPECT_EQ(game->saveData().m_SaveDic.size(), 1u);
+  EXPECT_FALSE(game->saveData().m_SaveDic.begin()->first.empty());
+  EXPECT_NE(game->saveData().m_SaveDic.begin()->first, "DayManager");
+  bg::World::Get().Clear();
+  bg::World::Get().SetRunning(false);
 }
 
 TEST(CoreSpeakData, VoicesBecomeLinesWithTheirClips) {
