@@ -223,6 +223,17 @@ TEST_F(CoreFlow, TheSaveFlagIsWrittenOnlyWhenAbsent) {
   EXPECT_EQ(day->Day(), 3);
 }
 
+TEST_F(CoreFlow, ARecordThatIsNotUtf8StillSaves) {
+  PlayIntoDayTwo();
+  game->SetSaveData("Broken", std::string("name \xff\xfe end"));
+  game->EndDay();
+  EXPECT_NO_THROW(game->NewDay(true));
+  nlohmann::json saved = SaveOnDisk();
+  ASSERT_TRUE(saved.is_object());
+  EXPECT_EQ(nlohmann::json::parse(saved["m_SaveDic"]["DayManager"].get<std::string>())["Day"], 3);
+  EXPECT_TRUE(saved["m_SaveDic"]["Broken"].get<std::string>().starts_with("name "));
+}
+
 TEST_F(CoreFlow, TheStoreAnswersEmptyForUnknownKeysAndKeepsTheLastWrite) {
   EXPECT_EQ(game->GetSaveData("NeverSet"), "");
   game->SetSaveData("Key", "first");

@@ -88,7 +88,8 @@ void GameManager::Save() { SetSaveData(m_SaveKey, bg::ToJsonText(GameData{m_Mone
 std::string GameManager::SaveDataToJson(const SaveData& data) {
   nlohmann::json dic = nlohmann::json::object();
   for (const auto& [key, value] : data.m_SaveDic) dic[key] = value;
-  return nlohmann::json{{"m_SaveDic", dic}}.dump();
+  // Bytes that are not UTF-8 in a record are replaced rather than failing the whole save.
+  return nlohmann::json{{"m_SaveDic", dic}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<GameManager::SaveData> GameManager::SaveDataFromJson(const std::string& text) {
