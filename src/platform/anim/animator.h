@@ -131,10 +131,12 @@ class Animator : public Component {
   struct Receiver {
     Ref<Component> owner;
     IPoseReceiver* receiver;
+    uint64_t version;  // the pose version it has
   };
   struct Sink {
     int id;
     std::function<void(const Pose&)> fn;
+    uint64_t version;
   };
 
   bool EnsureController() const;
@@ -178,7 +180,7 @@ class Animator : public Component {
 
   mutable std::array<glm::mat4, kHumanBoneCount> m_model{};
   mutable bool m_modelDirty = true;
-  uint64_t m_poseVersion = 1, m_pushedVersion = 0;
+  uint64_t m_poseVersion = 1;
 
   std::vector<Receiver> m_receivers;
   std::vector<Sink> m_sinks;

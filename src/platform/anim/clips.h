@@ -14,6 +14,7 @@ struct ClipMemory {
   double phase = 0;    // gait cycles walked (Locomotion); a cycle is one step of each foot
   double seconds = 0;  // seconds spent in the state (idle oscillators)
   float speed = 0;     // the speed parameter eased towards its value
+  float speedRate = 0; // how fast the eased speed is changing
   bool primed = false; // speed starts at the parameter's value when the state is entered
 };
 
