@@ -33,7 +33,8 @@ class Animator : public Component {
   Animator();
   ~Animator() override;
 
-  // Playback rate: 1 is normal, 0 freezes the animator (time, pose and events stop).
+  // Playback rate: 1 is normal, 0 (or below) freezes the animator: time, pose, events and pending
+  // triggers all wait.
   float speed = 1;
   // Every clip event, by name, before the receivers on the object get it.
   std::function<void(const std::string&)> onEvent;
