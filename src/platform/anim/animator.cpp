@@ -249,7 +249,7 @@ bool Animator::Play(std::string_view state, float normalizedTime) {
     return false;
   }
   StartState(s, 0, std::max(0.0f, normalizedTime));
-  BuildPose();
+  if (!m_limp) BuildPose();  // a limp body keeps its pose and fades into the state when it recovers
   return true;
 }
 
