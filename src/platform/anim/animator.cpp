@@ -82,7 +82,6 @@ bool Animator::SetController(std::string_view name) {
   auto c = AnimatorControllers::Get(name);
   if (!c) {
     log::Error("Animator on '%s': no animator controller \"%s\"", this->name().c_str(), m_controllerName.c_str());
-    m_controllerMissingLogged = true;
   }
   SetController(std::move(c));
   return m_controller != nullptr;

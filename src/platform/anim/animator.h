@@ -140,12 +140,10 @@ class Animator : public Component {
     uint64_t version;
   };
 
-  bool EnsureController() const;
   void ResetRuntime();
   int Lookup(std::string_view name, const char* use) const;
   void Mismatch(std::string_view name, const char* wanted) const;
   void WarnOnce(std::string_view name, const std::string& line) const;
-  bool Float(std::string_view name, float& out) const;
 
   void StartState(int state, float blend, double time = 0);
   bool CheckTransitions();
@@ -161,7 +159,6 @@ class Animator : public Component {
 
   std::string m_controllerName;
   mutable std::shared_ptr<const AnimatorController> m_controller;
-  mutable bool m_controllerMissingLogged = false;
   std::vector<Param> m_params;
   mutable std::unordered_set<std::string> m_warned;
 
