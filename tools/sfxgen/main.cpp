@@ -7,6 +7,7 @@
 // on the inputs, so two runs write byte-identical files. A missing espeak-ng is a warning: the
 // voice clips are then silent placeholders of a plausible length, and the build goes on.
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -118,10 +119,19 @@ int main(int argc, char** argv) {
     }
     const uint64_t seed = clip.contains("seed") ? clip["seed"].get<uint64_t>() : NameSeed(name);
     const double clipPeak = clip.value("peakDb", peakDb);
-    jobs.push_back({name, [clip, fn = it->second, rate, seed, clipPeak](std::string&) {
+    const bool loop = clip.value("loop", false);
+    jobs.push_back({name, [clip, fn = it->second, rate, seed, clipPeak, loop](std::string&) {
                       sfx::Params p{clip, rate, seed};
                       sfx::Buffer b = fn(p);
                       sfx::Normalise(b, clipPeak);
+                      // One-shots lose their inaudible tail (below -66 dBFS), so a clip's length is
+                      // how long it is heard; loops keep their exact length.
+                      if (!loop) {
+                        size_t end = b.size();
+                        while (end > 0 && std::abs(b[end - 1]) < 0.0005f) --end;
+                        b.resize(std::min(b.size(), end + static_cast<size_t>(0.02 * rate)));
+                        sfx::FadeEdges(b, rate, 0.0, 0.01);
+                      }
                       return b;
                     }});
   }

@@ -360,7 +360,7 @@ Buffer DogBark(const Params& p) {
   }
   for (auto& s : b) s = static_cast<float>(SoftClip(2.5 * s));
   LowPass(b, p.Num("distance", 3200), r);
-  AddReverb(b, r, 0.85, 0.5, 0.35, 0.0);
+  AddReverb(b, r, 0.6, 0.55, 0.25, 0.0);
   return WrapTail(b, Len(loop, r));
 }
 

@@ -139,7 +139,7 @@ Buffer Lever(const Params& p) {
     b[i] += static_cast<float>(1.1 * o.Sine(55 + 45 * std::exp(-u / 0.03), r) * AttackDecay(u, 0.001, 0.09));
   }
   AddTick(b, r, clunk, 900, 0.01, 1.0, rng);
-  AddMetalHit(b, r, clunk, p.Num("metal", 420), 0.35, 0.5, rng);
+  AddMetalHit(b, r, clunk, p.Num("metal", 420), 0.25, 0.5, rng);
   AddReverb(b, r, 0.45, 0.4, 0.2, 0.2);
   FadeEdges(b, r, 0.0005, 0.15);
   return b;
@@ -319,7 +319,7 @@ Buffer SlidingDoor(const Params& p) {
   }
   if (closing) {
     AddTick(b, r, slide, 160, 0.06, 1.4, rng);
-    AddMetalHit(b, r, slide, 310, 0.3, 0.45, rng);
+    AddMetalHit(b, r, slide, 310, 0.2, 0.45, rng);
   } else {
     AddTick(b, r, slide, 700, 0.01, 0.6, rng);
     AddMetalHit(b, r, slide, 650, 0.12, 0.3, rng);

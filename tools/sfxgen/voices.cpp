@@ -125,10 +125,12 @@ void RadioFilter(Buffer& b, const Speaker& s, int rate, uint64_t seed) {
   Rng rng(seed);
   Svf hp1, hp2, lp1, lp2, hiss;
   for (auto& x : b) {
+    // Band-limit on both sides of the overdrive, so its harmonics stay inside the radio's band.
     double v = hp2.High(hp1.High(x, s.radioLow, 0.7071, rate), s.radioLow, 0.7071, rate);
-    v = lp2.Low(lp1.Low(v, s.radioHigh, 0.7071, rate), s.radioHigh, 0.7071, rate);
     v = SoftClip(s.radioDrive * v) / SoftClip(s.radioDrive);
-    v += s.radioStatic * hiss.Band(rng.Bipolar(), 2000, 0.6, rate);
+    v += s.radioStatic * rng.Bipolar();
+    v = lp2.Low(lp1.Low(v, s.radioHigh, 0.7071, rate), s.radioHigh, 0.7071, rate);
+    v = hiss.High(v, s.radioLow * 0.8, 0.7071, rate);
     x = static_cast<float>(v);
   }
   const size_t squelch = static_cast<size_t>(0.06 * rate);
@@ -302,7 +304,7 @@ Buffer RenderVoice(const VoiceJob& job, const Espeak& espeak, int rate, double p
       t << job.text << "\n";
     }
     // The text goes through a file: nothing in it can be read as an option or as markup.
-    const bool ok = Run({espeak.program, "-q", "-v", s.voice, "-p", std::to_string(s.pitch), "-s", std::to_string(s.speed),
+    const bool ok = Run({espeak.program, "-v", s.voice, "-p", std::to_string(s.pitch), "-s", std::to_string(s.speed),
                          "-a", std::to_string(s.amplitude), "-w", outFile, "-f", textFile});
     fs::remove(textFile, ec);
     if (!ok) {
