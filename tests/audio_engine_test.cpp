@@ -70,7 +70,7 @@ class AudioEngine : public ::testing::Test {
     GameObject* go = GameObject::Create("speaker");
     go->transform()->SetPosition(at);
     auto* s = go->AddComponent<AudioSource>();
-    s->clip = std::move(clip);
+    s->SetClip(std::move(clip));
     return s;
   }
   // Audio frames of kDt, as the app's PostLateUpdate does them.
@@ -192,6 +192,27 @@ TEST_F(AudioEngine, PauseHoldsThePositionAndUnPauseResumesFromIt) {
   // UnPause on a stopped source does not start it; Play restarts from 0.
   s->UnPause();
   EXPECT_FALSE(s->isPlaying());
+}
+
+// The stethoscope swaps the breath clip on its source and plays it only if nothing plays: a new
+// clip must stop the old one, or the old breath would go on under the new survivor.
+TEST_F(AudioEngine, ChangingTheClipStopsThePlayer) {
+  auto breath = Tone(2.0f), wheeze = Tone(3.0f);
+  AudioSource* s = MakeSource(breath);
+  s->loop = true;
+  s->Play();
+  s->PlayOneShot(Tone(1.0f));
+  Steps(10);
+  s->SetClip(breath);
+  EXPECT_NEAR(s->time(), 9 * kDt, 1e-4) << "the same clip changes nothing";
+  s->SetClip(wheeze);
+  EXPECT_FLOAT_EQ(s->time(), 0.0f);
+  EXPECT_TRUE(s->isPlaying()) << "the one-shot still sounds";
+  Steps(60);
+  EXPECT_FALSE(s->isPlaying());
+  s->Play();
+  Steps(1 + 100);
+  EXPECT_TRUE(s->isPlaying()) << "plays the new, longer clip";
 }
 
 TEST_F(AudioEngine, DisablingTheObjectSilencesItsSource) {
@@ -339,8 +360,8 @@ TEST(AudioWithoutDevice, SourcesKeepLogicalTime) {
   ASSERT_FALSE(bg::AudioDevice::isOpen());
   GameObject* go = GameObject::Create("speaker");
   auto* s = go->AddComponent<AudioSource>();
-  s->clip = Tone(0.1f);
-  EXPECT_TRUE(s->clip->LoadAudioData());
+  s->SetClip(Tone(0.1f));
+  EXPECT_TRUE(s->clip()->LoadAudioData());
   s->Play();
   for (int i = 0; i < 5; ++i) bg::AudioDevice::Step(kDt);
   EXPECT_TRUE(s->isPlaying());

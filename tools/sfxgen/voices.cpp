@@ -230,6 +230,7 @@ bool PlanVoices(const nlohmann::json& voices, const std::map<std::string, std::s
   };
   plan.jobs.clear();
   if (!voices.contains("lines")) return true;
+  std::vector<std::string> untold;  // keys the table has no text for yet
   for (const auto& line : voices["lines"]) {
     const std::string key = line.value("key", "");
     const std::string by = line.value("by", "");
@@ -239,7 +240,7 @@ bool PlanVoices(const nlohmann::json& voices, const std::map<std::string, std::s
     }
     auto it = table.find(key);
     if (it == table.end() || SpeakableText(it->second).empty()) {
-      plan.warnings.push_back("voice line " + key + " has no text in the string table; skipped");
+      untold.push_back(key);
       continue;
     }
     std::vector<std::string> who = groups.count(by) ? groups[by] : std::vector<std::string>{by};
@@ -251,6 +252,12 @@ bool PlanVoices(const nlohmann::json& voices, const std::map<std::string, std::s
       }
       plan.jobs.push_back({key + s->suffix, SpeakableText(it->second), s});
     }
+  }
+  if (!untold.empty()) {
+    std::string list;
+    for (size_t i = 0; i < untold.size() && i < 4; ++i) list += (i ? ", " : "") + untold[i];
+    if (untold.size() > 4) list += ", ...";
+    plan.warnings.push_back(std::to_string(untold.size()) + " voice line(s) have no text in the string table yet and were skipped: " + list);
   }
   return true;
 }

@@ -18,7 +18,9 @@ class AudioSource : public Component {
  public:
   ~AudioSource() override;
 
-  std::shared_ptr<AudioClip> clip;
+  const std::shared_ptr<AudioClip>& clip() const { return m_clip; }
+  // Changing the clip stops what the source plays (one-shots go on); the same clip changes nothing.
+  void SetClip(std::shared_ptr<AudioClip> clip);
   std::shared_ptr<AudioMixerGroup> output;  // null plays straight into the master group
   bool loop = false;
   bool playOnAwake = false;  // starts the clip each time the object becomes active
@@ -77,6 +79,7 @@ class AudioSource : public Component {
   void PushToAl(unsigned al, float gain, const ListenerPose& ears) const;
   void StartAl();
 
+  std::shared_ptr<AudioClip> m_clip;
   State m_state = State::Stopped;
   State m_pausedFrom = State::Stopped;
   double m_time = 0;  // double: thousands of small steps must still land on the clip's end
