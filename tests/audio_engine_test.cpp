@@ -8,11 +8,13 @@
 
 #include <sndfile.h>
 
+#include "platform/app/app.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/audio/rolloff_curve.h"
 #include "platform/log/log.h"
 #include "platform/scene/assets.h"
@@ -368,6 +370,42 @@ TEST(AudioWithoutDevice, SourcesKeepLogicalTime) {
   bg::AudioDevice::Step(kDt);
   EXPECT_FALSE(s->isPlaying());
   bg::World::Get().Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The whole chain as the game runs it: the subsystem opens the null output when headless, loads
+// the generated clips, and steps sources once per frame of the app's fixed dt.
+TEST(AudioSubsystem, HeadlessAppLoadsGeneratedClipsAndTimesThem) {
+  bg::AppOptions options;
+  options.headless = true;
+  options.dt = 0.02;
+  bg::App app(options);
+  app.AddSubsystem(std::make_unique<bg::Audio>());
+  ASSERT_TRUE(app.Init());
+  EXPECT_TRUE(bg::AudioDevice::isOpen());
+  auto click = bg::Assets::Get<AudioClip>("ButtonClick");
+  ASSERT_NE(click, nullptr) << "the build generates " << bg::SoundsFolder() << "/ButtonClick.wav";
+  EXPECT_EQ(click->channels(), 1);
+  EXPECT_EQ(click->frequency(), 22050);
+  ASSERT_NE(bg::Assets::Get<AudioClip>("BattleZombie"), nullptr);
+
+  GameObject* go = GameObject::Create("ui");
+  auto* s = go->AddComponent<AudioSource>();
+  ASSERT_TRUE(s->SetOutput("SFX"));
+  s->PlayOneShot(click);
+  int frames = 0;
+  while (s->isPlaying() && frames < 100) {
+    app.Step();
+    ++frames;
+  }
+  // Heard for the frame it started in plus its length in whole frames.
+  EXPECT_EQ(frames, 1 + static_cast<int>(std::ceil(click->length() / 0.02 - 1e-6)));
+  app.Shutdown();
+  EXPECT_FALSE(bg::AudioDevice::isOpen());
+  bg::Assets::Clear<AudioClip>();
 }
 
 }  // namespace
