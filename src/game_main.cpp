@@ -1,11 +1,21 @@
 #include "game_main.h"
 
+#include <memory>
+
 #include "platform/app/app.h"
 #include "platform/audio/audio_system.h"
 #include "platform/log/log.h"
+#include "platform/net/https.h"
+#include "platform/storage/data_folder.h"
+#include "platform/time/scheduler.h"
 
 int RunGame(const bg::AppOptions& options) {
+  if (!bg::log::OpenFile(bg::DataFolder::Path() + "/bastion-gate.log"))
+    bg::log::Warn("cannot open the log file in %s", bg::DataFolder::Path().c_str());
+  bg::log::Info("Bastion Gate %s starting", BG_VERSION);
   bg::App app(options);
+  app.AddSubsystem(std::make_unique<bg::Scheduler>());
+  app.AddSubsystem(std::make_unique<bg::Net>());
   app.AddSubsystem(std::make_unique<bg::Audio>());
   return app.Run();
 }
