@@ -193,9 +193,9 @@ Buffer Helicopter(const Params& p) {
     if (blade.wrapped()) slapEnv = 1.0;
     slapEnv *= std::exp(-1.0 / (0.018 * r));
     const double n = rng.Bipolar();
-    double v = 1.2 * slapEnv * slapF.Low(n, 700 + 900 * near, 0.8, r);
-    v += 0.9 * slapEnv * std::sin(2 * kPi * 70 * doppler * t);
-    v += 0.25 * engine.Band(n, 320, 0.6, r);
+    double v = 1.9 * slapEnv * slapF.Low(n, 700 + 900 * near, 0.8, r);
+    v += 1.2 * slapEnv * std::sin(2 * kPi * 70 * doppler * t);
+    v += 0.12 * engine.Band(n, 320, 0.6, r);
     v += 0.06 * near * turbine.Sine(1450 * doppler, r);
     v += 0.12 * tailF.Band(tail.Saw(58 * 4 * doppler, r), 450, 1.0, r);
     v += 0.1 * air.Band(n, 1800, 0.5, r) * near;
