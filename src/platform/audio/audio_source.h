@@ -57,6 +57,10 @@ class AudioSource : public Component {
   // The gain the source had at the last audio step: volume, group and roll-off together.
   float currentGain() const { return m_gain; }
 
+  // Scene files: "clip" and "output" by name, "loop", "playOnAwake", "mute", "volume", "pitch",
+  // "spatialBlend", "minDistance", "maxDistance", "rolloffMode" ("Logarithmic", "Linear",
+  // "Custom") and "customRolloff" ({"keys": [{"time": 0, "value": 1}, ...]}).
+  void VisitFields(FieldVisitor& v) override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
