@@ -177,16 +177,25 @@ TEST_F(AudioEngine, LoopKeepsPlayingAndWrapsItsTime) {
 
 TEST_F(AudioEngine, PauseHoldsThePositionAndUnPauseResumesFromIt) {
   AudioSource* s = MakeSource(Tone(1.0f));
+  AudioSource* shots = MakeSource(nullptr);
   s->Play();
+  shots->PlayOneShot(Tone(0.5f));
   Steps(1 + 10);
   s->Pause();
+  shots->Pause();
+  EXPECT_FALSE(shots->isPlaying()) << "a paused one-shot is not playing";
   EXPECT_FALSE(s->isPlaying());
   EXPECT_TRUE(s->isPaused());
   Steps(100);  // far past the clip's end
   EXPECT_NEAR(s->time(), 0.2f, 1e-4);
   s->UnPause();
+  shots->UnPause();
   EXPECT_TRUE(s->isPlaying());
-  Steps(39);
+  Steps(14);
+  EXPECT_TRUE(shots->isPlaying()) << "the one-shot kept its place too";
+  Steps(1);
+  EXPECT_FALSE(shots->isPlaying());
+  Steps(24);
   EXPECT_TRUE(s->isPlaying());
   EXPECT_NEAR(s->time(), 0.98f, 1e-4);
   Steps(1);
