@@ -164,6 +164,19 @@ TEST_F(AudioEngine, OneShotStopsExactlyWhenItsLengthHasPassed) {
   EXPECT_FLOAT_EQ(player->time(), 0.0f);
 }
 
+TEST_F(AudioEngine, DelayedPlayEndsAfterTheDelayAndTheLength) {
+  AudioSource* s = MakeSource(Tone(0.2f));
+  s->PlayDelayed(0.1f);
+  EXPECT_TRUE(s->isPlaying()) << "waiting counts as playing, so a pool does not take it back";
+  Steps(1 + 5);
+  EXPECT_FLOAT_EQ(s->time(), 0.0f) << "the clip starts once the delay has passed";
+  Steps(9);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_NEAR(s->time(), 0.18f, 1e-4);
+  Steps(1);
+  EXPECT_FALSE(s->isPlaying());
+}
+
 TEST_F(AudioEngine, LoopKeepsPlayingAndWrapsItsTime) {
   AudioSource* s = MakeSource(Tone(0.3f));
   s->loop = true;

@@ -188,11 +188,17 @@ void AudioSource::AdvanceAudio(float dt, const ListenerPose& ears) {
   m_gain = ComputeGain(ears, groupGain);
 
   if (m_state == State::Delayed) {
-    m_delay -= dt;
-    if (m_delay <= 0) {
-      m_state = State::Playing;
-      m_fresh = true;
-      if (m_clip) StartAl();
+    if (m_fresh) {
+      m_fresh = false;  // like Play: the wait starts counting after the frame it was asked in
+    } else {
+      m_delay -= static_cast<double>(dt);
+      if (m_delay <= 1e-6) {
+        // The clip started part-way through this frame: it is already that far in.
+        m_state = State::Playing;
+        m_time = std::max(0.0, -m_delay);
+        m_delay = 0;
+        if (m_clip) StartAl();
+      }
     }
   } else if (m_state == State::Playing && m_clip) {
     if (m_fresh) {

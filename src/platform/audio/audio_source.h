@@ -88,7 +88,7 @@ class AudioSource : public Component {
   State m_state = State::Stopped;
   State m_pausedFrom = State::Stopped;
   double m_time = 0;  // double: thousands of small steps must still land on the clip's end
-  float m_delay = 0;
+  double m_delay = 0;
   bool m_fresh = false;
   bool m_paused = false;  // also holds the one-shots
   float m_gain = 0;
