@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/KT_SpeakData.h"
 #include "platform/anim/animation.h"
 #include "platform/app/app.h"
 #include "platform/audio/audio_system.h"
@@ -17,7 +18,11 @@ int RunGame(const bg::AppOptions& options) {
   bg::log::Info("Bastion Gate %s starting", BG_VERSION);
   bg::App app(options);
   app.AddSubsystem(std::make_unique<bg::SceneManager>());
-  app.onStart = [&app, &options] { if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1); };
+  app.onStart = [&app, &options] {
+    // Spoken lines are assets the scenes name, so they exist (with the voices Audio loaded) first.
+    KT::KT_SpeakData::RegisterLines(bg::SceneManager::ContentRoot() + "/audio/voices.json");
+    if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1);
+  };
   app.AddSubsystem(std::make_unique<bg::Scheduler>());
   app.AddSubsystem(std::make_unique<bg::Net>());
   app.AddSubsystem(std::make_unique<bg::Animation>());

@@ -35,20 +35,11 @@ TEST_F(CoreContent, EveryReportRowAndNoticeHasACaption) {
   EXPECT_TRUE(Has("SAVE_DAMAGED_NEW_GAME"));
 }
 
-// The guide's prefab must give every guided day a line for each step it can reach, and each line a
-// text; a short list would leave the captain silent mid-guide.
+// The guide's prefab must give every guided day a captain's line for each step it can reach, each
+// with a text and a voice entry; a short list would leave the captain silent mid-guide.
 TEST_F(CoreContent, TheGuidesPrefabHasALineForEveryGuidedStep) {
-  std::ifstream file(kContent + "/core/captain_lines.json");
-  ASSERT_TRUE(file);
-  const nlohmann::json listed = nlohmann::json::parse(file, nullptr, false);
-  ASSERT_TRUE(listed.is_object());
-  for (auto& [field, keys] : listed["days"].items())
-    for (const auto& key : keys) {
-      auto line = std::make_shared<KT::KT_SpeakData>();
-      line->SpeakStr = key.get<std::string>();
-      bg::Assets::Register<KT::KT_SpeakData>(key.get<std::string>(), line);
-    }
-
+  // The spoken lines, as the game registers them at start-up (without voices here).
+  ASSERT_GT(KT::KT_SpeakData::RegisterLines(kContent + "/audio/voices.json"), 0);
   bg::SceneManager::SetContentRoot(kContent);
   std::string error;
   bg::PrefabRef prefab = bg::Prefabs::Get("DayManager", &error);
@@ -67,7 +58,9 @@ TEST_F(CoreContent, TheGuidesPrefabHasALineForEveryGuidedStep) {
       ASSERT_TRUE((*lines)[s]) << "day " << d << " step " << s;
       const std::string& key = (*lines)[s]->SpeakStr;
       EXPECT_EQ(key, "CAPTAIN_DAY" + std::to_string(d) + "_" + std::to_string(s));
+      EXPECT_TRUE((*lines)[s]->IsTu) << key << " is spoken in the captain's voice";
       EXPECT_TRUE(Has(key)) << key;
+      EXPECT_NE(bg::StringTables::Get("Localization", key), key);
     }
   }
   bg::World::Get().Clear();

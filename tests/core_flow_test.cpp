@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
 
 namespace {
@@ -383,13 +385,29 @@ TEST_F(CoreFlow, CharacterIsPutBackOnFootEveryDay) {
   EXPECT_FLOAT_EQ(game->ColorAdjSaturation(), -12.5f);
 }
 
-TEST_F(CoreFlow, HelicopterFliesOverTheReport) {
+TEST_F(CoreFlow, HelicopterFliesOverTheReportButTheDogWaits) {
+  auto* dog = Named("Dog")->GetComponent<bg::AudioSource>();
+  ASSERT_TRUE(dog);
+  dog->SetClip(bg::AudioClip::FromSamples("Bark", std::vector<int16_t>(8000), 1, 8000));
+  dog->loop = true;
   EnterGame();
   report->SetActive(true);
   ASSERT_FALSE(game->PlayBgSound());
   const int before = audio->playCount("Helicopter");
-  Seconds(61.0f);  // past the longest helicopter interval of the scene
-  EXPECT_GT(audio->playCount("Helicopter"), before);
+  Seconds(61.0f);  // past the longest helicopter and dog intervals of the scene
+  EXPECT_GT(audio->playCount("Helicopter"), before) << "the helicopter ignores the report";
+  EXPECT_FALSE(dog->isPlaying()) << "the dog keeps quiet while the report is up";
+
+  report->SetActive(false);
+  bool barked = false;
+  for (int i = 0; i < 31 * 60 && !barked; ++i) {
+    Frames(1);
+    barked = dog->isPlaying();
+  }
+  EXPECT_TRUE(barked);
+  Seconds(10.5f);
+  EXPECT_FALSE(dog->isPlaying()) << "a bout of barking stops after its ten seconds";
+  EXPECT_TRUE(dog->isPaused());
 }
 
 }  // namespace

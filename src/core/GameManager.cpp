@@ -3,6 +3,7 @@
 #include "base/BaseManager.h"
 #include "core/DayManager.h"
 #include "core/KT_GameHelper.h"
+#include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
@@ -43,6 +44,7 @@ int SlotsPickedUpBefore(int d) {
 
 void GameManager::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_SaveKey", m_SaveKey);
+  v.Field("m_BgSoundDog", m_BgSoundDog);
   v.Field("m_BgSoundHelicopter", m_BgSoundHelicopter);
   v.Field("m_BgSoundDogRange", m_BgSoundDogRange);
   v.Field("m_UpgradeItems", m_UpgradeItems);
@@ -304,9 +306,6 @@ bool GameManager::M102Upgrade() const {
   return !m_UpgradeItems.empty() && m_UpgradeItems[0] && m_UpgradeItems[0]->IsUpgrade();
 }
 
-void GameManager::PlayDog() { m_DogPlaying = true; }
-void GameManager::PauseDog() { m_DogPlaying = false; }
-
 void GameManager::Update() {
   const float now = Now();
   if (now - m_BgSoundHelicopterTime > m_BgSoundHelicopterIn) {
@@ -318,11 +317,11 @@ void GameManager::Update() {
   if (now - m_BgSoundDogTime > m_BgSoundHDogIn) {
     m_BgSoundDogTime = now;
     m_BgSoundHDogIn = bg::Random::Range(m_BgSoundDogRange.x, m_BgSoundDogRange.y);
-    PlayDog();
+    if (m_BgSoundDog) m_BgSoundDog->Play();
   }
-  if (now - m_BgSoundDogTime > m_BgSoundHDogDu && DogPlaying()) {
+  if (now - m_BgSoundDogTime > m_BgSoundHDogDu && m_BgSoundDog && m_BgSoundDog->isPlaying()) {
     m_BgSoundDogTime = now;
-    PauseDog();
+    m_BgSoundDog->Pause();
   }
 }
 
