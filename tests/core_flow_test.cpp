@@ -13,6 +13,7 @@
 #include "core_fixture.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/app/app.h"
 #include "platform/log/log.h"
 
 namespace {
@@ -422,6 +423,33 @@ TEST_F(CoreFlow, TheFirstSceneOpensTheMainMenu) {
     bg::SceneManager::Tick();
   }
   EXPECT_EQ(bg::SceneManager::activeScene().name, "MainMenu");
+}
+
+}  // namespace
+
+namespace {
+
+// The same start-up in the engine's own main loop, headless: the scene loads in onStart, the
+// scheduler runs the timers in its pass after Update.
+TEST_F(CoreFlow, ANewGameRunsInTheMainLoop) {
+  LeaveScene();
+  bg::AppOptions options;
+  options.headless = true;
+  bg::App app(options);
+  app.AddSubsystem(std::make_unique<bg::SceneManager>());
+  app.AddSubsystem(std::make_unique<bg::Scheduler>());
+  app.onStart = [] { ASSERT_TRUE(bg::SceneManager::LoadSceneNow("spine")); };
+  ASSERT_TRUE(app.Init());
+  for (int i = 0; i < 60; ++i) app.Step();
+  auto* gm = KT::GameManager::Instance();
+  auto* dm = KT::DayManager::Instance();
+  ASSERT_TRUE(gm && dm);
+  EXPECT_EQ(dm->Day(), 1);
+  EXPECT_EQ(gm->Money(), 100663295);
+  gm->EndDay();
+  gm->NewDay(true);
+  EXPECT_TRUE(std::filesystem::exists(DataPath("Save.txt")));
+  app.Shutdown();
 }
 
 }  // namespace
