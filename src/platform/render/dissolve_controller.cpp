@@ -66,7 +66,7 @@ void DissolveController::Update() {
   // Objects destroyed without being withdrawn just drop out.
   m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.key && !e.owner; }),
                   m_entries.end());
-  const float target = m_state == DissolveState::Enabled ? 1.0f : 0.0f;
+  const float target = m_state == DissolveState::Enabled ? std::clamp(enabledAmount, 0.0f, 1.0f) : 0.0f;
   if (m_amount == target) return;
   const float step = speed * Time::deltaTime;
   SetAmount(m_amount < target ? std::min(target, m_amount + step) : std::max(target, m_amount - step));
