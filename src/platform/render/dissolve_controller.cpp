@@ -60,7 +60,9 @@ void DissolveController::RemoveMaterial(const MaterialPtr& material) {
   }
 }
 
-size_t DissolveController::materialCount() const { return m_entries.size(); }
+size_t DissolveController::materialCount() const {
+  return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.key || e.owner; }));
+}
 
 void DissolveController::Update() {
   // Objects destroyed without being withdrawn just drop out.
