@@ -187,8 +187,8 @@ TEST_F(RenderGL, DissolvedClothingShowsWhatIsUnderIt) {
   MeshRenderer* coat = Put(MeshBuilder::Box({1.4f, 1.4f, 0.05f}), cloth, {0, 0, -0.6f});
   auto* d = GameObject::Create("Scanner")->AddComponent<DissolveController>();
   d->AddMaterial(coat->gameObject());
-  auto centre = [&] { return cam->RenderToImage(64, 64).at(32, 32); };
-  const uint8_t* whole = centre();
+  const Image wholeImage = cam->RenderToImage(64, 64);
+  const uint8_t* whole = wholeImage.at(32, 32);
   EXPECT_GT(whole[2], 200);
   EXPECT_LT(whole[0], 30);
   d->SetAmount(1.0f);
