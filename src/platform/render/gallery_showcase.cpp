@@ -100,15 +100,16 @@ void GalleryShowcase::BuildScarSampler() {
   // Skin with a mark in each of its four scar slots, each slot with its own offset and scale.
   MaterialPtr skin = Mat("SkinLight")->Instance();
   const char* marks[4] = {"ScarCut", "ScarBite", "ScarBurn", "ScarVeins"};
-  const glm::vec2 offsets[4] = {{-0.1f, -0.15f}, {-1.3f, -0.2f}, {-0.2f, -1.25f}, {-1.25f, -1.3f}};
+  // Two columns by two rows on one side of the capsule (u runs around it, v along it).
+  const glm::vec2 offsets[4] = {{-2.5f, -0.15f}, {-3.6f, -0.2f}, {-2.5f, -1.25f}, {-3.6f, -1.3f}};
   for (int i = 0; i < 4; ++i) {
     const std::string map = "_DetailMap" + std::to_string(i), normal = "_DetailNormalMap" + std::to_string(i);
     skin->SetTexture(map, Assets::Get<Texture>(marks[i]));
     skin->SetTexture(normal, Assets::Get<Texture>(std::string(marks[i]) + "_Normal"));
-    skin->SetTextureScale(map, {2.4f, 2.4f});
+    skin->SetTextureScale(map, {4.8f, 2.4f});
     skin->SetTextureOffset(map, offsets[i]);
   }
-  GameObject* go = Place("Scar Sampler", transform(), glm::vec3(m_SamplerPlace), {0, m_SamplerPlace.w, 0});
+  GameObject* go = Place("Scar Sampler", transform(), glm::vec3(m_SamplerPlace), {0, m_SamplerPlace.w, 0}, glm::vec3(0.75f));
   go->AddComponent<MeshRenderer>(MeshBuilder::Capsule(0.34f, 1.5f, 28, 10), skin);
 }
 
