@@ -15,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/color_adjustments.h"
 #include "platform/render/dissolve_controller.h"
+#include "platform/render/gl_device.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
@@ -228,6 +229,22 @@ TEST_F(RenderGL, RevealMarkShowsOnlyInsideTheLightRadius) {
   EXPECT_LT(lit[1], 40) << "violet";
   const uint8_t* dark = pixel({1.2f, 0, 0});
   EXPECT_LT(dark[0] + dark[1] + dark[2], 10) << "outside the radius the mark is invisible";
+}
+
+TEST_F(RenderGL, EveryShaderVariantBuildsForDesktopAndForPhones) {
+  std::string error;
+  EXPECT_TRUE(CheckAllShaders(false, error)) << error;
+  // GLSL ES 3.00 needs a driver with ES 3 compatibility (Mesa has it); the phone dialect is
+  // checked wherever that is so.
+  const char* ext = nullptr;
+  bool es3 = false;
+  GLint n = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+  for (GLint i = 0; i < n && !es3; ++i)
+    if ((ext = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)))))
+      es3 = std::string(ext) == "GL_ARB_ES3_compatibility";
+  if (!es3) GTEST_SKIP() << "no GL_ARB_ES3_compatibility to check GLSL ES 3.00 with";
+  EXPECT_TRUE(CheckAllShaders(true, error)) << error;
 }
 
 class RenderGLScreenshot : public RenderGL {

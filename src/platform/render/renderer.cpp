@@ -58,6 +58,7 @@ bool Renderer::Init(App& app) {
     }
   }
   if (!m_device) m_device = std::make_unique<RenderDevice>();
+  if (m_headless && !o.screenshot.empty()) log::Warn("Renderer: no window in this run, so no screenshot is written");
   const char* stats = std::getenv("BG_RENDER_STATS");
   m_stats = stats && *stats && *stats != '0';
   g_renderer = this;
