@@ -55,9 +55,10 @@ MeshRenderer* Show(const char* name, Transform* parent, const char* mesh, const 
 }
 
 SkinnedMeshRenderer* Wear(GameObject* body, const char* name, const MeshPtr& mesh, std::vector<MaterialPtr> mats,
-                          const Pose& pose) {
+                          const Pose& pose, const Skeleton& skeleton) {
   GameObject* go = GameObject::Create(name, body->transform());
   auto* r = go->AddComponent<SkinnedMeshRenderer>();
+  r->SetSkeleton(skeleton);
   r->mesh = mesh;
   r->materials = std::move(mats);
   r->SetPose(pose);
@@ -133,11 +134,9 @@ void GalleryShowcase::BuildSwatches() {
 
 void GalleryShowcase::BuildHumans() {
   Transform* root = Place("Humans", transform(), glm::vec3(0))->transform();
-  const Skeleton skeleton = Skeleton::Humanoid(1.0f);
-
   {  // A man waving: shirt, jeans, shoes, short hair.
     const HumanoidMeshes m = BuildHumanoid({0.55f, 1.0f, false});
-    Pose pose = skeleton.rest;
+    Pose pose = m.skeleton.rest;
     Bend(pose, HumanBone::RightUpperArm, {0, 0, 125});
     Bend(pose, HumanBone::RightLowerArm, {0, 0, 35});
     Bend(pose, HumanBone::LeftUpperArm, {-18, 0, -8});
@@ -147,18 +146,17 @@ void GalleryShowcase::BuildHumans() {
     Bend(pose, HumanBone::RightUpperLeg, {10, 0, 0});
     Bend(pose, HumanBone::Head, {-4, 12, 4});
     GameObject* man = Place("Waving Man", root, glm::vec3(m_ManPlace), {0, m_ManPlace.w, 0});
-    Wear(man, "Body", m.body, {Mat("SkinLight")}, pose);
-    Wear(man, "Head", m.head, {Mat("SkinLight"), Mat("Eyes"), Mat("Hair")}, pose);
-    Wear(man, "Hair", m.hairShort, {Mat("Hair")}, pose);
-    Wear(man, "Beard", m.beard, {Mat("Hair"), Mat("Hair"), Mat("Transparent"), Mat("Hair")}, pose);
-    Wear(man, "Shirt", m.shirt, {Mat("FabricRed")}, pose);
-    Wear(man, "Pants", m.pants, {Mat("Denim")}, pose);
-    Wear(man, "Shoes", m.shoes, {Mat("Shoe")}, pose);
+    Wear(man, "Body", m.body, {Mat("SkinLight")}, pose, m.skeleton);
+    Wear(man, "Head", m.head, {Mat("SkinLight"), Mat("Eyes"), Mat("Hair")}, pose, m.skeleton);
+    Wear(man, "Hair", m.hairShort, {Mat("Hair")}, pose, m.skeleton);
+    Wear(man, "Beard", m.beard, {Mat("Hair"), Mat("Hair"), Mat("Transparent"), Mat("Hair")}, pose, m.skeleton);
+    Wear(man, "Shirt", m.shirt, {Mat("FabricRed")}, pose, m.skeleton);
+    Wear(man, "Pants", m.pants, {Mat("Denim")}, pose, m.skeleton);
+    Wear(man, "Shoes", m.shoes, {Mat("Shoe")}, pose, m.skeleton);
   }
   {  // A woman under the scanner: the coat dissolves over a scarred body.
     const HumanoidMeshes m = BuildHumanoid({0.4f, 0.97f, true});
-    const Skeleton sk = Skeleton::Humanoid(0.97f);
-    Pose pose = sk.rest;
+    Pose pose = m.skeleton.rest;
     Bend(pose, HumanBone::LeftUpperArm, {0, 0, -24});
     Bend(pose, HumanBone::RightUpperArm, {0, 0, 24});
     Bend(pose, HumanBone::LeftLowerArm, {-12, 0, 0});
@@ -189,14 +187,14 @@ void GalleryShowcase::BuildHumans() {
     face->SetTexture("_DetailNormalMap3", Assets::Get<Texture>("ScarBruise_Normal"));
     face->SetTextureScale("_DetailMap3", {5.0f, 4.0f});
     face->SetTextureOffset("_DetailMap3", {-2.9f, -1.7f});
-    Wear(woman, "Body", m.body, {skin}, pose);
-    Wear(woman, "Head", m.head, {face, Mat("Eyes"), Mat("Hair")}, pose);
-    auto* top = Wear(woman, "Shirt", m.shortShirt, {Mat("Fabric")->Instance()}, pose);
-    Wear(woman, "Hair", m.hairLong, {Mat("Hair")}, pose);
-    Wear(woman, "Pants", m.pants, {Mat("Denim")}, pose);
-    Wear(woman, "Shoes", m.shoes, {Mat("Shoe")}, pose);
+    Wear(woman, "Body", m.body, {skin}, pose, m.skeleton);
+    Wear(woman, "Head", m.head, {face, Mat("Eyes"), Mat("Hair")}, pose, m.skeleton);
+    auto* top = Wear(woman, "Shirt", m.shortShirt, {Mat("Fabric")->Instance()}, pose, m.skeleton);
+    Wear(woman, "Hair", m.hairLong, {Mat("Hair")}, pose, m.skeleton);
+    Wear(woman, "Pants", m.pants, {Mat("Denim")}, pose, m.skeleton);
+    Wear(woman, "Shoes", m.shoes, {Mat("Shoe")}, pose, m.skeleton);
     MaterialPtr coatMat = Mat("Coat")->Instance();
-    auto* coat = Wear(woman, "Coat", m.coat, {coatMat}, pose);
+    auto* coat = Wear(woman, "Coat", m.coat, {coatMat}, pose, m.skeleton);
     auto* dissolve = woman->AddComponent<DissolveController>();
     dissolve->enabledAmount = m_DissolveAmount;
     dissolve->AddMaterial(coat->gameObject());
@@ -210,8 +208,7 @@ void GalleryShowcase::BuildHumans() {
   }
   {  // A seated figure in plain clothes shows the rest pose with a bent sitting posture.
     const HumanoidMeshes m = BuildHumanoid({0.9f, 1.04f, false});
-    const Skeleton sk = Skeleton::Humanoid(1.04f);
-    Pose pose = sk.rest;
+    Pose pose = m.skeleton.rest;
     Bend(pose, HumanBone::LeftUpperLeg, {-85, 0, -6});
     Bend(pose, HumanBone::RightUpperLeg, {-85, 0, 6});
     Bend(pose, HumanBone::LeftLowerLeg, {85, 0, 0});
@@ -223,12 +220,12 @@ void GalleryShowcase::BuildHumans() {
     Bend(pose, HumanBone::Spine, {8, 0, 0});
     pose[int(HumanBone::Hips)].position.y -= 0.45f;
     GameObject* sitter = Place("Seated Man", root, glm::vec3(m_SitterPlace), {0, m_SitterPlace.w, 0});
-    Wear(sitter, "Body", m.body, {Mat("SkinDark")}, pose);
-    Wear(sitter, "Head", m.head, {Mat("SkinDark"), Mat("Eyes"), Mat("Hair")}, pose);
-    Wear(sitter, "Hat", m.hat, {Mat("Cap"), Mat("Hair")}, pose);
-    Wear(sitter, "Shirt", m.shortShirt, {Mat("Fabric")}, pose);
-    Wear(sitter, "Pants", m.pants, {Mat("Coat")}, pose);
-    Wear(sitter, "Shoes", m.shoes, {Mat("Shoe")}, pose);
+    Wear(sitter, "Body", m.body, {Mat("SkinDark")}, pose, m.skeleton);
+    Wear(sitter, "Head", m.head, {Mat("SkinDark"), Mat("Eyes"), Mat("Hair")}, pose, m.skeleton);
+    Wear(sitter, "Hat", m.hat, {Mat("Cap"), Mat("Hair")}, pose, m.skeleton);
+    Wear(sitter, "Shirt", m.shortShirt, {Mat("Fabric")}, pose, m.skeleton);
+    Wear(sitter, "Pants", m.pants, {Mat("Coat")}, pose, m.skeleton);
+    Wear(sitter, "Shoes", m.shoes, {Mat("Shoe")}, pose, m.skeleton);
     Show("Seat", sitter->transform(), "Crate", "Wood", {0, 0.23f, -0.2f}, {0, 0, 0}, {0.75f, 0.55f, 0.75f});
   }
 }
