@@ -40,6 +40,16 @@ void Renderer::SetQuality(QualityLevel level) {
 
 void Renderer::SetQualityLevel(int level) { SetQuality(static_cast<QualityLevel>(std::clamp(level, 0, 2))); }
 
+void Renderer::SetRenderResolution(int width, int height) {
+  const Window* w = Window::Current();
+  const int full = w ? w->drawableWidth() : 1280;
+  if (width <= 0 || height <= 0 || full <= 0) {
+    m_renderScaleOverride = 0;
+    return;
+  }
+  m_renderScaleOverride = std::clamp(float(width) / float(full), 0.25f, 1.0f);
+}
+
 bool Renderer::Init(App& app) {
   const AppOptions& o = app.options();
   if (o.quality == "low") m_quality = QualityLevel::Low;
