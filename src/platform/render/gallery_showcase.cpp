@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/anim/animator.h"
 #include "platform/anim/skeleton.h"
 #include "platform/render/camera.h"
 #include "platform/render/color_adjustments.h"
@@ -86,6 +87,7 @@ void GalleryShowcase::VisitFields(FieldVisitor& v) {
   v.Field("m_WomanPlace", m_WomanPlace);
   v.Field("m_SitterPlace", m_SitterPlace);
   v.Field("m_SamplerPlace", m_SamplerPlace);
+  v.Field("m_IdlePlace", m_IdlePlace);
 }
 
 void GalleryShowcase::Awake() {
@@ -205,6 +207,21 @@ void GalleryShowcase::BuildHumans() {
     // The scanner's glow ring around her.
     GameObject* ring = Place("Scanner Ring", woman->transform(), {0, 1.1f, 0}, {0, 0, 0}, {1.4f, 0.3f, 1.4f});
     ring->AddComponent<MeshRenderer>(MeshNamed("Ring"), Mat("ScanGlow"))->castShadows = false;
+  }
+  {  // A survivor waiting in line, breathing and shifting her weight: the animator drives her pose.
+    const HumanoidMeshes m = BuildHumanoid({0.7f, 0.95f, true});
+    GameObject* idle = Place("Waiting Survivor", root, glm::vec3(m_IdlePlace), {0, m_IdlePlace.w, 0});
+    const Pose pose = m.skeleton.rest;
+    Wear(idle, "Body", m.body, {Mat("SkinDark")}, pose, m.skeleton);
+    Wear(idle, "Head", m.head, {Mat("SkinDark"), Mat("Eyes"), Mat("Hair")}, pose, m.skeleton);
+    Wear(idle, "Hair", m.hairShort, {Mat("Hair")}, pose, m.skeleton);
+    Wear(idle, "Shirt", m.shirt, {Mat("Checks")}, pose, m.skeleton);
+    Wear(idle, "Coat", m.coat, {Mat("Denim")}, pose, m.skeleton);
+    Wear(idle, "Pants", m.pants, {Mat("Coat")}, pose, m.skeleton);
+    Wear(idle, "Shoes", m.shoes, {Mat("Shoe")}, pose, m.skeleton);
+    auto* animator = idle->AddComponent<Animator>();
+    animator->SetSkeleton(m.skeleton);
+    animator->SetController(std::string_view("Survivor"));
   }
   {  // A seated figure in plain clothes shows the rest pose with a bent sitting posture.
     const HumanoidMeshes m = BuildHumanoid({0.9f, 1.04f, false});

@@ -34,6 +34,7 @@ class GalleryShowcase : public Component {
   glm::vec4 m_ManPlace{-0.85f, 0.0f, 0.4f, 166.0f};
   glm::vec4 m_WomanPlace{0.95f, 0.0f, 0.9f, 192.0f};
   glm::vec4 m_SitterPlace{-2.3f, 0.02f, 3.2f, 208.0f};
+  glm::vec4 m_IdlePlace{0.1f, 0.0f, 3.1f, 170.0f};
   glm::vec4 m_SamplerPlace{-1.55f, 0.75f, -0.9f, 200.0f};
 
   void VisitFields(FieldVisitor& v) override;
