@@ -28,17 +28,19 @@ nlohmann::json ReadContent(const std::string& file) {
 
 TEST(RenderContent, EveryNamedAssetLoadsAndMaterialsFindTheirTextures) {
   LoadRenderContent();
-  for (const auto& t : ReadContent("textures.json")["textures"]) {
+  const nlohmann::json textures = ReadContent("textures.json"), meshes = ReadContent("meshes.json"),
+                       materials = ReadContent("materials.json");
+  for (const auto& t : textures["textures"]) {
     const std::string name = t["name"];
     EXPECT_TRUE(Assets::Get<Texture>(name)) << name;
   }
-  for (const auto& m : ReadContent("meshes.json")["meshes"]) {
+  for (const auto& m : meshes["meshes"]) {
     const std::string name = m["name"];
     const MeshPtr mesh = Assets::Get<Mesh>(name);
     ASSERT_TRUE(mesh) << name;
     EXPECT_GT(mesh->indices.size(), 0u) << name;
   }
-  for (const auto& m : ReadContent("materials.json")["materials"]) {
+  for (const auto& m : materials["materials"]) {
     const std::string name = m["name"];
     const MaterialPtr mat = Assets::Get<Material>(name);
     ASSERT_TRUE(mat) << name;

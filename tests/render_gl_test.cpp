@@ -247,6 +247,23 @@ TEST_F(RenderGL, EveryShaderVariantBuildsForDesktopAndForPhones) {
   EXPECT_TRUE(CheckAllShaders(true, error)) << error;
 }
 
+TEST_F(RenderGL, EventsReachListenersAndClosingTheWindowQuits) {
+  std::vector<Uint32> seen;
+  Window::Current()->AddEventListener([&](const SDL_Event& e) { seen.push_back(e.type); });
+  SDL_Event e{};
+  e.type = SDL_USEREVENT;
+  SDL_PushEvent(&e);
+  EXPECT_TRUE(m_app->Step());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), Uint32(SDL_USEREVENT)), seen.end());
+  e = {};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  e.window.windowID = SDL_GetWindowID(Window::Current()->sdl());
+  SDL_PushEvent(&e);
+  EXPECT_FALSE(m_app->Step()) << "the close button ends the run";
+  EXPECT_EQ(m_app->exitCode(), 0);
+}
+
 class RenderGLScreenshot : public RenderGL {
  protected:
   void SetUp() override {
