@@ -27,7 +27,7 @@ class GalleryShowcase : public Component {
   float m_OrbitRadius = 1.15f;
   float m_OrbitSpeed = 1.6f;         // radians per second
   float m_DissolveAmount = 0.6f;     // how far the coat dissolves
-  float m_DissolveCycle = 6.0f;      // seconds between the scanner going on and off; 0 keeps it on
+  float m_DissolveCycle = 0.0f;      // seconds between the scanner going on and off; 0 keeps it on
   glm::vec3 m_RevealPoint{3.0f, 1.25f, 2.4f};  // where the violet light lands on the reveal panel
   float m_RevealRadius = 1.1f;
   // Where the exhibits made in code stand: x, y, z and the turn about Y in degrees.
