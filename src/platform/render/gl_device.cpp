@@ -163,7 +163,6 @@ class GLDevice final : public RenderDevice {
     m_white = Solid(255, 255, 255, 255, true);
     m_flatNormal = Solid(128, 128, 255, 255, false);
     m_clear = Solid(0, 0, 0, 0, true);
-    m_black = Solid(0, 0, 0, 255, true);
     // A shadow sampler needs a depth texture bound even when no light casts shadows.
     m_noShadow = MakeShadowMap(1);
     glBindFramebuffer(GL_FRAMEBUFFER, m_noShadow.fbo);
@@ -201,7 +200,6 @@ class GLDevice final : public RenderDevice {
     m_white.reset();
     m_flatNormal.reset();
     m_clear.reset();
-    m_black.reset();
     // Everything still holding names of this context is stale from now on.
     gpu::NewGeneration();
     m_generation = 0;
@@ -213,7 +211,6 @@ class GLDevice final : public RenderDevice {
   void RenderFrame() override {
     gpu::FlushDeletes();
     m_drawCalls = 0;
-    ++m_frame;
     Window* win = Window::Current();
     const int W = win ? win->drawableWidth() : 1280, H = win ? win->drawableHeight() : 720;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1143,11 +1140,11 @@ class GLDevice final : public RenderDevice {
   GLuint m_emptyVao = 0, m_instanceVbo = 0;
   size_t m_instanceCapacity = 0;
   GLuint m_lineVao = 0, m_lineVbo = 0, m_lineEbo = 0;
-  TexturePtr m_white, m_flatNormal, m_clear, m_black;
+  TexturePtr m_white, m_flatNormal, m_clear;
   std::vector<DrawItem> m_items;
   const Material* m_texMaterial = nullptr;
   uint64_t m_texVersion = 0;
-  uint64_t m_frame = 0, m_passStamp = 0;
+  uint64_t m_passStamp = 0;
   int m_drawCalls = 0, m_lastDrawCalls = 0;
 };
 
