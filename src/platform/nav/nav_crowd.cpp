@@ -1,7 +1,6 @@
 // The crowd side of navigation: agents joining and leaving, and the per-frame walk.
 #include <DetourCommon.h>
 
-#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -36,8 +35,9 @@ dtCrowdAgentParams ParamsOf(const NavAgent* a, const NavSettings& s) {
   p.height = shape.height;
   p.maxAcceleration = std::max(a->acceleration, 0.0f);
   p.maxSpeed = std::max(a->speed, 0.0f);
-  // Without avoidance an agent looks at no neighbours at all, so nobody pushes it aside either.
-  p.collisionQueryRange = a->obstacleAvoidance ? shape.radius * 12.0f : shape.radius * 0.05f;
+  // Without avoidance an agent looks at no neighbours at all (range 0), so nobody pushes it aside
+  // either, even when another walks straight through it.
+  p.collisionQueryRange = a->obstacleAvoidance ? shape.radius * 12.0f : 0.0f;
   p.pathOptimizationRange = shape.radius * 30.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
   if (a->obstacleAvoidance) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
@@ -94,14 +94,14 @@ void Arrive(NavAgent* a, dtCrowdAgent* ag, bool snap) {
   st.arrived = true;
   st.pathEnd = V(ag->corridor.getTarget());
   st.partial = ag->partial;
-  s.crowd->requestMoveVelocity(a->crowdIndexRef(), glm::value_ptr(glm::vec3(0.0f)));
-  if (snap) {
-    // Close enough: stand exactly on the end instead of creeping toward it forever.
-    dtVcopy(ag->npos, &st.pathEnd.x);
-    dtVset(ag->vel, 0, 0, 0);
-    dtVset(ag->dvel, 0, 0, 0);
-    dtVset(ag->nvel, 0, 0, 0);
-  }
+  const float zero[3] = {0, 0, 0};
+  s.crowd->requestMoveVelocity(a->crowdIndexRef(), zero);
+  // Stop where the stopping distance is reached rather than sliding on past it.
+  dtVset(ag->vel, 0, 0, 0);
+  dtVset(ag->dvel, 0, 0, 0);
+  dtVset(ag->nvel, 0, 0, 0);
+  // Close enough: stand exactly on the end instead of creeping toward it forever.
+  if (snap) dtVcopy(ag->npos, &st.pathEnd.x);
 }
 
 }  // namespace
