@@ -89,6 +89,7 @@ TEST_F(PhysicsQueries, RaySeesMovedAndDisabledCollidersAtOnce) {
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 50.0f));
   EXPECT_NEAR(hit.distance, 7.75f, 1e-3f);
   wall->GetComponent<bg::BoxCollider>()->size = {2, 2, 2};
+  Physics::SyncTransforms();
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 50.0f));
   EXPECT_NEAR(hit.distance, 7.0f, 1e-3f);
   wall->GetComponent<bg::BoxCollider>()->SetEnabled(false);

@@ -112,7 +112,7 @@ uint32_t CharacterController::SimpleMove(const glm::vec3& speed) {
 uint32_t CharacterController::Move(const glm::vec3& displacement) {
   if (!isActiveAndEnabled()) return CollisionFlags::None;
   PhysicsWorld& pw = PhysicsWorld::Get();
-  pw.Sync();  // walls created or moved since the last step must stop us now
+  pw.SyncForQuery();  // walls created or moved since the last step must stop us now
   btCollisionObject* self = pw.EnsureCollider(this);
   if (!self) return CollisionFlags::None;
   btDiscreteDynamicsWorld& world = pw.world();
