@@ -90,4 +90,3 @@ BENCHMARK(BM_CrowdUpdate)
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -5,10 +5,21 @@
 #include "platform/app/app.h"
 #include "platform/log/log.h"
 #include "platform/nav/navigation.h"
+#include "platform/net/https.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/storage/data_folder.h"
+#include "platform/time/scheduler.h"
 
 int RunGame(const bg::AppOptions& options) {
+  if (!bg::log::OpenFile(bg::DataFolder::Path() + "/bastion-gate.log"))
+    bg::log::Warn("cannot open the log file in %s", bg::DataFolder::Path().c_str());
+  bg::log::Info("Bastion Gate %s starting", BG_VERSION);
   bg::App app(options);
+  app.AddSubsystem(std::make_unique<bg::SceneManager>());
+  app.onStart = [&app, &options] { if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1); };
+  app.AddSubsystem(std::make_unique<bg::Scheduler>());
+  app.AddSubsystem(std::make_unique<bg::Net>());
   app.AddSubsystem(std::make_unique<bg::Physics>());
   app.AddSubsystem(std::make_unique<bg::Navigation>());
   return app.Run();

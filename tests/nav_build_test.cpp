@@ -138,7 +138,7 @@ TEST_F(NavBuild, AgentsWaitingForANavmeshJoinAfterTheBuild) {
   EXPECT_TRUE(Navigation::isBuilt());
   EXPECT_TRUE(a->isOnNavMesh());
   ASSERT_TRUE(a->SetDestination({3, 0, 3}));
-  Box("crate", {-3, 0.5f, -3}, {1, 1, 1}, "Decoration");
+  Box("crate", {-3, 0.5f, -3}, {1, 1, 1}, "Prop");
   ASSERT_TRUE(Navigation::Build());  // a rebuild keeps the agent and its walk
   EXPECT_TRUE(a->isOnNavMesh());
   Frames(30 * 5);

@@ -9,6 +9,7 @@
 #include "platform/nav/navigation.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/layers.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
 
@@ -20,7 +21,7 @@ class NavFixture : public ::testing::Test {
     bg::World::Get().Clear();
     bg::Time::Reset();
     bg::Navigation::Clear();
-    bg::Navigation::LoadSettings(std::string(BG_SOURCE_DIR) + "/content/physics/navigation.json");
+    bg::Navigation::LoadSettings(bg::SceneManager::ContentRoot() + "/physics/navigation.json");
     m_cache = std::filesystem::path(::testing::TempDir()) /
               ("navcache-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(m_cache);

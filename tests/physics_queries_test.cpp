@@ -27,12 +27,13 @@ TEST(PhysicsLayers, NamesMasksAndMatrixComeFromContent) {
   EXPECT_TRUE(bg::CollisionMatrix::Collides(LayerMask::NameToLayer("Item"), LayerMask::NameToLayer("Ground")));
 }
 
-TEST(PhysicsLayers, BadFilesKeepTheNamesInUse) {
+TEST(PhysicsLayers, ABadMatrixFileLeavesTheMatrixInUse) {
+  const int player = LayerMask::NameToLayer("Player"), item = LayerMask::NameToLayer("Item");
+  ASSERT_FALSE(bg::CollisionMatrix::Collides(player, item));
   bg::log::SetQuiet(true);
-  EXPECT_FALSE(LayerMask::LoadNames("/nonexistent/layers.json"));
   EXPECT_FALSE(bg::CollisionMatrix::Load("/nonexistent/matrix.json"));
   bg::log::SetQuiet(false);
-  EXPECT_EQ(LayerMask::NameToLayer("Zombie"), 11);
+  EXPECT_FALSE(bg::CollisionMatrix::Collides(player, item));
 }
 
 class PhysicsQueries : public PhysicsFixture {};

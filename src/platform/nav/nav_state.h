@@ -36,6 +36,7 @@ struct NavState {
 };
 
 NavState& State();
+std::string DefaultCacheFolder();
 NavState* ExistingState();
 void DestroyState();
 

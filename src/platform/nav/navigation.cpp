@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -19,6 +18,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/layers.h"
 #include "platform/scene/registry.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/storage/data_folder.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
 
@@ -34,21 +35,9 @@ namespace {
 
 NavState* g_state = nullptr;
 
-std::string DefaultCacheFolder() {
-  // The data folder of the game (XDG); the runtime's DataFolder uses the same place.
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (xdg && *xdg) {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::string(home) + "/.local/share";
-  } else {
-    return std::string();
-  }
-  return base + "/bastion-gate/navcache";
-}
-
 }  // namespace
+
+std::string DefaultCacheFolder() { return DataFolder::Path() + "/navcache"; }
 
 NavState::NavState() { filter.setIncludeFlags(0xffff); }
 
@@ -69,11 +58,7 @@ NavState& State() {
   NavState& s = *g_state;
   if (!s.settingsLoaded) {
     s.settingsLoaded = true;
-    Navigation::LoadSettings(std::string(BG_SOURCE_DIR) + "/content/physics/navigation.json");
-  }
-  if (!s.cacheFolderSet) {
-    s.cacheFolderSet = true;
-    s.cacheFolder = DefaultCacheFolder();
+    Navigation::LoadSettings(SceneManager::ContentRoot() + "/physics/navigation.json");
   }
   return s;
 }
@@ -164,6 +149,11 @@ bool Navigation::BuildFrom(const NavGeometry& geometry) {
   BuildInfo info;
   info.key = nav::GeometryKey(geometry, s.settings);
 
+  if (!s.cacheFolderSet) {
+    // Resolved only now: touching the data folder creates it, and tests choose their own.
+    s.cacheFolderSet = true;
+    s.cacheFolder = nav::DefaultCacheFolder();
+  }
   std::optional<nav::NavData> data;
   if (!geometry.empty()) {
     data = nav::LoadCached(s.cacheFolder, info.key);
@@ -324,7 +314,10 @@ void Navigation::SetCacheFolder(const std::string& path) {
   s.cacheFolderSet = true;
 }
 
-std::string Navigation::cacheFolder() { return nav::State().cacheFolder; }
+std::string Navigation::cacheFolder() {
+  nav::NavState& s = nav::State();
+  return s.cacheFolderSet ? s.cacheFolder : nav::DefaultCacheFolder();
+}
 
 Navigation::BuildInfo Navigation::lastBuild() { return nav::State().info; }
 
@@ -340,10 +333,15 @@ int Navigation::agentsInCrowd() {
 
 bool Navigation::Init(App&) {
   nav::State();
+  // Every scene gets its navmesh as soon as it has loaded (from the cache when it was built before).
+  m_sceneLoaded = SceneManager::onSceneLoaded.Subscribe([](const Scene&) { Build(); });
   return true;
 }
 
-void Navigation::Shutdown() { nav::DestroyState(); }
+void Navigation::Shutdown() {
+  SceneManager::onSceneLoaded.Unsubscribe(m_sceneLoaded);
+  nav::DestroyState();
+}
 
 void Navigation::PostUpdate() { Update(Time::deltaTime); }
 

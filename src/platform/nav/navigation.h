@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/app/subsystem.h"
+#include "platform/time/event.h"
 
 namespace bg {
 
@@ -92,6 +93,9 @@ class Navigation : public Subsystem {
   };
   static BuildInfo lastBuild();
   static int agentsInCrowd();
+
+ private:
+  EventToken m_sceneLoaded;
 };
 
 }  // namespace bg

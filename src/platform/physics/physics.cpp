@@ -12,6 +12,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/gameobject.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/time/time.h"
 
 namespace bg {
@@ -34,7 +35,7 @@ MaterialTable& Materials() {
   MaterialTable& table = RawMaterials();
   if (!table.loaded) {
     table.loaded = true;
-    Physics::LoadMaterials(std::string(BG_SOURCE_DIR) + "/content/physics/materials.json");
+    Physics::LoadMaterials(SceneManager::ContentRoot() + "/physics/materials.json");
   }
   return table;
 }

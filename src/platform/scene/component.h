@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/scene/object.h"
+#include "platform/time/routine.h"
 
 namespace bg {
 
@@ -27,7 +28,7 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
 
   // The registered type name ("KT_Survivor"); falls back to the C++ class name without namespace.
-  std::string TypeName() const;
+  const std::string& TypeName() const;
 
   // Scene-authored fields: one declaration per component serves scene loading and copying.
   virtual void VisitFields(FieldVisitor&) {}
@@ -42,6 +43,12 @@ class Component : public Object {
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider*) {}
   virtual void OnTriggerExit(Collider*) {}
+
+  // Frame-stepped routines owned by this component: they stop when it is destroyed or its object
+  // is deactivated (disabling the component alone keeps them running).
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle& handle);
+  void StopAllRoutines();
 
   // Runs when the component first goes active-and-enabled, before its first Update. Engine internal.
   bool started() const { return m_started; }
