@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/nav/nav_state.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 
@@ -24,6 +25,19 @@ const dtCrowdAgent* CrowdAgent(const NavAgent* a, int index) {
 glm::vec3 V(const float* p) { return glm::vec3(p[0], p[1], p[2]); }
 
 }  // namespace
+
+void NavAgent::VisitFields(FieldVisitor& v) {
+  v.Field("speed", speed);
+  v.Field("acceleration", acceleration);
+  v.Field("angularSpeed", angularSpeed);
+  v.Field("stoppingDistance", stoppingDistance);
+  v.Field("radius", radius);
+  v.Field("height", height);
+  v.Field("baseOffset", baseOffset);
+  v.Field("obstacleAvoidance", obstacleAvoidance);
+  v.Field("updatePosition", updatePosition);
+  v.Field("updateRotation", updateRotation);
+}
 
 void NavAgent::OnEnable() {
   nav::NavState& s = nav::State();

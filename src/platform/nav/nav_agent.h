@@ -48,6 +48,7 @@ class NavAgent : public Component {
 
   void SetObstacleAvoidance(bool on) { obstacleAvoidance = on; }
 
+  void VisitFields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
   ~NavAgent() override;

@@ -8,6 +8,7 @@ namespace bg {
 class NavMeshSource : public Component {
  public:
   bool include = true;
+  void VisitFields(FieldVisitor& v) override;
 };
 
 }  // namespace bg

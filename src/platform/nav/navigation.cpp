@@ -25,7 +25,6 @@
 
 namespace bg {
 
-BG_REGISTER_COMPONENT(NavMeshSource);
 
 namespace nav {
 constexpr int kMaxPathPolys = 2048;

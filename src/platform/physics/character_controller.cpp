@@ -6,6 +6,7 @@
 #include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/time/time.h"
@@ -85,6 +86,17 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
 };
 
 }  // namespace
+
+void CharacterController::VisitFields(FieldVisitor& v) {
+  v.Field("center", center);
+  v.Field("material", material);
+  v.Field("radius", radius);
+  v.Field("height", height);
+  v.Field("stepOffset", stepOffset);
+  v.Field("slopeLimit", slopeLimit);
+  v.Field("skinWidth", skinWidth);
+  v.Field("minMoveDistance", minMoveDistance);
+}
 
 float CharacterController::ScaledRadius() const {
   const glm::vec3 s = glm::abs(transform()->lossyScale());
