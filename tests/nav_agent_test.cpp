@@ -40,6 +40,25 @@ TEST_F(NavAgentTest, CrossesTheNavmeshAndStopsWithinItsStoppingDistance) {
   EXPECT_LE(a->remainingDistance(), a->stoppingDistance + 0.05f);
 }
 
+TEST_F(NavAgentTest, TurningTheBodyEveryFrameDoesNotDisturbTheWalk) {
+  Floor({0, 0, 0}, 30, 30);
+  bg::NavAgent* a = Agent({-10, 0, 0}, 0.3f);
+  a->updateRotation = false;
+  ASSERT_TRUE(a->SetDestination({10, 0, 0}));
+  int frames = 0;
+  while (Flat(a->transform()->position(), {10, 0, 0}) > a->stoppingDistance && frames < 30 * 20) {
+    // As a survivor's walk does: turn toward the velocity by slerp each frame.
+    const glm::vec3 v = a->velocity();
+    if (glm::length(v) > 0.01f) {
+      const glm::quat want = glm::quatLookAtLH(glm::normalize(glm::vec3(v.x, 0, v.z)), glm::vec3(0, 1, 0));
+      a->transform()->SetRotation(glm::slerp(a->transform()->rotation(), want, 5.0f / 30.0f));
+    }
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_LT(frames, 30 * 8) << "20 m at 3.5 m/s takes under 6 s";
+}
+
 TEST_F(NavAgentTest, ZeroStoppingDistanceEndsExactlyOnTheDestination) {
   Floor({0, 0, 0}, 20, 20);
   bg::NavAgent* a = Agent({-5, 0, 0}, 0.0f);

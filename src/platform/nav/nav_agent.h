@@ -57,6 +57,7 @@ class NavAgent : public Component {
   struct State {
     int crowdIndex = -1;
     uint64_t syncedVersion = 0;
+    glm::vec3 placedAt{0.0f};  // where the loop last put the Transform
     bool registered = false;
     bool arrived = false;
     bool warnedOffMesh = false;

@@ -73,6 +73,7 @@ void PlaceTransform(NavAgent* a, const glm::vec3& onMesh) {
   Transform* t = a->transform();
   if (a->updatePosition) t->SetPosition(onMesh + glm::vec3(0, a->baseOffset, 0));
   a->state().syncedVersion = t->version();
+  a->state().placedAt = t->position();
 }
 
 void TurnToward(NavAgent* a, const glm::vec3& velocity, float dt) {
@@ -164,8 +165,10 @@ void Navigation::Update(float dt) {
       nav::AddToCrowd(a);
       continue;
     }
-    // Game code placed the object: the agent goes there too.
-    if (a->transform()->version() != a->state().syncedVersion) {
+    // Game code placed the object: the agent goes there too. Only a new position counts: walks
+    // turn their bodies every frame.
+    if (a->transform()->version() != a->state().syncedVersion &&
+        glm::distance(a->transform()->position(), a->state().placedAt) > 1e-4f) {
       a->Warp(a->transform()->position() - glm::vec3(0, a->baseOffset, 0));
       continue;
     }
@@ -200,6 +203,7 @@ void Navigation::Update(float dt) {
     if (a->updateRotation) {
       nav::TurnToward(a, nav::V(ag->vel), dt);
       st.syncedVersion = a->transform()->version();
+      st.placedAt = a->transform()->position();
     }
   }
 }
