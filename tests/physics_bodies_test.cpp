@@ -127,6 +127,22 @@ TEST_F(PhysicsBodies, FallingBodyLandsAndIgnoredLayersPassThrough) {
   EXPECT_LT(b->transform()->position().y, -1.0f);
 }
 
+TEST_F(PhysicsBodies, KinematicBodiesFollowTheirTransformUntilReleased) {
+  Box("floor", {0, -0.5f, 0}, {10, 1, 10}, "Ground");
+  bg::GameObject* item = Ball("medkit", {0, 3, 0}, 0.25f);
+  auto* rb = item->GetComponent<Rigidbody>();
+  rb->isKinematic = true;  // frozen while it glides into the cart
+  Steps(20);
+  EXPECT_NEAR(item->transform()->position().y, 3.0f, 1e-4f) << "no gravity on a kinematic body";
+  item->transform()->SetPosition({1, 2, 0});
+  Steps(1);
+  EXPECT_NEAR(glm::distance(rb->position(), glm::vec3(1, 2, 0)), 0.0f, 1e-4f);
+  rb->isKinematic = false;  // released: falls into place
+  Steps(100);
+  EXPECT_NEAR(item->transform()->position().y, 0.25f, 0.03f);
+  EXPECT_NEAR(item->transform()->position().x, 1.0f, 0.05f);
+}
+
 TEST_F(PhysicsBodies, ForcesImpulsesAndGravitySwitch) {
   bg::GameObject* go = Ball("ball", {0, 10, 0}, 0.25f);
   auto* rb = go->GetComponent<Rigidbody>();

@@ -93,6 +93,16 @@ TEST_F(CharacterControllerTest, SlidesAlongAWallAndStopsAtIt) {
   EXPECT_TRUE(cc->collisionFlags() & Sides);
 }
 
+TEST_F(CharacterControllerTest, DynamicBodiesBlockItToo) {
+  bg::GameObject* crate = Box("crate", {0, 0.5f, 3}, {2, 1, 1}, "Prop");  // taller than a step
+  crate->AddComponent<bg::Rigidbody>()->mass = 500;
+  Steps(50);  // let it settle on the floor
+  auto* cc = Player({0, 0.1f, 0});
+  Walk(cc, {0, 0, 3}, 60);
+  EXPECT_LT(cc->transform()->position().z, 2.5f - cc->radius + 0.01f);
+  EXPECT_TRUE(cc->collisionFlags() & Sides);
+}
+
 TEST_F(CharacterControllerTest, HitsTheCeilingAndDoesNotWalkUpSteepSlopes) {
   Box("ceiling", {0, 2.5f, 0}, {4, 0.2f, 4});
   auto* cc = Player({0, 0.1f, 0});

@@ -317,6 +317,15 @@ void PhysicsWorld::ApplyBodyParams(Rigidbody* rb, bool force) {
       body->setMassProps(mass, inertia);
       body->forceActivationState(ACTIVE_TAG);
       body->setDeactivationTime(0);
+      if (b.kinematic) {
+        // Released from kinematic: start from rest where it stands, not with the speed Bullet
+        // derived from the last Transform jump.
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->setInterpolationWorldTransform(body->getWorldTransform());
+        b.prevPos = b.curPos = ToGlm(body->getWorldTransform().getOrigin());
+        b.prevRot = b.curRot = glm::normalize(ToGlm(body->getWorldTransform().getRotation()));
+      }
     }
     body->updateInertiaTensor();
     b.mass = rb->mass;
