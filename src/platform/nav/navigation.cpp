@@ -180,7 +180,11 @@ bool Navigation::BuildFrom(const NavGeometry& geometry) {
 
   s.FreeMesh();
   if (!mesh) {
-    log::Warn("navigation: no navmesh: nothing walkable in %zu triangles", geometry.triangles.size() / 3);
+    // A scene without walkable ground (start-up, menus) simply has no navmesh.
+    if (geometry.empty())
+      log::Debug("navigation: no navmesh sources in the scene");
+    else
+      log::Warn("navigation: no navmesh: nothing walkable in %zu triangles", geometry.triangles.size() / 3);
     s.info = info;
     return false;
   }
