@@ -143,6 +143,20 @@ TEST_F(PhysicsBodies, KinematicBodiesFollowTheirTransformUntilReleased) {
   EXPECT_NEAR(item->transform()->position().x, 1.0f, 0.05f);
 }
 
+TEST_F(PhysicsBodies, AMovingColliderWakesAndPushesASleepingBody) {
+  Box("floor", {0, -0.5f, 0}, {20, 1, 20}, "Ground");
+  bg::GameObject* crate = Box("crate", {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f}, "Item");
+  crate->AddComponent<Rigidbody>()->mass = 2;
+  Steps(200);
+  ASSERT_TRUE(crate->GetComponent<Rigidbody>()->IsSleeping());
+  bg::GameObject* door = Box("door leaf", {-2, 1, 0}, {0.2f, 2, 2}, "Default");
+  for (int i = 0; i < 60; ++i) {  // slides 3 m through where the crate sleeps
+    door->transform()->SetPosition({-2 + i * 0.05f, 1, 0});
+    Steps(1);
+  }
+  EXPECT_GT(crate->transform()->position().x, 0.9f) << "pushed ahead of the leaf, not passed through";
+}
+
 TEST_F(PhysicsBodies, ForcesImpulsesAndGravitySwitch) {
   bg::GameObject* go = Ball("ball", {0, 10, 0}, 0.25f);
   auto* rb = go->GetComponent<Rigidbody>();

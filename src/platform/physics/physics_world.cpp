@@ -61,6 +61,21 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Broadphase pairs only where the simulation needs them: layers that collide, and a moving body on
+// at least one side. Static and kinematic things never pair with each other (queries and triggers
+// find them through their own tests).
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    return !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
+  }
+};
+
+PairFilter g_pairFilter;
+
 }  // namespace
 
 PhysicsWorld& PhysicsWorld::Get() {
@@ -101,6 +116,7 @@ PhysicsWorld::PhysicsWorld() {
   m_world->setGravity(btVector3(0, -9.81f, 0));
   // Static colliders are refreshed by hand when their Transform moves, not every step.
   m_world->setForceUpdateAllAabbs(false);
+  m_world->getPairCache()->setOverlapFilterCallback(&g_pairFilter);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -261,7 +277,16 @@ void PhysicsWorld::SyncCollider(Collider* c) {
     return;
   }
   if (owner) return;
-  if (c->transform()->version() != b.syncedVersion) PlaceColliderObject(c);
+  if (c->transform()->version() != b.syncedVersion) {
+    PlaceColliderObject(c);
+    // A collider that moves (a door leaf, a walking zombie) wakes and shoves sleeping bodies it
+    // runs into, as a kinematic object does.
+    if (b.object->isStaticObject() && !c->isTrigger) {
+      b.object->setCollisionFlags((b.object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                  btCollisionObject::CF_KINEMATIC_OBJECT);
+      b.object->forceActivationState(DISABLE_DEACTIVATION);
+    }
+  }
   if (go->layer != b.layer || b.filterVersion != CollisionMatrix::version()) {
     m_world->removeCollisionObject(b.object.get());
     b.layer = go->layer;
