@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "platform/anim/animation.h"
 #include "platform/app/app.h"
+#include "platform/audio/audio_system.h"
 #include "platform/log/log.h"
 #include "platform/nav/navigation.h"
 #include "platform/net/https.h"
@@ -22,5 +24,7 @@ int RunGame(const bg::AppOptions& options) {
   app.AddSubsystem(std::make_unique<bg::Net>());
   app.AddSubsystem(std::make_unique<bg::Physics>());
   app.AddSubsystem(std::make_unique<bg::Navigation>());
+  app.AddSubsystem(std::make_unique<bg::Animation>());
+  app.AddSubsystem(std::make_unique<bg::Audio>());
   return app.Run();
 }
