@@ -33,6 +33,24 @@ TEST_F(PhysicsBodies, TriggerReportsEnterThenExitOnceToBothSidesAsABodyPassesThr
   EXPECT_EQ(Physics::activeTriggerPairs(), 0);
 }
 
+TEST_F(PhysicsBodies, ATriggerCarriedByItsTransformMeetsAStaticTrigger) {
+  bg::GameObject* door = Trigger("door sensor", {0, 1, 0}, {2, 2, 1});
+  door->tag = "AutoDoor";
+  auto* doorLog = door->AddComponent<TriggerLog>();
+  bg::GameObject* survivor = Trigger("survivor sensor", {0, 1, -5}, {0.6f, 1.8f, 0.6f}, "Survivor");
+  auto* survivorLog = survivor->AddComponent<TriggerLog>();
+  for (int i = 0; i < 100; ++i) {  // walks through the doorway as its agent carries it
+    survivor->transform()->SetPosition({0, 1, -5 + i * 0.1f});
+    Steps(1);
+  }
+  ASSERT_EQ(survivorLog->entries.size(), 2u);
+  EXPECT_TRUE(survivorLog->entries[0].enter);
+  EXPECT_TRUE(survivorLog->entries[0].other->gameObject()->CompareTag("AutoDoor"));
+  EXPECT_FALSE(survivorLog->entries[1].enter);
+  EXPECT_EQ(doorLog->enters(), 1);
+  EXPECT_EQ(doorLog->exits(), 1);
+}
+
 TEST_F(PhysicsBodies, StaticCollidersInsideATriggerAreNotReported) {
   auto* log = Trigger("area", {0, 0, 0}, {4, 4, 4})->AddComponent<TriggerLog>();
   Box("table", {0, 0, 0}, {1, 1, 1});

@@ -32,8 +32,11 @@ int LayerOfObject(const btCollisionObject* o) {
   return -1;
 }
 
-// Whether the collider is carried by physics motion, for the trigger rule.
-bool MovesByPhysics(Collider* c) { return c->isCharacterController() || c->attachedRigidbody() != nullptr; }
+// Whether the collider moves, for the trigger rule: a body or a character carries it, or its
+// Transform has moved it since it was placed (a survivor's door sensor walking with its agent).
+bool Moves(Collider* c) {
+  return c->binding().moved || c->isCharacterController() || c->attachedRigidbody() != nullptr;
+}
 
 struct ProxyCollector : btBroadphaseAabbCallback {
   std::vector<btCollisionObject*> found;
@@ -252,6 +255,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
       return;
     }
     b.object = std::make_unique<btCollisionObject>();
+    b.moved = false;
     b.object->setCollisionShape(b.shape.get());
     b.object->setUserPointer(c);
     b.object->setUserIndex(kKindCollider);
@@ -279,6 +283,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
   if (owner) return;
   if (c->transform()->version() != b.syncedVersion) {
     PlaceColliderObject(c);
+    b.moved = true;
     // A collider that moves (a door leaf, a walking zombie) wakes and shoves sleeping bodies it
     // runs into, as a kinematic object does.
     if (b.object->isStaticObject() && !c->isTrigger) {
@@ -486,7 +491,10 @@ void PhysicsWorld::Step(float dt) {
   // Triggers and other own-object colliders riding on bodies that just moved.
   for (Collider* c : m_colliders) {
     ColliderBinding& b = c->binding();
-    if (b.object && c->transform()->version() != b.syncedVersion) PlaceColliderObject(c);
+    if (b.object && c->transform()->version() != b.syncedVersion) {
+      PlaceColliderObject(c);
+      b.moved = true;
+    }
   }
   UpdateTriggers();
 }
@@ -512,7 +520,7 @@ void PhysicsWorld::UpdateTriggers() {
     ColliderBinding& tb = trigger->binding();
     if (!trigger->isTrigger || !tb.object) continue;
     const int triggerLayer = trigger->gameObject()->layer;
-    const bool triggerMoves = MovesByPhysics(trigger);
+    const bool triggerMoves = Moves(trigger);
     btVector3 mn, mx;
     tb.object->getCollisionShape()->getAabb(tb.object->getWorldTransform(), mn, mx);
     proxies.found.clear();
@@ -524,7 +532,7 @@ void PhysicsWorld::UpdateTriggers() {
       if (!CollisionMatrix::Collides(triggerLayer, LayerOfObject(o))) continue;
       if (kind == kKindCollider) {
         auto* other = static_cast<Collider*>(o->getUserPointer());
-        if (!triggerMoves && !MovesByPhysics(other)) continue;
+        if (!triggerMoves && !Moves(other)) continue;
         TouchCollector touch(o);
         m_world->contactPairTest(tb.object.get(), o, touch);
         if (touch.any) now.emplace_back(std::min(trigger, other), std::max(trigger, other));
