@@ -16,6 +16,8 @@ namespace {
 
 // Closer than this to the end of its path an agent has arrived, even with a stopping distance of 0.
 constexpr float kArriveDistance = 0.05f;
+// A new destination closer than this to the old one moves the end of the path instead of replanning.
+constexpr float kSlideTargetDistance = 1.0f;
 // An agent that has stopped restarts its walk when pushed this much further than its stopping distance.
 constexpr float kResumeSlack = 0.25f;
 
@@ -149,6 +151,21 @@ void RequestTarget(NavAgent* a) {
   glm::vec3 target;
   const glm::vec3 ext(s.settings.sampleExtent);
   if (!Nearest(a->destination(), ext, ref, target)) return;
+  // A target that only crept a little (a chased truck, set every frame) slides the end of the
+  // current path along instead of planning anew, so the full path is never thrown away half made.
+  dtCrowdAgent* ag = s.crowd->getEditableAgent(a->crowdIndexRef());
+  if (ag && !a->state().arrived && glm::distance(V(ag->targetPos), target) < kSlideTargetDistance) {
+    const unsigned char state = ag->targetState;
+    if (state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+        state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+      return;  // the path being planned ends close enough; it slides once it is there
+    if (state == DT_CROWDAGENT_TARGET_VALID && !ag->partial && ag->corridor.getPathCount() > 0 &&
+        ag->corridor.moveTargetPosition(&target.x, s.query, &s.filter)) {
+      dtVcopy(ag->targetPos, ag->corridor.getTarget());
+      ag->targetRef = ag->corridor.getLastPoly();
+      return;
+    }
+  }
   s.crowd->requestMoveTarget(a->crowdIndexRef(), ref, &target.x);
   a->state().arrived = false;
 }
