@@ -46,8 +46,9 @@ void NavAgent::OnEnable() {
     s.agents.push_back(this);
   }
   m_state.warnedOffMesh = false;
-  // Joins where its Transform stands now, wherever it was moved while switched off.
-  nav::AddToCrowd(this);
+  // Joins the crowd at the next navigation update, where its Transform stands then (wherever it was
+  // moved while switched off). Not at once: during a scene swap the navmesh is still the old
+  // scene's until the new one is built.
 }
 
 void NavAgent::OnDisable() {

@@ -1,7 +1,8 @@
 #pragma once
 // Walks its object over the navmesh with the crowd: set a destination and it goes, steering along
 // the path, accelerating, turning toward where it moves and stopping within stoppingDistance.
-// Disabling it takes it out of the crowd; enabling puts it back where its Transform stands now.
+// Disabling it takes it out of the crowd; enabling puts it back, at the next navigation update,
+// where its Transform stands then.
 #include <cstdint>
 
 #include <glm/glm.hpp>
