@@ -55,6 +55,7 @@ class NavAgent : public Component {
   ~NavAgent() override;
 
   // Engine internal: the crowd slot and what the navigation loop keeps per agent.
+  static constexpr int kParamsKeySize = 5;
   struct State {
     int crowdIndex = -1;
     uint64_t syncedVersion = 0;
@@ -64,7 +65,7 @@ class NavAgent : public Component {
     bool warnedOffMesh = false;
     bool partial = false;
     glm::vec3 pathEnd{0.0f};
-    float appliedKey[9] = {};
+    float appliedKey[kParamsKeySize] = {};
   };
   State& state() { return m_state; }
   int& crowdIndexRef() { return m_crowdIndex; }

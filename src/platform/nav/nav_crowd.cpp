@@ -49,27 +49,14 @@ dtCrowdAgentParams ParamsOf(const NavAgent* a, const NavSettings& s) {
   return p;
 }
 
-void ParamsKey(const NavAgent* a, const NavSettings& s, float out[9]) {
+void ParamsKey(const NavAgent* a, const NavSettings& s, float out[NavAgent::kParamsKeySize]) {
   const AgentShape shape = ScaledShape(a, s);
-  const float key[9] = {shape.radius, shape.height, a->speed, a->acceleration, a->obstacleAvoidance ? 1.0f : 0.0f,
-                        0, 0, 0, 0};
-  std::copy(key, key + 9, out);
+  const float key[NavAgent::kParamsKeySize] = {shape.radius, shape.height, a->speed, a->acceleration,
+                                               a->obstacleAvoidance ? 1.0f : 0.0f};
+  std::copy(key, key + NavAgent::kParamsKeySize, out);
 }
 
 glm::vec3 V(const float* p) { return glm::vec3(p[0], p[1], p[2]); }
-
-float Remaining(const dtCrowdAgent* ag) {
-  glm::vec3 p = V(ag->npos);
-  float d = 0;
-  for (int i = 0; i < ag->ncorners; ++i) {
-    const glm::vec3 c = V(&ag->cornerVerts[i * 3]);
-    d += glm::distance(p, c);
-    p = c;
-  }
-  if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
-    d += glm::distance(p, V(ag->corridor.getTarget()));
-  return d;
-}
 
 void PlaceTransform(NavAgent* a, const glm::vec3& onMesh) {
   Transform* t = a->transform();
@@ -108,6 +95,19 @@ void Arrive(NavAgent* a, dtCrowdAgent* ag, bool snap) {
 }
 
 }  // namespace
+
+float Remaining(const dtCrowdAgent* ag) {
+  glm::vec3 p = V(ag->npos);
+  float d = 0;
+  for (int i = 0; i < ag->ncorners; ++i) {
+    const glm::vec3 c = V(&ag->cornerVerts[i * 3]);
+    d += glm::distance(p, c);
+    p = c;
+  }
+  if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+    d += glm::distance(p, V(ag->corridor.getTarget()));
+  return d;
+}
 
 void AddToCrowd(NavAgent* a) {
   NavState& s = State();
@@ -189,12 +189,12 @@ void Navigation::Update(float dt) {
       a->Warp(a->transform()->position() - glm::vec3(0, a->baseOffset, 0));
       continue;
     }
-    float key[9];
+    float key[NavAgent::kParamsKeySize];
     nav::ParamsKey(a, s.settings, key);
-    if (!std::equal(key, key + 9, a->state().appliedKey)) {
+    if (!std::equal(key, key + NavAgent::kParamsKeySize, a->state().appliedKey)) {
       const dtCrowdAgentParams params = nav::ParamsOf(a, s.settings);
       s.crowd->updateAgentParameters(a->crowdIndexRef(), &params);
-      std::copy(key, key + 9, a->state().appliedKey);
+      std::copy(key, key + NavAgent::kParamsKeySize, a->state().appliedKey);
     }
   }
 

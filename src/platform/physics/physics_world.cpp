@@ -53,12 +53,10 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
   bool any = false;
   explicit TouchCollector(const btCollisionObject* o) : other(o) {}
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                           const btCollisionObjectWrapper* w1, int, int index1) override {
+                           const btCollisionObjectWrapper*, int, int index1) override {
     if (cp.getDistance() > 0) return 0;
     any = true;
-    const bool otherIsFirst = w0->getCollisionObject() == other;
-    const int child = otherIsFirst ? index0 : index1;
-    (void)w1;
+    const int child = w0->getCollisionObject() == other ? index0 : index1;
     if (std::find(children.begin(), children.end(), child) == children.end()) children.push_back(child);
     return 0;
   }
