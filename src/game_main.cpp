@@ -6,7 +6,9 @@
 #include "platform/app/app.h"
 #include "platform/audio/audio_system.h"
 #include "platform/log/log.h"
+#include "platform/nav/navigation.h"
 #include "platform/net/https.h"
+#include "platform/physics/physics.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"
@@ -23,6 +25,8 @@ int RunGame(const bg::AppOptions& options) {
   app.onStart = [&app, &options] { if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1); };
   app.AddSubsystem(std::make_unique<bg::Scheduler>());
   app.AddSubsystem(std::make_unique<bg::Net>());
+  app.AddSubsystem(std::make_unique<bg::Physics>());
+  app.AddSubsystem(std::make_unique<bg::Navigation>());
   app.AddSubsystem(std::make_unique<bg::Animation>());
   app.AddSubsystem(std::make_unique<bg::Audio>());
   app.AddSubsystem(std::make_unique<bg::Renderer>());
