@@ -15,6 +15,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/app/app.h"
 #include "platform/log/log.h"
+#include "platform/render/color_adjustments.h"
 
 namespace {
 
@@ -384,6 +385,7 @@ TEST_F(CoreFlow, CharacterIsPutBackOnFootEveryDay) {
   EXPECT_TRUE(info->isShown());
   EXPECT_EQ(weapon->currentWeaponIndex(), -1);
   EXPECT_FLOAT_EQ(game->ColorAdjSaturation(), -12.5f);
+  EXPECT_FLOAT_EQ(Named("Camera")->GetComponent<bg::ColorAdjustments>()->saturation, -12.5f) << "the screen itself";
 }
 
 TEST_F(CoreFlow, HelicopterFliesOverTheReportButTheDogWaits) {

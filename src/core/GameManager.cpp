@@ -5,6 +5,7 @@
 #include "core/KT_GameHelper.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
+#include "platform/render/color_adjustments.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/storage/data_folder.h"
@@ -44,6 +45,7 @@ int SlotsPickedUpBefore(int d) {
 
 void GameManager::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_SaveKey", m_SaveKey);
+  v.Field("ColorAdjustments", ColorAdjustments);
   v.Field("m_BgSoundDog", m_BgSoundDog);
   v.Field("m_BgSoundHelicopter", m_BgSoundHelicopter);
   v.Field("m_BgSoundDogRange", m_BgSoundDogRange);
@@ -295,7 +297,10 @@ std::vector<DailySettlement> GameManager::GetCost() const {
 
 // ---- screen and sound ----------------------------------------------------------------------
 
-void GameManager::SetColorAdj(float value) { m_ColorAdjSaturation = value; }
+void GameManager::SetColorAdj(float value) {
+  m_ColorAdjSaturation = value;
+  if (ColorAdjustments) ColorAdjustments->saturation = value;
+}
 
 void GameManager::SetPlayBgSound(bool value) {
   m_PlayBgSound = value;

@@ -15,6 +15,7 @@
 
 namespace bg {
 class AudioSource;
+class ColorAdjustments;
 }
 
 namespace KT {
@@ -68,6 +69,7 @@ class GameManager : public bg::Singleton<GameManager> {
   const std::map<SettlementType, DailySettlement>& dailySettlements() const { return DailySettlementDic; }
 
   // ---- screen and sound --------------------------------------------------------------------
+  // Saturation of the screen's colour adjustment: -12.5 on foot, -100 in the drone.
   void SetColorAdj(float value);
   float ColorAdjSaturation() const { return m_ColorAdjSaturation; }
   bool PlayBgSound() const { return m_PlayBgSound; }
@@ -88,6 +90,7 @@ class GameManager : public bg::Singleton<GameManager> {
   void SetAside(const std::string& why);
 
   std::string m_SaveKey;
+  bg::Ref<bg::ColorAdjustments> ColorAdjustments;
   std::map<SettlementType, DailySettlement> DailySettlementDic;
   bg::Ref<bg::AudioSource> m_BgSoundDog;
   glm::vec2 m_BgSoundHelicopter{0.0f, 0.0f};
