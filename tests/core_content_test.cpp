@@ -126,3 +126,24 @@ TEST(CoreSpeakData, VoicesBecomeLinesWithTheirClips) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines find the voices the build generated, under the names the generator gives them.
+TEST(CoreSpeakData, TheCaptainSpeaksWithTheGeneratedVoice) {
+  ASSERT_GT(bg::LoadClipsFromFolder(bg::SoundsFolder()), 0) << "the build generates the sounds";
+  bg::log::SetQuiet(true);
+  ASSERT_GT(KT::KT_SpeakData::RegisterLines(kContent + "/audio/voices.json"), 0);
+  bg::log::SetQuiet(false);
+  for (const char* key : {"CAPTAIN_DAY1_0", "CAPTAIN_DAY3_7", "CAPTAIN_DAY6_0"}) {
+    auto line = bg::Assets::Get<KT::KT_SpeakData>(key);
+    ASSERT_TRUE(line) << key;
+    EXPECT_TRUE(line->IsTu) << key;
+    EXPECT_GT(line->MaleClipLength(), 1.0f) << key << " has its voice";
+    EXPECT_EQ(line->SpeakClip_Female, line->SpeakClip_Male) << key;
+  }
+  bg::Assets::Clear<KT::KT_SpeakData>();
+  bg::Assets::Clear<bg::AudioClip>();
+}
+
+}  // namespace
