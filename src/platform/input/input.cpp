@@ -175,6 +175,7 @@ void Apply(const RawEvent& e) {
     case RawEvent::MouseButton: {
       if (e.id < 0 || e.id >= int(s.mouse.size())) break;
       if (e.down && !s.mouse[e.id]) s.mouseDown[e.id] = true;
+      if (e.down && e.id == SDL_BUTTON_LEFT) s.mouseTouchOverUI = false;  // the UI judges each press anew
       if (!e.down && s.mouse[e.id]) s.mouseUp[e.id] = true;
       s.mouse[e.id] = e.down;
       s.mousePos = e.pos;
@@ -336,7 +337,6 @@ void Input::NewFrame() {
     queue.swap(s.queue);
   }
   for (const RawEvent& e : queue) Apply(e);
-  if (!s.mouse[SDL_BUTTON_LEFT] && !s.mouseUp[SDL_BUTTON_LEFT]) s.mouseTouchOverUI = false;
 }
 
 void Input::Reset() {
