@@ -5,11 +5,19 @@
 #include "platform/app/app.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/net/https.h"
+#include "platform/storage/data_folder.h"
+#include "platform/time/scheduler.h"
 #include "platform/ui/ui.h"
 
 int RunGame(const bg::AppOptions& options) {
+  if (!bg::log::OpenFile(bg::DataFolder::Path() + "/bastion-gate.log"))
+    bg::log::Warn("cannot open the log file in %s", bg::DataFolder::Path().c_str());
+  bg::log::Info("Bastion Gate %s starting", BG_VERSION);
   bg::App app(options);
   app.AddSubsystem(std::make_unique<bg::Input>());
+  app.AddSubsystem(std::make_unique<bg::Scheduler>());
+  app.AddSubsystem(std::make_unique<bg::Net>());
   app.AddSubsystem(std::make_unique<bg::UI>());
   return app.Run();
 }

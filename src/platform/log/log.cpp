@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace bg::log {
 namespace {
@@ -13,6 +14,9 @@ struct State {
   std::mutex mutex;
   Level minLevel = std::getenv("BG_LOG_DEBUG") ? Level::Debug : Level::Info;
   FILE* file = nullptr;
+  std::string path;
+  size_t fileBytes = 0;
+  size_t maxFileBytes = 4u << 20;
   bool quiet = false;
   bool capturing = false;
   std::vector<std::string> captured;
@@ -33,6 +37,16 @@ const char* LevelName(Level l) {
   return "?";
 }
 
+// Moves a full log aside and starts a new one. Called with the mutex held.
+void RotateIfFull(State& s) {
+  if (!s.file || s.fileBytes < s.maxFileBytes) return;
+  std::fclose(s.file);
+  const std::string old = s.path + ".1";
+  std::rename(s.path.c_str(), old.c_str());
+  s.file = std::fopen(s.path.c_str(), "w");
+  s.fileBytes = 0;
+}
+
 void WriteV(Level level, const char* fmt, va_list ap) {
   State& s = S();
   if (level < s.minLevel) return;
@@ -44,8 +58,10 @@ void WriteV(Level level, const char* fmt, va_list ap) {
     std::time_t now = std::time(nullptr);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
-    std::fprintf(s.file, "%s [%s] %s\n", stamp, LevelName(level), buf);
+    const int n = std::fprintf(s.file, "%s [%s] %s\n", stamp, LevelName(level), buf);
     std::fflush(s.file);
+    if (n > 0) s.fileBytes += static_cast<size_t>(n);
+    RotateIfFull(s);
   }
   if (s.capturing) s.captured.emplace_back(buf);
 }
@@ -79,12 +95,23 @@ bool OpenFile(const std::string& path) {
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.file) std::fclose(s.file);
   s.file = nullptr;
+  s.path = path;
+  s.fileBytes = 0;
   if (path.empty()) return true;
   s.file = std::fopen(path.c_str(), "a");
+  if (!s.file) return false;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) s.fileBytes = static_cast<size_t>(st.st_size);
+  RotateIfFull(s);  // a log left full by the last run starts over
   return s.file != nullptr;
 }
 
 void SetQuiet(bool quiet) { S().quiet = quiet; }
+
+void SetMaxFileBytes(size_t bytes) {
+  std::lock_guard<std::mutex> lock(S().mutex);
+  S().maxFileBytes = bytes;
+}
 
 void BeginCapture() {
   std::lock_guard<std::mutex> lock(S().mutex);

@@ -16,7 +16,11 @@ void Error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Lines below this level are dropped (default Info; Debug when BG_LOG_DEBUG is set).
 void SetMinLevel(Level level);
 // Also append every line to this file (the data folder's log). An empty path closes it.
+// When the file grows past the size limit it is moved to "<path>.1" (replacing the older one) and
+// a fresh file starts, so the log never fills the device.
 bool OpenFile(const std::string& path);
+// The size limit of the log file (default 4 MB).
+void SetMaxFileBytes(size_t bytes);
 // Quiet mode keeps lines off stderr (tests that provoke errors on purpose); the file still gets them.
 void SetQuiet(bool quiet);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/scene/object.h"
+#include "platform/time/routine.h"
 
 namespace bg {
 
@@ -42,6 +43,12 @@ class Component : public Object {
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider*) {}
   virtual void OnTriggerExit(Collider*) {}
+
+  // Frame-stepped routines owned by this component: they stop when it is destroyed or its object
+  // is deactivated (disabling the component alone keeps them running).
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle& handle);
+  void StopAllRoutines();
 
   // Runs when the component first goes active-and-enabled, before its first Update. Engine internal.
   bool started() const { return m_started; }

@@ -25,9 +25,7 @@ class Singleton : public Component {
 
  protected:
   Singleton() = default;
-  ~Singleton() override {
-    if (s_instance.get() == static_cast<T*>(this)) s_instance.reset();
-  }
+  // No destructor work: the stored Ref reads null by itself once the instance is deleted.
   // Subclasses that override Awake call Singleton<T>::Awake() so the first one to wake is stored.
   void Awake() override {
     if (!s_instance) s_instance = static_cast<T*>(this);

@@ -61,6 +61,7 @@ void World::Deactivate(GameObject* go) {
       c->m_enableNotified = false;
       c->OnDisable();
     }
+    for (auto& hook : m_deactivateHooks) hook(c);
   }
   const std::vector<Transform*> children = go->transform()->children();
   for (Transform* child : children)

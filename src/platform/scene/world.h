@@ -69,6 +69,8 @@ class World {
   // Called just before a component is deleted, so systems (physics, audio...) drop it.
   using ComponentHook = std::function<void(Component*)>;
   void AddDestroyHook(ComponentHook hook) { m_destroyHooks.push_back(std::move(hook)); }
+  // Called for every component of an object that stops being active in hierarchy (routines stop).
+  void AddDeactivateHook(ComponentHook hook) { m_deactivateHooks.push_back(std::move(hook)); }
 
  private:
   friend class GameObject;
@@ -96,6 +98,7 @@ class World {
   std::vector<Object*> m_pendingDestroy;
   std::vector<Component*> m_batchPending;
   std::vector<ComponentHook> m_destroyHooks;
+  std::vector<ComponentHook> m_deactivateHooks;
   struct Delayed {
     Object* object;
     std::weak_ptr<char> life;

@@ -1,0 +1,35 @@
+#pragma once
+// Localised texts: one table per CSV file in content/strings ("Localization" from
+// Localization.csv). The first row names the columns: "Key", then one language code per column.
+// A lookup answers in the current language, falls back to "en", then to the key itself.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/time/event.h"
+
+namespace bg {
+
+class StringTables {
+ public:
+  // The text of key in table, or the key itself when there is none.
+  static std::string Get(std::string_view table, std::string_view key);
+  static bool Has(std::string_view table, std::string_view key);
+
+  // The current language, from the preference "Language" (default "en") until set.
+  static const std::string& language();
+  // Switches and remembers the language; listeners of onLanguageChanged redraw their labels.
+  static void SetLanguage(const std::string& code);
+  static Event<>& onLanguageChanged();
+  // The language codes the loaded tables offer, in column order.
+  static std::vector<std::string> languages();
+
+  // Loads every *.csv of the folder (default: content/strings of the game) in place of what was
+  // loaded. False when the folder cannot be read. Tables load on first use by themselves.
+  static bool LoadFolder(const std::string& path = "");
+  // Adds or replaces one table from CSV text (tests, tools). False (logged) when it has no header.
+  static bool LoadTable(const std::string& name, std::string_view csv);
+  static void Clear();
+};
+
+}  // namespace bg

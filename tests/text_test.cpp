@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/log/log.h"
+#include "platform/storage/prefs.h"
+#include "platform/text/csv.h"
+#include "platform/text/json.h"
+#include "platform/text/string_table.h"
+
+namespace text_test {
+
+struct StandData {
+  float x = 0;
+  std::string name = "stand";
+};
+BG_RECORD(StandData, x, name)
+
+struct BaseData {
+  int Level = 1;
+  bool Unlocked = false;
+  std::vector<StandData> Stands;
+  std::vector<int> Counts;
+};
+BG_RECORD(BaseData, Level, Unlocked, Stands, Counts)
+
+}  // namespace text_test
+
+namespace {
+
+using bg::CsvRows;
+using bg::StringTables;
+
+TEST(Csv, QuotingLineEndsAndOddInput) {
+  struct Row {
+    const char* name;
+    std::string text;
+    CsvRows rows;
+  } rows[] = {
+      {"plain", "Key,en\nA,b\n", {{"Key", "en"}, {"A", "b"}}},
+      {"comma in quotes", "A,\"one, two\"\n", {{"A", "one, two"}}},
+      {"doubled quotes", "A,\"say \"\"hi\"\"\"\n", {{"A", "say \"hi\""}}},
+      {"line break in quotes", "A,\"two\nlines\"\nB,c", {{"A", "two\nlines"}, {"B", "c"}}},
+      {"CRLF everywhere", "A,\"x\r\ny\"\r\nB,c\r\n", {{"A", "x\ny"}, {"B", "c"}}},
+      {"BOM", "\xEF\xBB\xBFKey,en\n", {{"Key", "en"}}},
+      {"empty cells", "A,,\n,\n", {{"A", "", ""}, {"", ""}}},
+      {"blank lines skipped", "A,b\n\n\r\nC,d", {{"A", "b"}, {"C", "d"}}},
+      {"quote inside unquoted cell is text", "A,5\" screen\n", {{"A", "5\" screen"}}},
+      {"empty quoted cell", "A,\"\",z\n", {{"A", "", "z"}}},
+      {"no final line break", "A,b", {{"A", "b"}}},
+      {"utf-8 text", "A,\xC3\xA9t\xC3\xA9\n", {{"A", "\xC3\xA9t\xC3\xA9"}}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string error;
+    EXPECT_EQ(bg::ParseCsv(r.text, &error), r.rows);
+    EXPECT_EQ(error, "");
+  }
+  std::string error;
+  EXPECT_EQ(bg::ParseCsv("A,\"never closed\nB,c", &error), (CsvRows{{"A", "never closed\nB,c"}}));
+  EXPECT_NE(error.find("line 1"), std::string::npos);
+}
+
+class Strings : public ::testing::Test {
+ protected:
+  std::filesystem::path dir;
+  void SetUp() override {
+    char tmpl[] = "/tmp/bg-text-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    bg::Prefs::UseFolder(dir.string());
+    StringTables::Clear();
+  }
+  void TearDown() override {
+    StringTables::Clear();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+TEST_F(Strings, LookupFallsBackToEnglishThenToTheKey) {
+  ASSERT_TRUE(StringTables::LoadTable("Localization",
+                                      "Key,en,de\n"
+                                      "NOT_ENOUGH_MONEY,Not enough money,Nicht genug Geld\n"
+                                      "ONLY_EN,Only English,\n"
+                                      "SHORT_ROW,Short\n"
+                                      "NO_TEXT,,\n"));
+  EXPECT_EQ(StringTables::language(), "en");
+  EXPECT_EQ(StringTables::Get("Localization", "NOT_ENOUGH_MONEY"), "Not enough money");
+  int changes = 0;
+  auto token = StringTables::onLanguageChanged().Subscribe([&] { ++changes; });
+  StringTables::SetLanguage("de");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(StringTables::Get("Localization", "NOT_ENOUGH_MONEY"), "Nicht genug Geld");
+  EXPECT_EQ(StringTables::Get("Localization", "ONLY_EN"), "Only English");
+  EXPECT_EQ(StringTables::Get("Localization", "SHORT_ROW"), "Short");
+  EXPECT_EQ(StringTables::Get("Localization", "NO_TEXT"), "NO_TEXT");
+  EXPECT_EQ(StringTables::Get("Localization", "MISSING_KEY"), "MISSING_KEY");
+  EXPECT_EQ(StringTables::Get("NoSuchTable", "NOT_ENOUGH_MONEY"), "NOT_ENOUGH_MONEY");
+  EXPECT_EQ(bg::Prefs::GetString("Language"), "de");  // remembered for the next run
+  StringTables::Clear();
+  EXPECT_EQ(StringTables::language(), "de");
+  StringTables::onLanguageChanged().Unsubscribe(token);
+}
+
+TEST_F(Strings, TheShippedTableLoadsWithEnglishAndEveryFileBecomesATable) {
+  ASSERT_TRUE(StringTables::LoadFolder());
+  EXPECT_EQ(StringTables::Get("Localization", "LOADING"), "Loading...");
+  EXPECT_EQ(StringTables::languages().front(), "en");
+
+  std::ofstream(dir / "Names.csv") << "\xEF\xBB\xBFKey,en\r\nCITY,\"Port, North\"\r\n";
+  std::ofstream(dir / "notes.txt") << "ignored";
+  ASSERT_TRUE(StringTables::LoadFolder(dir.string()));
+  EXPECT_EQ(StringTables::Get("Names", "CITY"), "Port, North");
+  EXPECT_FALSE(StringTables::Has("Localization", "LOADING"));  // a new folder replaces the old tables
+}
+
+TEST(Json, RecordsRoundTripAndForgiveOldOrOddSaves) {
+  using text_test::BaseData;
+  BaseData b;
+  b.Level = 3;
+  b.Unlocked = true;
+  b.Stands = {{1.5f, "north"}, {2.0f, "south"}};
+  b.Counts = {4, 5};
+  const std::string text = bg::ToJsonText(b);
+  EXPECT_EQ(text, R"({"Counts":[4,5],"Level":3,"Stands":[{"name":"north","x":1.5},{"name":"south","x":2.0}],"Unlocked":true})");
+  auto back = bg::FromJsonText<BaseData>(text);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Level, 3);
+  ASSERT_EQ(back->Stands.size(), 2u);
+  EXPECT_EQ(back->Stands[1].name, "south");
+
+  auto partial = bg::FromJsonText<BaseData>(R"({"Level":"high","Extra":1,"Stands":[{"x":2}],"Unlocked":true})");
+  ASSERT_TRUE(partial);
+  EXPECT_EQ(partial->Level, 1);  // wrong type keeps the default
+  EXPECT_TRUE(partial->Unlocked);
+  ASSERT_EQ(partial->Stands.size(), 1u);
+  EXPECT_EQ(partial->Stands[0].name, "stand");
+
+  for (const char* bad : {"", "not json", "[1,2]", "{\"Level\":", "3"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(bg::FromJsonText<BaseData>(bad).has_value(), false);
+  }
+  EXPECT_EQ(bg::ToJsonText(std::string("\xff")), "\"\xEF\xBF\xBD\"");  // bad bytes never fail a save
+}
+
+}  // namespace
