@@ -8,6 +8,12 @@ namespace bg {
 
 void Graphic::Awake() { RectOf(this); }
 
+Tween Graphic::FadeTo(float alpha, float seconds) {
+  m_fade.Kill();
+  m_fade = Tweens::Float(this, color.a, alpha, seconds, [this](float v) { color.a = v; });
+  return m_fade;
+}
+
 RectTransform* Graphic::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
 
 glm::vec2 SolidUv() {

@@ -22,7 +22,6 @@
 #include "platform/ui/render/ui_gl.h"
 #include "platform/ui/text/font.h"
 #include "platform/ui/text/rich_text.h"
-#include "platform/ui/ui_tween.h"
 #include "platform/ui/visibility_group.h"
 
 namespace bg {
@@ -383,13 +382,11 @@ bool UI::Init(App& app) {
 
 void UI::Shutdown() {
   ReleaseAllTouches();
-  UiTween::Clear();
   m_gl.reset();
   if (g_current == this) g_current = nullptr;
 }
 
 void UI::PreUpdate() {
-  UiTween::Tick(Time::unscaledDeltaTime);
   LayoutAll();
   ProcessTouches();
 }

@@ -5,14 +5,15 @@
 
 #include "platform/scene/registry.h"
 #include "platform/ui/render/ui_texture.h"
-#include "platform/ui/ui_tween.h"
 
 namespace bg {
 
 void Image::SetFillAmount(float f) { m_fillAmount = std::clamp(f, 0.0f, 1.0f); }
 
-void Image::FillTo(float target, float seconds) {
-  UiTween::Run(this, UiTween::Channel::Fill, m_fillAmount, target, seconds, [this](float v) { SetFillAmount(v); });
+Tween Image::FillTo(float target, float seconds) {
+  m_fill.Kill();
+  m_fill = Tweens::Float(this, m_fillAmount, std::clamp(target, 0.0f, 1.0f), seconds, [this](float v) { SetFillAmount(v); });
+  return m_fill;
 }
 
 glm::vec2 Image::UvAt(glm::vec2 f) const {

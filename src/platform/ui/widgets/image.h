@@ -3,6 +3,7 @@
 // nine-sliced from a texture, or partly filled (horizontal, vertical or radial) for bars and timers.
 #include <memory>
 
+#include "platform/time/tween.h"
 #include "platform/ui/graphic.h"
 
 namespace bg {
@@ -31,7 +32,7 @@ class Image : public Graphic {
 
   float fillAmount() const { return m_fillAmount; }
   void SetFillAmount(float f);
-  void FillTo(float target, float seconds);
+  Tween FillTo(float target, float seconds);
 
   void Draw(UiDrawList& list, const UiDrawContext& ctx) override;
 
@@ -40,6 +41,7 @@ class Image : public Graphic {
   void DrawRadial(UiDrawList& list, const UiDrawContext& ctx, glm::vec4 c, float radius);
   glm::vec2 UvAt(glm::vec2 fraction) const;
   float m_fillAmount = 1;
+  Tween m_fill;
 };
 
 }  // namespace bg
