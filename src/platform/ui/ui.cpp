@@ -21,6 +21,7 @@
 #include "platform/ui/render/draw_list.h"
 #include "platform/ui/render/ui_gl.h"
 #include "platform/ui/text/font.h"
+#include "platform/ui/theme.h"
 #include "platform/ui/text/rich_text.h"
 #include "platform/ui/visibility_group.h"
 
@@ -513,6 +514,38 @@ void UI::LoadTheme(const std::string& path) {
       else log::Warn("ui: theme colour \"%s\" is not a colour", name.c_str());
     }
   if (j.contains("dragThreshold") && j["dragThreshold"].is_number()) SetDragThreshold(j["dragThreshold"].get<float>());
+  if (j.contains("style") && j["style"].is_object()) {
+    UiTheme& t = UiTheme::Get();
+    const auto& st = j["style"];
+    auto color = [&](const char* key, glm::vec4& out) {
+      if (!st.contains(key)) return;
+      auto c = st[key].is_string() ? ParseColor(st[key].get<std::string>()) : std::nullopt;
+      if (c) out = *c;
+      else log::Warn("ui: theme style \"%s\" is not a colour", key);
+    };
+    auto number = [&](const char* key, float& out) {
+      if (st.contains(key) && st[key].is_number()) out = st[key].get<float>();
+    };
+    color("panel", t.panel);
+    color("panelOutline", t.panelOutline);
+    color("raised", t.raised);
+    color("accent", t.accent);
+    color("accentText", t.accentText);
+    color("text", t.text);
+    color("textDim", t.textDim);
+    color("bubble", t.bubble);
+    color("bubbleText", t.bubbleText);
+    color("ring", t.ring);
+    number("radius", t.radius);
+    number("fontSize", t.fontSize);
+    number("titleSize", t.titleSize);
+    number("padding", t.padding);
+  }
+}
+
+UiTheme& UiTheme::Get() {
+  static UiTheme theme;
+  return theme;
 }
 
 }  // namespace bg
