@@ -14,6 +14,7 @@
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/gallery/ui_gallery_page.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_hook.h"
 #include "platform/ui/pointer.h"
@@ -366,6 +367,7 @@ uint64_t UI::layoutStamp() { return S().stamp; }
 bool UI::Init(App& app) {
   g_current = this;
   m_headless = app.headless();
+  m_openGallery = app.options().page == "ui";
   LoadTheme(std::string(BG_SOURCE_DIR) + "/content/ui/theme.json");
   if (!m_headless) {
     if (SDL_GL_GetCurrentContext()) {
@@ -388,6 +390,15 @@ void UI::Shutdown() {
 }
 
 void UI::PreUpdate() {
+  // `--page ui` opens the toolkit's gallery over whatever scene runs.
+  if (m_openGallery) {
+    m_openGallery = false;
+    if (!World::Get().FindObjectOfType<UiGalleryPage>()) {
+      GameObject* go = GameObject::Create("UiGallery");
+      DontDestroyOnLoad(go);
+      go->AddComponent<UiGalleryPage>();
+    }
+  }
   LayoutAll();
   ProcessTouches();
 }

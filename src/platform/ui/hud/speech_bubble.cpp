@@ -24,11 +24,16 @@ void SpeechBubble::Awake() {
   m_tail->raycastTarget = false;
   RectOf(m_tail)->Place({tailPosition, 0}, {tailSize, tailSize}, {0, 0}, glm::vec2(0.5f));
   RectOf(m_tail)->SetRotation(45);
+  // Half of the turned square hides under the box; the other half is the tail.
+  RectOf(m_tail)->SetAnchoredPosition({0, tailSize * 0.1f});
 
-  m_bg = gameObject()->AddComponent<Image>();
+  // The box after the tail, so its soft edge blends over the tail's base without a seam.
+  GameObject* box = GameObject::Create("Box", transform());
+  m_bg = box->AddComponent<Image>();
   m_bg->color = glm::vec4(glm::vec3(theme.bubble), 1);
   m_bg->cornerRadius = theme.radius * 1.4f;
   m_bg->raycastTarget = false;
+  RectOf(m_bg)->Stretch();
 
   GameObject* text = GameObject::Create("Text", transform());
   m_label = text->AddComponent<Label>();
@@ -36,8 +41,6 @@ void SpeechBubble::Awake() {
   m_label->settings.fontSize = theme.fontSize;
   m_label->settings.align = TextAlign::MiddleLeft;
   RectOf(m_label)->Stretch(theme.padding);
-  // Half of the turned square overlaps the box in the same colour; the other half is the tail.
-  RectOf(m_tail)->SetAnchoredPosition({0, -tailSize * 0.2f});
 }
 
 void SpeechBubble::SetText(const std::string& t) {

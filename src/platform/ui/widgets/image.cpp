@@ -24,7 +24,7 @@ glm::vec2 Image::UvAt(glm::vec2 f) const {
 
 void Image::Draw(UiDrawList& list, const UiDrawContext& ctx) {
   const glm::vec4 c = FinalColor(color, ctx);
-  if (c.a <= 0.001f) return;
+  if (c.a <= 0.001f && (outlineWidth <= 0 || outlineColor.a * ctx.alpha <= 0.001f)) return;
   list.SetTexture(texture.get());
   UiShapeFrame frame = ctx.frame;
   if (preserveAspect && texture && texture->height() > 0 && frame.rectSize.x > 0 && frame.rectSize.y > 0) {
