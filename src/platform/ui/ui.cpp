@@ -46,7 +46,7 @@ struct Handler {
 struct TouchRecord {
   Ref<Component> press, drag, swipe;
   PointerTarget *pressT = nullptr, *dragT = nullptr, *swipeT = nullptr;
-  Canvas* canvas = nullptr;
+  Ref<Canvas> canvas;
   glm::vec2 pressCanvas{0}, lastCanvas{0};
   bool dragging = false;
   bool eligibleForClick = false;
@@ -244,7 +244,7 @@ void TrySwipeIn(int id, glm::vec2 screen, TouchRecord& r) {
   if (!best) return;
   r.swipe = best->component;
   r.swipeT = best->target;
-  r.canvas = r.canvas ? r.canvas : best->rect->canvas();
+  if (!r.canvas) r.canvas = best->rect->canvas();
   Input::MarkTouchOverUI(id, true);
   best->target->OnSwipeIn(MakeEvent(id, screen, r, best->rect->canvas()));
 }
@@ -428,10 +428,10 @@ void UI::LayoutAll() {
 
 void UI::ProcessTouches() {
   State& s = S();
-  for (auto& [id, r] : s.touches) CancelLost(id, r);
   // Records of fingers that vanished without an end (input reset) are dropped.
   for (auto it = s.touches.begin(); it != s.touches.end();)
     it = Input::GetTouch(it->first) ? std::next(it) : s.touches.erase(it);
+  for (auto& [id, r] : s.touches) CancelLost(id, r);
   const std::vector<TouchEvent> events = Input::touchEvents();
   for (const TouchEvent& e : events) HandleTouch(e);
   const std::vector<Handler> hooks = s.frameHooks;

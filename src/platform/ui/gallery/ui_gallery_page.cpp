@@ -313,7 +313,7 @@ void UiGalleryPage::BuildKit(RectTransform* root) {
     float size;
   };
   const Kit buttons[] = {{"Jump", {-70, 150}, 130}, {"Crouch", {-230, 60}, 110}, {"Sprint", {-380, 60}, 110},
-                         {"Use", {-240, 220}, 150}};
+                         {"Use", {-250, 196}, 140}};
   for (const Kit& k : buttons) {
     Image* b = Rounded(t, k.name, {0, 0, 0, 0.40f}, k.size * 0.5f);
     b->outlineWidth = 3;
