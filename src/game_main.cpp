@@ -6,6 +6,7 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/net/https.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/storage/data_folder.h"
 #include "platform/time/scheduler.h"
 #include "platform/ui/ui.h"
@@ -16,6 +17,8 @@ int RunGame(const bg::AppOptions& options) {
   bg::log::Info("Bastion Gate %s starting", BG_VERSION);
   bg::App app(options);
   app.AddSubsystem(std::make_unique<bg::Input>());
+  app.AddSubsystem(std::make_unique<bg::SceneManager>());
+  app.onStart = [&app, &options] { if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1); };
   app.AddSubsystem(std::make_unique<bg::Scheduler>());
   app.AddSubsystem(std::make_unique<bg::Net>());
   app.AddSubsystem(std::make_unique<bg::UI>());
