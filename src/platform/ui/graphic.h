@@ -29,6 +29,7 @@ class Graphic : public Component {
   // Fades the colour's alpha.
   Tween FadeTo(float alpha, float seconds);
   RectTransform* rectTransform() const;
+  void VisitFields(FieldVisitor& v) override;
 
   // Appends this graphic's shapes. Called in draw order, only when it would be visible.
   virtual void Draw(UiDrawList& list, const UiDrawContext& ctx) = 0;

@@ -1,10 +1,19 @@
 #include "platform/ui/rect_transform.h"
 
 #include "platform/scene/gameobject.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/ui.h"
 
 namespace bg {
+
+void RectTransform::VisitFields(FieldVisitor& v) {
+  v.Field("anchorMin", m_anchorMin);
+  v.Field("anchorMax", m_anchorMax);
+  v.Field("pivot", m_pivot);
+  v.Field("sizeDelta", m_sizeDelta);
+  v.Field("anchoredPosition", m_anchoredPosition);
+}
 
 float RectTransform::rotation() const { return transform()->localEulerAngles().z; }
 

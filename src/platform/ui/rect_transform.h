@@ -45,6 +45,8 @@ class RectTransform : public Component {
   Tween SizeTo(glm::vec2 sizeDelta, float seconds);
   Tween ScaleTo(glm::vec2 scale, float seconds);
 
+  void VisitFields(FieldVisitor& v) override;
+
   // Handy set-ups: fill the parent (with an inset), or a fixed size at an anchor point.
   void Stretch(float inset = 0);
   void Place(glm::vec2 anchor, glm::vec2 size, glm::vec2 position = glm::vec2(0), std::optional<glm::vec2> pivot = {});

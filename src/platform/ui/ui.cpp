@@ -11,6 +11,7 @@
 #include "platform/app/app.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
 #include "platform/ui/canvas.h"
@@ -368,7 +369,7 @@ bool UI::Init(App& app) {
   g_current = this;
   m_headless = app.headless();
   m_openGallery = app.options().page == "ui";
-  LoadTheme(std::string(BG_SOURCE_DIR) + "/content/ui/theme.json");
+  LoadTheme(SceneManager::ContentRoot() + "/ui/theme.json");
   if (!m_headless) {
     if (SDL_GL_GetCurrentContext()) {
       m_gl = std::make_unique<UiGlRenderer>();

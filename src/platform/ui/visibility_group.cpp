@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 
 namespace bg {
+
+void VisibilityGroup::VisitFields(FieldVisitor& v) {
+  v.Field("alpha", m_alpha);
+  v.Field("interactable", m_interactable);
+  v.Field("blocksRaycasts", m_blocksRaycasts);
+}
 
 void VisibilityGroup::SetAlpha(float a) { m_alpha = std::clamp(a, 0.0f, 1.0f); }
 

@@ -14,6 +14,7 @@ class VisibilityGroup : public Component {
   bool blocksRaycasts() const { return m_blocksRaycasts; }
   // Opacity alone (a fade); touches are governed by the two flags.
   void SetAlpha(float a);
+  void VisitFields(FieldVisitor& v) override;
   void SetInteractable(bool on) { m_interactable = on; }
   void SetBlocksRaycasts(bool on) { m_blocksRaycasts = on; }
 

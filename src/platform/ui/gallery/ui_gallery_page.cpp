@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/input/input.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/time/time.h"
@@ -68,6 +69,8 @@ Button* MakeButton(Transform* parent, const std::string& caption, bool accent) {
 }
 
 }  // namespace
+
+void UiGalleryPage::VisitFields(FieldVisitor& v) { v.Field("backdrop", backdrop); }
 
 void UiGalleryPage::Awake() {
   if (!gameObject()->GetComponentInParent<Canvas>()) gameObject()->AddComponent<Canvas>();

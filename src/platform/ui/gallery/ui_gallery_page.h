@@ -23,6 +23,7 @@ class UiGalleryPage : public Component {
   bool backdrop = true;  // a dark backdrop when nothing is drawn behind the page
 
   void Awake() override;
+  void VisitFields(FieldVisitor& v) override;
   void Update() override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/canvas.h"
@@ -45,6 +46,15 @@ TargetIconPlacement PlaceTargetIcon(glm::vec3 v, float width, float height) {
     out.position = {sx * std::min(k, 1.0f) * 0.5f * width, sy * 0.5f * height};
   }
   return out;
+}
+
+void TargetIcon::VisitFields(FieldVisitor& v) {
+  v.Field("target", target);
+  v.Field("targetPosition", targetPosition);
+  v.Field("targetOffset", targetOffset);
+  v.Field("edgeMargin", edgeMargin);
+  v.Field("arrow", arrow);
+  v.Field("group", group);
 }
 
 void TargetIcon::Awake() {

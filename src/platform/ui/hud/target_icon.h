@@ -46,6 +46,7 @@ class TargetIcon : public Component {
   const TargetIconPlacement& placement() const { return m_placement; }
 
   void Awake() override;
+  void VisitFields(FieldVisitor& v) override;
   void LateUpdate() override;
 
  private:

@@ -3,10 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/render/ui_texture.h"
 
 namespace bg {
+
+void Image::VisitFields(FieldVisitor& v) {
+  Graphic::VisitFields(v);
+  v.Field("imageType", type);  // "type" names the component in scene files
+  v.Field("texture", texture);
+  v.Field("uvRect", uvRect);
+  v.Field("border", border);
+  v.Field("borderScale", borderScale);
+  v.Field("preserveAspect", preserveAspect);
+  v.Field("cornerRadius", cornerRadius);
+  v.Field("outlineWidth", outlineWidth);
+  v.Field("outlineColor", outlineColor);
+  v.Field("fillMethod", fillMethod);
+  v.Field("fillOrigin", fillOrigin);
+  v.Field("fillClockwise", fillClockwise);
+  v.Field("fillAmount", m_fillAmount);
+}
 
 void Image::SetFillAmount(float f) { m_fillAmount = std::clamp(f, 0.0f, 1.0f); }
 

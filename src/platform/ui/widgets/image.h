@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/time/tween.h"
+#include "platform/scene/fields.h"
 #include "platform/ui/graphic.h"
 
 namespace bg {
@@ -35,6 +36,7 @@ class Image : public Graphic {
   Tween FillTo(float target, float seconds);
 
   void Draw(UiDrawList& list, const UiDrawContext& ctx) override;
+  void VisitFields(FieldVisitor& v) override;
 
  private:
   void DrawSliced(UiDrawList& list, const UiDrawContext& ctx, glm::vec4 c);
@@ -43,5 +45,8 @@ class Image : public Graphic {
   float m_fillAmount = 1;
   Tween m_fill;
 };
+
+BG_ENUM_NAMES(Image::Type, "Simple", "Sliced", "Filled");
+BG_ENUM_NAMES(Image::FillMethod, "Horizontal", "Vertical", "Radial360");
 
 }  // namespace bg
