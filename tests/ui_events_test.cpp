@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/render/ui_texture.h"
 #include "platform/ui/visibility_group.h"
 #include "platform/ui/widgets/button.h"
 #include "platform/ui/widgets/scroll_list.h"
@@ -230,6 +231,19 @@ TEST(DrawList, HiddenPanelsDrawNothingFillsCutAndListsClip) {
   ASSERT_EQ(clipped.batches().size(), 2u);
   ASSERT_TRUE(clipped.batches()[1].scissor.has_value());
   EXPECT_EQ(*clipped.batches()[1].scissor, glm::ivec4(760, 340, 400, 400));
+
+  // A nine-sliced texture: corners keep their size, the middle stretches.
+  const std::vector<uint8_t> px(16 * 16 * 4, 255);
+  bar->texture = bg::UiTexture::FromPixels(16, 16, px.data());
+  bar->type = bg::Image::Type::Sliced;
+  bar->border = glm::vec4(4);
+  bar->borderScale = 2;
+  h.Frame();
+  const bg::UiDrawList& sliced = bg::UI::BuildDrawList();
+  ASSERT_EQ(sliced.vertices().size(), 6u + 9 * 6);
+  const bg::UiVertex& corner = sliced.vertices()[6 + 2];  // first quad's top-right corner
+  EXPECT_NEAR(corner.pos.x - sliced.vertices()[6].pos.x, 8, 0.01f);
+  EXPECT_NEAR(corner.uv.x, 0.25f, 1e-5f);
 }
 
 }  // namespace

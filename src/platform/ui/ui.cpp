@@ -420,8 +420,8 @@ void UI::LayoutAll() {
   s.swipeTargets.clear();
   s.frameHooks.clear();
   s.drawCounter = 0;
-  for (Canvas* c : World::Get().FindObjectsOfType<Canvas>())
-    if (c->isActiveAndEnabled() && IsRootCanvas(c)) s.roots.push_back(c);
+  for (Canvas* c : Canvas::enabledCanvases())
+    if (c->isActiveAndEnabled() && !c->destroyRequested() && IsRootCanvas(c)) s.roots.push_back(c);
   std::stable_sort(s.roots.begin(), s.roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   const glm::vec2 screen = Input::screenSize();
   for (Canvas* c : s.roots) UiLayoutWriter::LayoutRoot(c, screen);
