@@ -395,9 +395,13 @@ void UI::PreUpdate() {
   if (m_openGallery) {
     m_openGallery = false;
     if (!World::Get().FindObjectOfType<UiGalleryPage>()) {
+      // Over a 3D scene the panels float over it; alone they get a backdrop.
+      const std::string& scene = App::Current() ? App::Current()->options().scene : std::string();
+      World::Get().BeginBatch();  // fields first, then Awake builds the page
       GameObject* go = GameObject::Create("UiGallery");
       DontDestroyOnLoad(go);
-      go->AddComponent<UiGalleryPage>();
+      go->AddComponent<UiGalleryPage>()->backdrop = scene.empty() || scene == "ui_gallery";
+      World::Get().EndBatch();
     }
   }
   LayoutAll();

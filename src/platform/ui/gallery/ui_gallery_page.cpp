@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/app/app.h"
 #include "platform/input/input.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
@@ -70,9 +71,17 @@ Button* MakeButton(Transform* parent, const std::string& caption, bool accent) {
 
 }  // namespace
 
-void UiGalleryPage::VisitFields(FieldVisitor& v) { v.Field("backdrop", backdrop); }
+void UiGalleryPage::VisitFields(FieldVisitor& v) {
+  v.Field("backdrop", backdrop);
+  v.Field("onlyForPage", onlyForPage);
+}
 
 void UiGalleryPage::Awake() {
+  const App* app = App::Current();
+  if (!onlyForPage.empty() && (!app || app->options().page != onlyForPage)) {
+    gameObject()->SetActive(false);
+    return;
+  }
   if (!gameObject()->GetComponentInParent<Canvas>()) gameObject()->AddComponent<Canvas>();
   RectTransform* root = RectOf(this);
   root->Stretch();

@@ -21,6 +21,8 @@ class Toast;
 class UiGalleryPage : public Component {
  public:
   bool backdrop = true;  // a dark backdrop when nothing is drawn behind the page
+  // When set, the page only opens for that `--page` (a scene can carry it without always showing it).
+  std::string onlyForPage;
 
   void Awake() override;
   void VisitFields(FieldVisitor& v) override;
