@@ -281,6 +281,25 @@ TEST(DesktopBindings, LeftMouseIsATouchAndOnlyFiresOffTheUi) {
   EXPECT_TRUE(Input::GetButtonDown("Use"));
 }
 
+TEST(DesktopBindings, LosingFocusReleasesHeldKeysAndFingers) {
+  Harness h;
+  Input::InjectKey(SDL_SCANCODE_W, true);
+  Input::InjectTouchDown(0, {500, 500});
+  h.Frame();
+  ASSERT_EQ(Input::GetAxis("Vertical"), 1);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Input::HandleEvent(e);
+  h.Frame();
+  EXPECT_EQ(Input::GetAxis("Vertical"), 0) << "W was let go in another window";
+  EXPECT_TRUE(Input::GetKeyUp(SDL_SCANCODE_W));
+  ASSERT_EQ(Input::touchEvents().size(), 1u);
+  EXPECT_EQ(Input::touchEvents()[0].phase, bg::TouchPhase::Ended);
+  h.Frame();
+  EXPECT_TRUE(Input::touches().empty());
+}
+
 TEST(Overrides, WinOverEverySourceAndTakeEffectNextFrame) {
   Harness h;
   Input::SetAxisOverride("Horizontal", 0.25f);

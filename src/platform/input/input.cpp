@@ -20,7 +20,7 @@ namespace {
 // What arrives between frames, already in our units, waiting for the next frame start.
 struct RawEvent {
   enum Kind { TouchDown, TouchMove, TouchUp, Key, MouseButton, MouseMotion, PadAxis, PadButton, PadAdded,
-              PadRemoved, Press, Release } kind;
+              PadRemoved, Press, Release, FocusLost } kind;
   int id = 0;
   glm::vec2 pos{0}, rel{0};
   float value = 0;
@@ -221,6 +221,19 @@ void Apply(const RawEvent& e) {
         s.padButtons.fill(false);
         log::Info("input: gamepad disconnected");
       }
+      break;
+    case RawEvent::FocusLost:
+      // Keys released while another window had focus never report: let go of everything now.
+      for (size_t k = 0; k < s.keys.size(); ++k)
+        if (s.keys[k]) s.keys[k] = false, s.keysUp[k] = true;
+      for (size_t b = 0; b < s.mouse.size(); ++b)
+        if (s.mouse[b]) s.mouse[b] = false, s.mouseUp[b] = true;
+      for (Touch& t : s.touches)
+        if (t.phase != TouchPhase::Ended) {
+          t.phase = TouchPhase::Ended;
+          s.events.push_back({t.id, TouchPhase::Ended, t.position});
+        }
+      s.fingerIds.clear();
       break;
     case RawEvent::Press: {
       ButtonState& b = s.buttonOverrides[e.name];
@@ -437,6 +450,10 @@ void Input::HandleEvent(const SDL_Event& e) {
       r.kind = RawEvent::PadButton;
       r.id = e.cbutton.button;
       r.down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
+      r.kind = RawEvent::FocusLost;
       break;
     case SDL_CONTROLLERDEVICEADDED:
       r.kind = RawEvent::PadAdded;
