@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "platform/anim/animation.h"
 #include "platform/app/app.h"
+#include "platform/audio/audio_system.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/net/https.h"
@@ -21,6 +23,8 @@ int RunGame(const bg::AppOptions& options) {
   app.onStart = [&app, &options] { if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1); };
   app.AddSubsystem(std::make_unique<bg::Scheduler>());
   app.AddSubsystem(std::make_unique<bg::Net>());
+  app.AddSubsystem(std::make_unique<bg::Animation>());
+  app.AddSubsystem(std::make_unique<bg::Audio>());
   app.AddSubsystem(std::make_unique<bg::UI>());
   return app.Run();
 }
