@@ -6,7 +6,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/app/app.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
+#include "platform/scene/assets.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
@@ -85,6 +88,13 @@ void UiGalleryPage::Awake() {
   if (!gameObject()->GetComponentInParent<Canvas>()) gameObject()->AddComponent<Canvas>();
   RectTransform* root = RectOf(this);
   root->Stretch();
+  // The page clicks like the game does: every tap on a button plays "ButtonClick".
+  auto* source = gameObject()->AddComponent<AudioSource>();
+  Ref<AudioSource> clickSource = source;
+  m_ownsClickHook = true;
+  Button::SetClickHook([clickSource] {
+    if (auto clip = Assets::Get<AudioClip>("ButtonClick"); clip && clickSource) clickSource->PlayOneShot(clip);
+  });
 
   if (backdrop) {
     Image* bd = Child(transform(), "Backdrop")->AddComponent<Image>();
@@ -375,6 +385,10 @@ void UiGalleryPage::BuildKit(RectTransform* root) {
   GameObject* ring = Child(t, "PointerRing");
   m_ring = ring->AddComponent<PointerRing>();
   m_ring->Show(m_ringTarget, 200, [this] { m_toast->Show("The ring runs its action once, then steps aside", 3); }, false);
+}
+
+void UiGalleryPage::OnDestroy() {
+  if (m_ownsClickHook) Button::SetClickHook(nullptr);
 }
 
 void UiGalleryPage::Update() {

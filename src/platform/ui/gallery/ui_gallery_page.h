@@ -27,6 +27,7 @@ class UiGalleryPage : public Component {
   void Awake() override;
   void VisitFields(FieldVisitor& v) override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   RectTransform* Panel(RectTransform* parent, const std::string& title, glm::vec2 pos, glm::vec2 size);
@@ -45,6 +46,7 @@ class UiGalleryPage : public Component {
   TargetIcon* m_icon = nullptr;
   RectTransform* m_ringTarget = nullptr;
   float m_time = 0;
+  bool m_ownsClickHook = false;
 };
 
 }  // namespace bg
