@@ -167,6 +167,9 @@ void UiGlRenderer::Draw(const UiDrawList& list, int w, int h) {
   glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrc);
   glGetIntegerv(GL_BLEND_DST_RGB, &blendDst);
   glGetIntegerv(GL_VIEWPORT, viewport);
+  GLint framebuffer = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);  // the interface goes on the screen itself
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -206,6 +209,7 @@ void UiGlRenderer::Draw(const UiDrawList& list, int w, int h) {
   set(GL_CULL_FACE, cull);
   set(GL_BLEND, blend);
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
 }
 
 }  // namespace bg
