@@ -72,6 +72,31 @@ TEST(Joystick, AxesFollowTheFingerWithDeadZoneAndClamp) {
   EXPECT_EQ(Input::GetAxis("Vertical"), 0);
 }
 
+// Physics steps run before the UI in a frame; they see the stick as it was last frame.
+struct FixedReader : bg::Component {
+  float seen = 0;
+  void FixedUpdate() override { seen = Input::GetAxis("Horizontal"); }
+};
+
+TEST(Joystick, FixedStepsReadTheStickToo) {
+  Hud s;
+  auto* reader = bg::GameObject::Create("reader")->AddComponent<FixedReader>();
+  s.h.Down(0, s.StickCenter());
+  s.h.Move(0, s.StickCenter() + glm::vec2(100, 0));
+  s.h.Frame(4);
+  EXPECT_NEAR(reader->seen, 1, 0.01f);
+  s.h.Up(0, s.StickCenter());
+  s.h.Frame(4);
+  EXPECT_EQ(reader->seen, 0);
+  // A stick that disappears stops counting after a frame.
+  s.h.Down(0, s.StickCenter());
+  s.h.Move(0, s.StickCenter() + glm::vec2(100, 0));
+  s.h.Frame();
+  s.stick->gameObject()->SetActive(false);
+  s.h.Frame(2);
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
+}
+
 TEST(Joystick, DynamicBaseAppearsUnderTheFinger) {
   Hud s;
   s.stick->mode = bg::Joystick::Mode::Dynamic;

@@ -61,8 +61,16 @@ struct State {
   std::array<float, SDL_CONTROLLER_AXIS_MAX> padAxes{}, padAxesPrev{};
   std::array<bool, SDL_CONTROLLER_BUTTON_MAX> padButtons{}, padDown{}, padUp{};
 
-  std::map<std::string, float, std::less<>> publishedAxes;
-  std::map<std::string, ButtonState, std::less<>> publishedButtons;
+  // What the control kit published, with the frame it was published in. Values stay readable
+  // until the kit publishes again, so fixed steps (which run before the UI in a frame) still see
+  // last frame's stick; a control that stopped publishing drops out after one frame.
+  struct Published {
+    float axis = 0;
+    ButtonState button;
+    uint64_t frame = 0;
+  };
+  std::map<std::string, Published, std::less<>> publishedAxes, publishedButtons;
+  uint64_t frame = 1;
   std::map<std::string, float, std::less<>> axisOverrides;
   std::map<std::string, ButtonState, std::less<>> buttonOverrides;
   std::map<std::string, bool, std::less<>> swipeIn;
@@ -338,8 +346,7 @@ void Input::NewFrame() {
   s.padUp.fill(false);
   s.padAxesPrev = s.padAxes;
   s.mouseRel = glm::vec2(0);
-  s.publishedAxes.clear();
-  s.publishedButtons.clear();
+  ++s.frame;
   for (auto it = s.buttonOverrides.begin(); it != s.buttonOverrides.end();) {
     it->second.down = it->second.up = false;
     it = it->second.held ? std::next(it) : s.buttonOverrides.erase(it);
@@ -504,7 +511,8 @@ float Input::GetAxis(std::string_view name) {
   auto offer = [&](float v) {
     if (std::fabs(v) > std::fabs(best)) best = v;
   };
-  if (auto it = s.publishedAxes.find(name); it != s.publishedAxes.end()) offer(it->second);
+  if (auto it = s.publishedAxes.find(name); it != s.publishedAxes.end() && it->second.frame + 1 >= s.frame)
+    offer(it->second.axis);
   if (s.bindings) {
     for (const AxisBinding& a : s.bindings->axes) {
       if (a.name != name) continue;
@@ -526,7 +534,9 @@ float Input::GetAxis(std::string_view name) {
 bool Input::GetButton(std::string_view name) {
   const State& s = S();
   if (auto it = s.buttonOverrides.find(name); it != s.buttonOverrides.end() && it->second.held) return true;
-  if (auto it = s.publishedButtons.find(name); it != s.publishedButtons.end() && it->second.held) return true;
+  if (auto it = s.publishedButtons.find(name);
+      it != s.publishedButtons.end() && it->second.frame + 1 >= s.frame && it->second.button.held)
+    return true;
   return AnyBound(name, [&](const ButtonBinding& b) {
     for (SDL_Scancode k : b.keys)
       if (s.keys[k]) return true;
@@ -543,7 +553,10 @@ bool Input::GetButton(std::string_view name) {
 bool Input::GetButtonDown(std::string_view name) {
   const State& s = S();
   if (auto it = s.buttonOverrides.find(name); it != s.buttonOverrides.end() && it->second.down) return true;
-  if (auto it = s.publishedButtons.find(name); it != s.publishedButtons.end() && it->second.down) return true;
+  // Edges count only in the frame they were published in.
+  if (auto it = s.publishedButtons.find(name);
+      it != s.publishedButtons.end() && it->second.frame == s.frame && it->second.button.down)
+    return true;
   return AnyBound(name, [&](const ButtonBinding& b) {
     for (SDL_Scancode k : b.keys)
       if (s.keysDown[k]) return true;
@@ -560,7 +573,9 @@ bool Input::GetButtonDown(std::string_view name) {
 bool Input::GetButtonUp(std::string_view name) {
   const State& s = S();
   if (auto it = s.buttonOverrides.find(name); it != s.buttonOverrides.end() && it->second.up) return true;
-  if (auto it = s.publishedButtons.find(name); it != s.publishedButtons.end() && it->second.up) return true;
+  if (auto it = s.publishedButtons.find(name);
+      it != s.publishedButtons.end() && it->second.frame == s.frame && it->second.button.up)
+    return true;
   return AnyBound(name, [&](const ButtonBinding& b) {
     for (SDL_Scancode k : b.keys)
       if (s.keysUp[k]) return true;
@@ -575,22 +590,25 @@ bool Input::GetButtonUp(std::string_view name) {
 }
 
 void Input::PublishAxis(std::string_view name, float value) {
-  auto& axes = S().publishedAxes;
-  auto it = axes.find(name);
-  if (it == axes.end()) {
-    axes.emplace(std::string(name), value);
-  } else if (std::fabs(value) > std::fabs(it->second)) {
-    it->second = value;
-  }
+  State& s = S();
+  auto it = s.publishedAxes.find(name);
+  if (it == s.publishedAxes.end()) it = s.publishedAxes.emplace(std::string(name), State::Published{}).first;
+  State::Published& p = it->second;
+  // The first value of a frame replaces last frame's; later ones this frame keep the strongest.
+  if (p.frame != s.frame || std::fabs(value) > std::fabs(p.axis)) p.axis = value;
+  p.frame = s.frame;
 }
 
 void Input::PublishButton(std::string_view name, bool held, bool wentDown, bool wentUp) {
-  auto& buttons = S().publishedButtons;
-  auto it = buttons.find(name);
-  if (it == buttons.end()) it = buttons.emplace(std::string(name), ButtonState{}).first;
-  it->second.held |= held;
-  it->second.down |= wentDown;
-  it->second.up |= wentUp;
+  State& s = S();
+  auto it = s.publishedButtons.find(name);
+  if (it == s.publishedButtons.end()) it = s.publishedButtons.emplace(std::string(name), State::Published{}).first;
+  State::Published& p = it->second;
+  if (p.frame != s.frame) p.button = ButtonState{};
+  p.frame = s.frame;
+  p.button.held |= held;
+  p.button.down |= wentDown;
+  p.button.up |= wentUp;
 }
 
 void Input::SetSwipeIn(std::string_view control, bool accept) {
