@@ -1,0 +1,117 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/app/app.h"
+#include "platform/log/log.h"
+#include "platform/render/gl_device.h"
+#include "platform/render/window.h"
+
+namespace bg {
+namespace {
+Renderer* g_renderer = nullptr;
+
+// Shadow map size, MSAA samples, render scale, shadow distance, local lights.
+constexpr QualityPreset kPresets[3] = {
+    {1024, 1, 0.75f, 30.0f, 4},
+    {2048, 2, 1.0f, 50.0f, 6},
+    {2048, 4, 1.0f, 70.0f, 8},
+};
+}  // namespace
+
+Renderer* Renderer::Current() { return g_renderer; }
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() {
+  Shutdown();
+  if (g_renderer == this) g_renderer = nullptr;
+}
+
+const QualityPreset& Renderer::Preset(QualityLevel level) {
+  const int i = std::clamp(static_cast<int>(level), 0, 2);
+  return kPresets[i];
+}
+
+void Renderer::SetQuality(QualityLevel level) {
+  m_quality = static_cast<QualityLevel>(std::clamp(static_cast<int>(level), 0, 2));
+}
+
+void Renderer::SetQualityLevel(int level) { SetQuality(static_cast<QualityLevel>(std::clamp(level, 0, 2))); }
+
+void Renderer::SetRenderResolution(int width, int height) {
+  const Window* w = Window::Current();
+  const int full = w ? w->drawableWidth() : 1280;
+  if (width <= 0 || height <= 0 || full <= 0) {
+    m_renderScaleOverride = 0;
+    return;
+  }
+  m_renderScaleOverride = std::clamp(float(width) / float(full), 0.25f, 1.0f);
+}
+
+bool Renderer::Init(App& app) {
+  const AppOptions& o = app.options();
+  if (o.quality == "low") m_quality = QualityLevel::Low;
+  else if (o.quality == "high") m_quality = QualityLevel::High;
+  else m_quality = QualityLevel::Medium;
+  m_viewCamera = o.camera;
+  LoadRenderContent();
+  m_headless = app.headless() || !Window::Current();
+  if (!m_headless) {
+    m_device = MakeGLDevice(*this);
+    if (!m_device->Init()) {
+      log::Error("Renderer: the OpenGL device did not start; nothing will be drawn");
+      m_device->Shutdown();
+      m_device.reset();
+      m_headless = true;
+    }
+  }
+  if (!m_device) m_device = std::make_unique<RenderDevice>();
+  if (m_headless && !o.screenshot.empty()) log::Warn("Renderer: no window in this run, so no screenshot is written");
+  const char* stats = std::getenv("BG_RENDER_STATS");
+  m_stats = stats && *stats && *stats != '0';
+  g_renderer = this;
+  return true;
+}
+
+void Renderer::Shutdown() {
+  if (m_stats) LogStats();
+  m_stats = false;
+  if (m_device) {
+    m_device->Shutdown();
+    m_device.reset();
+  }
+  if (g_renderer == this) g_renderer = nullptr;
+}
+
+void Renderer::Render() {
+  if (m_stats) {
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (m_lastFrameStart >= 0) m_frameTimes.push_back(now - m_lastFrameStart);
+    m_lastFrameStart = now;
+  }
+  if (m_device) m_device->RenderFrame();
+  if (m_stats) m_statsDrawCalls = drawCalls();
+}
+
+void Renderer::LogStats() const {
+  // The first frames build shaders and upload everything; they are not what a player sees.
+  const size_t skip = std::min<size_t>(m_frameTimes.size() / 4, 30);
+  std::vector<double> t(m_frameTimes.begin() + static_cast<long>(skip), m_frameTimes.end());
+  if (t.empty()) {
+    log::Info("Renderer stats: not enough frames");
+    return;
+  }
+  std::sort(t.begin(), t.end());
+  const double median = t[t.size() / 2] * 1000.0, p90 = t[std::min(t.size() - 1, t.size() * 9 / 10)] * 1000.0;
+  log::Info("Renderer stats: %zu frames, median frame %.2f ms, p90 %.2f ms, %d draw calls, quality %d, %s", t.size(),
+            median, p90, m_statsDrawCalls, qualityLevel(), graphicsDeviceName().c_str());
+}
+
+Image Renderer::RenderCameraToImage(Camera& camera, int width, int height) {
+  if (!m_device) return Image(width, height);
+  return m_device->RenderCameraToImage(camera, width, height);
+}
+
+}  // namespace bg
