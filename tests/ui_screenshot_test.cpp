@@ -18,6 +18,7 @@
 
 #include "platform/app/app.h"
 #include "platform/input/input.h"
+#include "platform/render/window.h"
 #include "platform/scene/world.h"
 #include "platform/time/scheduler.h"
 #include "platform/ui/gallery/ui_gallery_page.h"
@@ -115,6 +116,30 @@ TEST(RenderGLUi, SdlEventsReachInputAsTouchesAndKeys) {
   EXPECT_NEAR(bg::Input::touches()[0].position.y, 270, 0.5f) << "screen y grows upwards";
   EXPECT_TRUE(bg::Input::GetButtonDown("Jump"));
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+TEST(RenderGLUi, TheGameWindowHandsItsEventsToInput) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  bg::AppOptions o;
+  o.dt = 1.0 / 60.0;
+  o.windowWidth = 800;
+  o.windowHeight = 600;
+  bg::App app(o);
+  app.AddSubsystem(std::make_unique<bg::Window>());
+  app.AddSubsystem(std::make_unique<bg::Input>());
+  if (!app.Init()) GTEST_SKIP() << "the window could not open here";
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 7;
+  e.tfinger.x = 0.5f;
+  e.tfinger.y = 0.5f;
+  SDL_PushEvent(&e);
+  app.Step();
+  ASSERT_EQ(bg::Input::touches().size(), 1u) << "one finger, delivered once";
+  const glm::vec2 screen = bg::Input::screenSize();
+  EXPECT_NEAR(bg::Input::touches()[0].position.x, screen.x * 0.5f, 0.5f);
+  app.Shutdown();
+  bg::Input::Reset();
 }
 
 class RenderGLUiGallery : public ::testing::TestWithParam<Size> {};

@@ -11,6 +11,7 @@
 #include "platform/app/app.h"
 #include "platform/input/bindings.h"
 #include "platform/log/log.h"
+#include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/time.h"
 
@@ -305,9 +306,14 @@ bool Input::Init(App& app) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
       log::Warn("input: no gamepad support (%s)", SDL_GetError());
-    // A watch sees every event as SDL queues it, whoever polls the queue.
-    SDL_AddEventWatch(SdlEventWatch, nullptr);
-    S().watching = true;
+    if (Window* w = Window::Current()) {
+      // The window polls SDL and hands every event on; HandleEvent only queues it.
+      w->AddEventListener([](const SDL_Event& e) { HandleEvent(e); });
+    } else {
+      // A window made elsewhere (tools, GL tests): a watch sees every event as SDL queues it.
+      SDL_AddEventWatch(SdlEventWatch, nullptr);
+      S().watching = true;
+    }
   } else {
     log::Warn("input: no window; only synthetic input will arrive");
   }
@@ -324,7 +330,7 @@ void Input::Shutdown() {
 }
 
 void Input::PollEvents(bool&) {
-  if (S().watching) RefreshScreenSize();
+  if (SDL_WasInit(SDL_INIT_VIDEO)) RefreshScreenSize();
   NewFrame();
 }
 
