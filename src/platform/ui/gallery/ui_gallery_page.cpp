@@ -370,7 +370,7 @@ void UiGalleryPage::BuildKit(RectTransform* root) {
   dot->outlineColor = {1, 1, 1, 0.9f};
   RectOf(dot)->Place({0.5f, 0.5f}, {52, 52});
   Image* arrow = Rounded(icon->transform(), "Arrow", T().accent, 4);
-  RectOf(arrow)->Place({0.5f, 0.5f}, {16, 44}, {0, 0}, glm::vec2(0.5f, -0.7f));
+  RectOf(arrow)->Place({0.5f, 0.5f}, {14, 20}, {0, 0}, glm::vec2(0.5f, -1.45f));
   m_icon = icon->AddComponent<TargetIcon>();
   m_icon->arrow = RectOf(arrow);
   m_icon->targetOffset = glm::vec3(0);
