@@ -24,19 +24,19 @@ struct Hud {
 
   Hud() {
     bg::Canvas* canvas = h.MakeCanvas();
-    bg::Image* padArea = h.Box(canvas, "TouchPad", {0.75f, 0.5f}, {960, 1080});
+    bg::UiImage* padArea = h.Box(canvas, "TouchPad", {0.75f, 0.5f}, {960, 1080});
     padArea->color.a = 0;
     pad = padArea->gameObject()->AddComponent<bg::LookPad>();
-    bg::Image* area = h.Box(canvas, "MoveArea", {0.15f, 0.25f}, {400, 400});
+    bg::UiImage* area = h.Box(canvas, "MoveArea", {0.15f, 0.25f}, {400, 400});
     stickGroup = area->gameObject()->AddComponent<bg::VisibilityGroup>();
     stick = area->gameObject()->AddComponent<bg::Joystick>();
-    bg::Image* base = h.Box(area, "Base", {0.5f, 0.5f}, {200, 200});
+    bg::UiImage* base = h.Box(area, "Base", {0.5f, 0.5f}, {200, 200});
     stick->base = bg::RectOf(base);
     stick->deadZone = 0.1f;
-    bg::Image* u = h.Box(canvas, "Use", {0.8f, 0.3f}, {160, 160});
+    bg::UiImage* u = h.Box(canvas, "Use", {0.8f, 0.3f}, {160, 160});
     use = u->gameObject()->AddComponent<bg::TouchButton>();
     use->controlName = "Use";
-    bg::Image* j = h.Box(canvas, "Jump", {0.9f, 0.3f}, {160, 160});
+    bg::UiImage* j = h.Box(canvas, "Jump", {0.9f, 0.3f}, {160, 160});
     jump = j->gameObject()->AddComponent<bg::TouchButton>();
     jump->controlName = "Jump";
     h.Frame();

@@ -10,7 +10,7 @@
 
 namespace bg {
 
-class Image;
+class UiImage;
 class Label;
 class PointerRing;
 class RectTransform;
@@ -38,8 +38,8 @@ class UiGalleryPage : public Component {
 
   Label* m_readout = nullptr;
   Label* m_sliderValue = nullptr;
-  Image* m_radial = nullptr;
-  Image* m_bar = nullptr;
+  UiImage* m_radial = nullptr;
+  UiImage* m_bar = nullptr;
   Toast* m_toast = nullptr;
   SpeechBubble* m_bubble = nullptr;
   PointerRing* m_ring = nullptr;
