@@ -188,6 +188,21 @@ TEST(ScrollLists, DragScrollsInsteadOfClickingAndFlickKeepsGoing) {
   EXPECT_LE(f.content->anchoredPosition().y, 632 + 0.5f) << "it settles inside its end";
 }
 
+TEST(ScrollLists, MouseWheelScrollsTheListUnderThePointerAndStopsAtTheEnds) {
+  ListFixture f;
+  bg::Input::InjectMouseMotion({960, 540}, {0, 0});
+  bg::Input::InjectMouseWheel({0, -2});  // wheel down: further down the list
+  f.h.Frame();
+  EXPECT_NEAR(f.content->anchoredPosition().y, 2 * f.list->wheelStep, 0.01f);
+  bg::Input::InjectMouseWheel({0, 5});
+  f.h.Frame();
+  EXPECT_EQ(f.content->anchoredPosition().y, 0) << "never past the top";
+  bg::Input::InjectMouseMotion({100, 100}, {0, 0});  // off the list: nothing scrolls
+  bg::Input::InjectMouseWheel({0, -1});
+  f.h.Frame();
+  EXPECT_EQ(f.content->anchoredPosition().y, 0);
+}
+
 TEST(ScrollLists, RowsOutsideTheViewportAreClippedForTouches) {
   ListFixture f;
   // Row 5 lies below the 400-unit viewport: tapping where it would be reaches nothing.

@@ -21,7 +21,7 @@ namespace {
 // What arrives between frames, already in our units, waiting for the next frame start.
 struct RawEvent {
   enum Kind { TouchDown, TouchMove, TouchUp, Key, MouseButton, MouseMotion, PadAxis, PadButton, PadAdded,
-              PadRemoved, Press, Release, FocusLost } kind;
+              PadRemoved, Press, Release, FocusLost, Wheel } kind;
   int id = 0;
   glm::vec2 pos{0}, rel{0};
   float value = 0;
@@ -54,7 +54,7 @@ struct State {
 
   std::array<bool, SDL_NUM_SCANCODES> keys{}, keysDown{}, keysUp{};
   std::array<bool, 8> mouse{}, mouseDown{}, mouseUp{};
-  glm::vec2 mousePos{0}, mouseRel{0};
+  glm::vec2 mousePos{0}, mouseRel{0}, wheel{0};
   bool pointerLocked = false;
 
   SDL_GameController* pad = nullptr;
@@ -231,6 +231,9 @@ void Apply(const RawEvent& e) {
         log::Info("input: gamepad disconnected");
       }
       break;
+    case RawEvent::Wheel:
+      s.wheel += e.rel;
+      break;
     case RawEvent::FocusLost:
       // Keys released while another window had focus never report: let go of everything now.
       for (size_t k = 0; k < s.keys.size(); ++k)
@@ -352,6 +355,7 @@ void Input::NewFrame() {
   s.padUp.fill(false);
   s.padAxesPrev = s.padAxes;
   s.mouseRel = glm::vec2(0);
+  s.wheel = glm::vec2(0);
   ++s.frame;
   for (auto it = s.buttonOverrides.begin(); it != s.buttonOverrides.end();) {
     it->second.down = it->second.up = false;
@@ -453,6 +457,13 @@ void Input::HandleEvent(const SDL_Event& e) {
       r.pos = FromWindow(e.motion.windowID, e.motion.x, e.motion.y);
       r.rel = {float(e.motion.xrel), float(-e.motion.yrel)};
       break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      r.kind = RawEvent::Wheel;
+      r.rel = glm::vec2(float(e.wheel.x), float(e.wheel.y)) * flip;
+      break;
+    }
     case SDL_CONTROLLERAXISMOTION:
       r.kind = RawEvent::PadAxis;
       r.id = e.caxis.axis;
@@ -495,6 +506,7 @@ void Input::InjectMouseButton(int sdlButton, bool down, glm::vec2 pos) {
   r.down = down;
   Queue(r);
 }
+void Input::InjectMouseWheel(glm::vec2 notches) { Queue(Ev(RawEvent::Wheel, 0, glm::vec2(0), notches)); }
 void Input::InjectMouseMotion(glm::vec2 pos, glm::vec2 rel) { Queue(Ev(RawEvent::MouseMotion, 0, pos, rel)); }
 void Input::InjectGamepadAxis(SDL_GameControllerAxis axis, float value) {
   RawEvent r = Ev(RawEvent::PadAxis, axis);
@@ -676,6 +688,7 @@ bool Input::GetKeyDown(SDL_Scancode k) { return k > 0 && k < SDL_NUM_SCANCODES &
 bool Input::GetKeyUp(SDL_Scancode k) { return k > 0 && k < SDL_NUM_SCANCODES && S().keysUp[k]; }
 bool Input::GetMouseButton(int b) { return b >= 0 && b < int(S().mouse.size()) && S().mouse[b]; }
 glm::vec2 Input::mousePosition() { return S().mousePos; }
+glm::vec2 Input::mouseWheel() { return S().wheel; }
 bool Input::pointerLocked() { return S().pointerLocked; }
 
 void Input::SetPointerLocked(bool locked) {

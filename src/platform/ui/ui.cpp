@@ -439,6 +439,18 @@ void UI::ProcessTouches() {
   for (auto& [id, r] : s.touches) CancelLost(id, r);
   const std::vector<TouchEvent> events = Input::touchEvents();
   for (const TouchEvent& e : events) HandleTouch(e);
+  // The wheel goes to the nearest element under the mouse that scrolls.
+  if (const glm::vec2 wheel = Input::mouseWheel(); wheel != glm::vec2(0))
+    if (const DrawItem* hit = HitItem(Input::mousePosition()))
+      for (Transform* t = hit->graphic->transform(); t; t = t->parent()) {
+        bool used = false;
+        for (auto& c : t->gameObject()->components())
+          if (auto* p = dynamic_cast<PointerTarget*>(c.get()); p && UI::ReceivesTouches(c.get()) && p->OnScroll(wheel)) {
+            used = true;
+            break;
+          }
+        if (used) break;
+      }
   const std::vector<Handler> hooks = s.frameHooks;
   for (const Handler& h : hooks) h.target->OnUiFrame();
 }
