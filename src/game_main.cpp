@@ -6,6 +6,7 @@
 #include "platform/anim/animation.h"
 #include "platform/app/app.h"
 #include "platform/audio/audio_system.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/nav/navigation.h"
 #include "platform/net/https.h"
@@ -15,6 +16,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/storage/data_folder.h"
 #include "platform/time/scheduler.h"
+#include "platform/ui/ui.h"
 
 int RunGame(const bg::AppOptions& options) {
   if (!bg::log::OpenFile(bg::DataFolder::Path() + "/bastion-gate.log"))
@@ -22,6 +24,7 @@ int RunGame(const bg::AppOptions& options) {
   bg::log::Info("Bastion Gate %s starting", BG_VERSION);
   bg::App app(options);
   if (!options.headless) app.AddSubsystem(std::make_unique<bg::Window>());
+  app.AddSubsystem(std::make_unique<bg::Input>());
   app.AddSubsystem(std::make_unique<bg::SceneManager>());
   app.onStart = [&app, &options] {
     // Spoken lines are assets the scenes name, so they exist (with the voices Audio loaded) first.
@@ -35,5 +38,6 @@ int RunGame(const bg::AppOptions& options) {
   app.AddSubsystem(std::make_unique<bg::Animation>());
   app.AddSubsystem(std::make_unique<bg::Audio>());
   app.AddSubsystem(std::make_unique<bg::Renderer>());
+  app.AddSubsystem(std::make_unique<bg::UI>());
   return app.Run();
 }
