@@ -5,6 +5,10 @@
 #include "platform/app/app.h"
 #include "platform/log/log.h"
 #include "platform/net/https.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/scene/gameobject.h"
+#include "platform/scene/registry.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/storage/data_folder.h"
 #include "platform/time/scheduler.h"
@@ -14,9 +18,11 @@ int RunGame(const bg::AppOptions& options) {
     bg::log::Warn("cannot open the log file in %s", bg::DataFolder::Path().c_str());
   bg::log::Info("Bastion Gate %s starting", BG_VERSION);
   bg::App app(options);
+  if (!options.headless) app.AddSubsystem(std::make_unique<bg::Window>());
   app.AddSubsystem(std::make_unique<bg::SceneManager>());
   app.onStart = [&app, &options] { if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1); };
   app.AddSubsystem(std::make_unique<bg::Scheduler>());
   app.AddSubsystem(std::make_unique<bg::Net>());
+  app.AddSubsystem(std::make_unique<bg::Renderer>());
   return app.Run();
 }
