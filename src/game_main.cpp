@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/anim/animation.h"
 #include "platform/app/app.h"
 #include "platform/log/log.h"
 #include "platform/net/https.h"
@@ -23,6 +24,7 @@ int RunGame(const bg::AppOptions& options) {
   app.onStart = [&app, &options] { if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1); };
   app.AddSubsystem(std::make_unique<bg::Scheduler>());
   app.AddSubsystem(std::make_unique<bg::Net>());
+  app.AddSubsystem(std::make_unique<bg::Animation>());
   app.AddSubsystem(std::make_unique<bg::Renderer>());
   return app.Run();
 }
