@@ -4,6 +4,7 @@
 
 #include "platform/anim/animation.h"
 #include "platform/app/app.h"
+#include "platform/audio/audio_system.h"
 #include "platform/log/log.h"
 #include "platform/net/https.h"
 #include "platform/render/renderer.h"
@@ -25,6 +26,7 @@ int RunGame(const bg::AppOptions& options) {
   app.AddSubsystem(std::make_unique<bg::Scheduler>());
   app.AddSubsystem(std::make_unique<bg::Net>());
   app.AddSubsystem(std::make_unique<bg::Animation>());
+  app.AddSubsystem(std::make_unique<bg::Audio>());
   app.AddSubsystem(std::make_unique<bg::Renderer>());
   return app.Run();
 }
