@@ -1,5 +1,6 @@
 #include "game_main.h"
 
+#include <iostream>
 #include <memory>
 
 #include "platform/anim/animation.h"
@@ -14,11 +15,14 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/storage/data_folder.h"
 #include "platform/time/scheduler.h"
+#include "survivors/SurvivorsCommand.h"
 
 int RunGame(const bg::AppOptions& options) {
   if (!bg::log::OpenFile(bg::DataFolder::Path() + "/bastion-gate.log"))
     bg::log::Warn("cannot open the log file in %s", bg::DataFolder::Path().c_str());
   bg::log::Info("Bastion Gate %s starting", BG_VERSION);
+  if (options.survivorsCount > 0 || options.survivorsDay > 0)
+    return KT::RunSurvivorsCommand(options.survivorsDay, options.survivorsCount, options.seed.value_or(1), std::cout);
   bg::App app(options);
   if (!options.headless) app.AddSubsystem(std::make_unique<bg::Window>());
   app.AddSubsystem(std::make_unique<bg::SceneManager>());

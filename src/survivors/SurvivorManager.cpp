@@ -119,7 +119,7 @@ bg::Routine SurvivorManager::SpawnRoutine() {
   }
 }
 
-KT_Survivor* SurvivorManager::CreateSurvivor() {
+KT_Survivor* SurvivorManager::CreateCopy(SurvivorData& data, glm::vec3& position) {
   BeginCreate = true;
   if (m_AllSurvivors.empty() || m_TodayData.empty()) return nullptr;
   const KT_Survivor* original = KT_GameHelper::Random(m_AllSurvivors).get();
@@ -127,13 +127,29 @@ KT_Survivor* SurvivorManager::CreateSurvivor() {
   KT_Survivor* copy = KT_Survivor::CopyTemplate(*original);
   if (!copy) return nullptr;
   ++m_CreateCount;
-  SurvivorData data = m_TodayData.front();
+  data = m_TodayData.front();
   m_TodayData.erase(m_TodayData.begin());
   data.Sex = copy->SexStr();
   // The papers are written before the body is known; the given name follows the body's sex.
   if (DocumentManager* documents = DocumentManager::Instance()) data.Name = documents->GetName(copy->Sex());
   bg::Transform* spawn = KT_GameHelper::Random(m_SpawnTrans).get();
-  copy->Init(spawn ? spawn->position() : glm::vec3(0.0f), data);
+  position = spawn ? spawn->position() : glm::vec3(0.0f);
+  return copy;
+}
+
+KT_Survivor* SurvivorManager::CreateSurvivor() {
+  SurvivorData data;
+  glm::vec3 position;
+  KT_Survivor* copy = CreateCopy(data, position);
+  if (copy) copy->Init(position, data);
+  return copy;
+}
+
+KT_Survivor* SurvivorManager::CreateSurvivorNow() {
+  SurvivorData data;
+  glm::vec3 position;
+  KT_Survivor* copy = CreateCopy(data, position);
+  if (copy) copy->InitNow(position, data);
   return copy;
 }
 
@@ -278,6 +294,18 @@ void SurvivorManager::SetObjectTemplates(ObjectType type, std::vector<bg::Ref<KT
     case ObjectType::Weapon: m_WeaponPre = std::move(templates); break;
     case ObjectType::ZombieBaggage: m_ZombiePre = std::move(templates); break;
   }
+}
+
+void SurvivorManager::SetContentColours(const std::vector<bg::Color>& hair, bg::Color yellowEye, bg::Color redEye,
+                                        bg::Color conjunctivitisEye, bg::Color redSkin, bg::Color paleSkin,
+                                        bg::Color greenSkin) {
+  if (m_HairColor.empty()) m_HairColor = hair;
+  m_YellowEye = yellowEye;
+  m_RedEye = redEye;
+  m_ConjunctivitisEye = conjunctivitisEye;
+  m_RedSkin = redSkin;
+  m_PaleSkin = paleSkin;
+  m_GreenSkin = greenSkin;
 }
 
 void SurvivorManager::SetController(bg::DissolveController* c) { m_Controller = c; }

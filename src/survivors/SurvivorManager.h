@@ -42,6 +42,9 @@ class SurvivorManager : public bg::Singleton<SurvivorManager> {
   // Plans the day's papers only (the first half of NewDay, without spawning).
   void PlanDay(int day);
   KT_Survivor* CreateSurvivor();
+  // The same, with the creation done at once instead of over frames (the --survivors command,
+  // benchmarks).
+  KT_Survivor* CreateSurvivorNow();
   // A new, uninitialised body of that sex (female template 0, male template 1).
   KT_Survivor* GetSurvivor(KT::Sex sex);
 
@@ -101,6 +104,9 @@ class SurvivorManager : public bg::Singleton<SurvivorManager> {
   void SetController(bg::DissolveController* c);
   void SetSpawnPlaces(std::vector<bg::Ref<bg::Transform>> places) { m_SpawnTrans = std::move(places); }
   void SetStandTrans(bg::Transform* t) { m_StandTrans = t; }
+  // Tints from the content files; the hair list only when the scene gave none.
+  void SetContentColours(const std::vector<bg::Color>& hair, bg::Color yellowEye, bg::Color redEye,
+                         bg::Color conjunctivitisEye, bg::Color redSkin, bg::Color paleSkin, bg::Color greenSkin);
 
   // Raised when the last survivor of an evacuation day has left: the evacuation console may be used.
   bg::Event<> EvacuationArmed;
@@ -113,6 +119,7 @@ class SurvivorManager : public bg::Singleton<SurvivorManager> {
 
  private:
   bg::Routine SpawnRoutine();
+  KT_Survivor* CreateCopy(SurvivorData& data, glm::vec3& position);
   void OnCurrentDeath(KT_Survivor* s);
   void WatchDeath(KT_Survivor* s);
   void StopWatchingDeath();
