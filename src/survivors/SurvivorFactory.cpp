@@ -21,6 +21,7 @@
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/transform.h"
+#include "core/KT_SpeakData.h"
 #include "survivors/KT_Bag.h"
 #include "survivors/KT_Object.h"
 #include "survivors/KT_Survivor.h"
@@ -437,6 +438,24 @@ bool SetUp(SurvivorManager& manager) {
                             V4(st.tints.value("redSkin", json()), manager.RedSkin()),
                             V4(st.tints.value("paleSkin", json()), manager.PaleSkin()),
                             V4(st.tints.value("greenSkin", json()), manager.GreenSkin()));
+  json dialogs;
+  if (Read("dialogs.json", dialogs)) {
+    // A line is the registered spoken line with its voices, or at least its subtitle.
+    auto lines = [&](const char* kind) {
+      SurvivorManager::Lines out;
+      for (const json& k : Arr(dialogs, kind)) {
+        const std::string key = k.get<std::string>();
+        auto line = bg::Assets::Get<KT_SpeakData>(key);
+        if (!line) {
+          line = std::make_shared<KT_SpeakData>();
+          line->SpeakStr = key;
+        }
+        out.push_back(line);
+      }
+      return out;
+    };
+    manager.SetDialogs(lines("inspection"), lines("liquidation"), lines("allowed"), lines("confiscation"), lines("quarantine"));
+  }
   if (!manager.Controller()) {
     auto* dissolve = manager.gameObject()->GetComponent<bg::DissolveController>();
     if (!dissolve) dissolve = manager.gameObject()->AddComponent<bg::DissolveController>();

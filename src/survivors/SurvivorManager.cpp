@@ -308,6 +308,14 @@ void SurvivorManager::SetContentColours(const std::vector<bg::Color>& hair, bg::
   m_GreenSkin = greenSkin;
 }
 
+void SurvivorManager::SetDialogs(Lines inspection, Lines liquidation, Lines allowed, Lines confiscation, Lines quarantine) {
+  if (m_InspectionDialogs.empty()) m_InspectionDialogs = std::move(inspection);
+  if (m_LiquidationDialogs.empty()) m_LiquidationDialogs = std::move(liquidation);
+  if (m_AllowedDialogs.empty()) m_AllowedDialogs = std::move(allowed);
+  if (m_ConfiscationDialogs.empty()) m_ConfiscationDialogs = std::move(confiscation);
+  if (m_QuarantineDialogs.empty()) m_QuarantineDialogs = std::move(quarantine);
+}
+
 void SurvivorManager::SetController(bg::DissolveController* c) { m_Controller = c; }
 
 void SurvivorManager::AddMaterial(bg::GameObject* part) {

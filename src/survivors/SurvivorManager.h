@@ -100,6 +100,9 @@ class SurvivorManager : public bg::Singleton<SurvivorManager> {
   // Content set up in code (the body templates and bag objects built from content/survivors/).
   void SetTemplates(std::vector<bg::Ref<KT_Survivor>> templates) { m_AllSurvivors = std::move(templates); }
   void SetObjectTemplates(ObjectType type, std::vector<bg::Ref<KT_Object>> templates);
+  using Lines = std::vector<std::shared_ptr<KT_SpeakData>>;
+  // Fills the lines the scene left empty.
+  void SetDialogs(Lines inspection, Lines liquidation, Lines allowed, Lines confiscation, Lines quarantine);
   void SetAlphaMat(std::shared_ptr<bg::Material> m) { m_AlphaMat = std::move(m); }
   void SetController(bg::DissolveController* c);
   void SetSpawnPlaces(std::vector<bg::Ref<bg::Transform>> places) { m_SpawnTrans = std::move(places); }
