@@ -26,7 +26,14 @@ int RunGame(const bg::AppOptions& options) {
   bg::App app(options);
   if (!options.headless) app.AddSubsystem(std::make_unique<bg::Window>());
   app.AddSubsystem(std::make_unique<bg::SceneManager>());
-  app.onStart = [&app, &options] { if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1); };
+  app.onStart = [&app, &options] {
+    // TEMPORARY until scene loading lands: the gallery is built from its component.
+    if (options.scene == "gallery") {
+      bg::GameObject::Create("Gallery")->AddComponent(bg::ComponentRegistry::Create("GalleryShowcase"));
+      return;
+    }
+    if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1);
+  };
   app.AddSubsystem(std::make_unique<bg::Scheduler>());
   app.AddSubsystem(std::make_unique<bg::Net>());
   app.AddSubsystem(std::make_unique<bg::Animation>());

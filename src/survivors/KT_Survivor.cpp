@@ -781,18 +781,21 @@ void KT_Survivor::DropGlass() {
 
 // ---- walks -----------------------------------------------------------------------------------------
 
-bg::Routine KT_Survivor::WalkTo(glm::vec3 target) {
+float KT_Survivor::StartWalk(const glm::vec3& target) {
   constexpr float kWalkSpeed = 1.4f;
   bg::Transform* t = transform();
   const glm::vec3 start = t->position();
   const float length = glm::distance(start, target);
+  if (length < 0.01f) return 0.0f;
+  const glm::vec3 dir = (target - start) / length;
+  if (std::abs(dir.x) + std::abs(dir.z) > 1e-4f)
+    t->SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(dir.x, 0, dir.z)), glm::vec3(0, 1, 0)));
   if (m_Animator) m_Animator->SetFloat("Speed", 1);
-  if (length > 0.01f) {
-    const glm::vec3 dir = (target - start) / length;
-    t->SetRotation(glm::quatLookAtLH(glm::vec3(dir.x, 0, dir.z) + glm::vec3(0, 0, 1e-4f), glm::vec3(0, 1, 0)));
-    bg::Tweens::Move(t, target, length / kWalkSpeed);
-    co_await bg::Wait(length / kWalkSpeed);
-  }
+  bg::Tweens::Move(t, target, length / kWalkSpeed);
+  return length / kWalkSpeed;
+}
+
+void KT_Survivor::EndWalk() {
   if (m_Animator) m_Animator->SetFloat("Speed", 0);
 }
 
@@ -801,7 +804,8 @@ void KT_Survivor::MoveToWaitCheck(const TransformData& queuePosition, bool isFir
 }
 
 bg::Routine KT_Survivor::WaitCheckRoutine(TransformData place, bool isFirst) {
-  co_await WalkTo(place.Position);
+  co_await bg::Wait(StartWalk(place.Position));
+  EndWalk();
   bg::Tweens::Rotate(transform(), place.Rotation, 0.3f);
   if (!isFirst) co_return;
   const int day = Today();
@@ -827,13 +831,15 @@ bg::Routine KT_Survivor::CheckRoutine() {
   InEntranceChek = true;
   SurvivorManager* manager = SurvivorManager::Instance();
   if (HasSign(NotInfector::Baggage) && manager && manager->PlaceBag()) {
-    co_await WalkTo(manager->PlaceBag()->position());
+    co_await bg::Wait(StartWalk(manager->PlaceBag()->position()));
+    EndWalk();
     BaseManager* base = BaseManager::Instance();
     if (m_Bag && base && base->EntranceCheckTable()) m_Bag->MoveToTable(base->EntranceCheckTable()->PlaceBag());
     co_await bg::Wait(0.5f);
   }
   if (manager && manager->Check()) {
-    co_await WalkTo(manager->Check()->position());
+    co_await bg::Wait(StartWalk(manager->Check()->position()));
+    EndWalk();
     bg::Tweens::Rotate(transform(), manager->Check()->rotation(), 0.25f);
   }
   if (KT_TabletPanel* tablet = KT_TabletPanel::Instance()) tablet->SetSurvivor(this);

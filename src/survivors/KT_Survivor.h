@@ -194,7 +194,9 @@ class KT_Survivor : public bg::Component {
 
  private:
   bg::Routine InitRoutine(glm::vec3 position, SurvivorData data);
-  bg::Routine WalkTo(glm::vec3 target);
+  // Starts a straight walk and returns how long it takes.
+  float StartWalk(const glm::vec3& target);
+  void EndWalk();
   bg::Routine WaitCheckRoutine(TransformData place, bool isFirst);
   bg::Routine CheckRoutine();
   // The steps of creation, shared by the routine and InitNow.

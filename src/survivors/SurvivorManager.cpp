@@ -112,10 +112,11 @@ void SurvivorManager::NewDay() {
 bg::Routine SurvivorManager::SpawnRoutine() {
   while (m_CreateCount < m_TodayCount) {
     co_await bg::Wait(bg::Random::Range(1.0f, 3.0f));
-    bg::Ref<KT_Survivor> s = CreateSurvivor();
-    if (!s) co_return;
-    co_await bg::WaitUntil([s] { return !s || s->InitFinish; });
-    if (s) AddWaitQueue(s.get());
+    m_Spawning = CreateSurvivor();
+    if (!m_Spawning) co_return;
+    co_await bg::WaitUntil([this] { return !m_Spawning || m_Spawning->InitFinish; });
+    if (m_Spawning) AddWaitQueue(m_Spawning.get());
+    m_Spawning = nullptr;
   }
 }
 

@@ -148,6 +148,8 @@ class SurvivorManager : public bg::Singleton<SurvivorManager> {
   bg::Ref<KT_Survivor> m_CurrentCheckSurvivor;
   bg::Event<KT_Survivor*>::Token m_DeathToken{};
   bg::Ref<KT_Survivor> m_DeathWatched;
+  // The survivor the spawn routine is waiting for.
+  bg::Ref<KT_Survivor> m_Spawning;
 };
 
 }  // namespace KT
