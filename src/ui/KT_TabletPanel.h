@@ -18,8 +18,8 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   void NewGame();
   void UpdateAutoSupplyUI(bool isOn);
   // The survivor standing at a check, shown on the tablet (none: empty).
-  void SetSurvivor(KT_Survivor* survivor) { m_Survivor = survivor; }
-  KT_Survivor* Survivor() const { return m_Survivor; }
+  void SetSurvivor(KT_Survivor* survivor);
+  KT_Survivor* Survivor() const;
 
   bool ButtonInteractable(int index) const;
   bool autoSupplyShownOn() const { return m_AutoSupplyUIOn; }
@@ -28,7 +28,7 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   // Tab 4 is locked from the start; the others open until a new game locks them.
   std::array<bool, TabCount> m_Interactable{true, true, true, true, false};
   bool m_AutoSupplyUIOn = false;
-  KT_Survivor* m_Survivor = nullptr;
+  bg::Ref<KT_Survivor> m_Survivor;
 };
 
 }  // namespace KT
