@@ -11,6 +11,7 @@
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/dissolve_controller.h"
+#include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
@@ -342,6 +343,13 @@ KT_Survivor* BuildTemplate(const json& tj, const json& shared) {
   camera->backgroundColor = V4(cam.value("background", json()), {0.78f, 0.8f, 0.76f, 1});
   camera->targetTexture = std::make_shared<bg::RenderTexture>(512, 512);
   camera->depth = -10;
+  // A soft flash beside the lens, so every papers photo shows a lit face whatever the sun does.
+  auto* flash = bg::GameObject::Create("PhotoFlash", camObj->transform())->AddComponent<bg::Light>();
+  flash->transform()->SetLocalPosition({0.25f, 0.15f, 0});
+  flash->type = bg::LightType::Point;
+  flash->color = V4(cam.value("flashColor", json()), {1.0f, 0.97f, 0.92f, 1});
+  flash->intensity = cam.value("flashIntensity", 1.6f);
+  flash->range = 2.5f;
   camObj->SetActive(false);
   t.survivor->SetPhotoCamera(camera);
 
