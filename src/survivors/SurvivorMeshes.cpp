@@ -352,8 +352,9 @@ bg::MeshPtr Legs(const Figure& f, const std::string& style) {
   sh.Pelvis(0, in);
   if (style == "skirt") {
     const glm::vec3 hips = b.joint(B::Hips);
-    b.Add(0, bg::MeshBuilder::Cone(sh.hipW() * 0.8f, 0.42f * s, 20), glm::rotate(At(hips + glm::vec3(0, -0.2f, 0) * s),
-          glm::radians(180.0f), glm::vec3(1, 0, 0)), B::Hips);
+    // A flared skirt: the cone's tip hides in the pelvis, its hem falls to the knees.
+    b.Add(0, bg::MeshBuilder::Cone(sh.hipW() * 0.82f, 0.5f * s, 20), At(hips + glm::vec3(0, -0.22f, 0) * s, glm::vec3(1, 1, 0.85f)),
+          B::Hips);
     for (bool left : {true, false}) sh.Leg(0, left, 0.002f * s, 0.0f, 0.15f);
   } else if (style == "shorts") {
     for (bool left : {true, false}) sh.Leg(0, left, in + 0.01f * s, 0.0f, 0.55f);
