@@ -110,9 +110,9 @@ TEST_F(Bags, FillingKeepsWithinTheTableAndSortsLargestFirst) {
     EXPECT_EQ(bag->GetOccGrid(), KT_Bag::Capacity);
     bag->SortObject();
     const auto& objects = bag->GetObjects();
-    for (size_t i = 1; i < objects.size(); ++i) EXPECT_GE(objects[i - 1]->OccupyGrid(), objects[i]->OccupyGrid());
+    for (size_t i = 1; i < objects.size(); ++i) { EXPECT_GE(objects[i - 1]->OccupyGrid(), objects[i]->OccupyGrid()); }
     // Inside the bag they are invisible.
-    for (KT_Object* o : objects) EXPECT_EQ(o->transform()->localScale(), glm::vec3(0));
+    for (KT_Object* o : objects) { EXPECT_EQ(o->transform()->localScale(), glm::vec3(0)); }
   }
 }
 
@@ -122,7 +122,7 @@ TEST_F(Bags, SortedContentsFitTheTable) {
   bag->SortObject();
   table->PlaceObjects(bag->GetObjects());
   EXPECT_EQ(TakenCells(), 21);
-  for (KT_Object* o : bag->GetObjects()) EXPECT_EQ(static_cast<int>(o->OccupyGridList.size()), o->OccupyGrid());
+  for (KT_Object* o : bag->GetObjects()) { EXPECT_EQ(static_cast<int>(o->OccupyGridList.size()), o->OccupyGrid()); }
   EXPECT_EQ(bag->GetObjects(ObjectType::Normal).size(), 10u);
   EXPECT_TRUE(bag->GetObjects(ObjectType::Weapon).empty());
 }

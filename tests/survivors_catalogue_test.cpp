@@ -66,7 +66,7 @@ TEST(SurvivorCatalogue, ConflictOverloadsCoverTheirGroupsOnly) {
   EXPECT_FALSE(SC::CheckConflict(P::SkinCuts, std::vector<D>{D::Necrosis, D::BiteMark, D::RedEyes}));
   // Ambiguous against ambiguous: only the three sounds.
   for (P a : {P::Sneeze, P::Hiccups, P::Cough})
-    for (P b : {P::Sneeze, P::Hiccups, P::Cough}) EXPECT_TRUE(SC::CheckConflict(a, std::vector<P>{b}));
+    for (P b : {P::Sneeze, P::Hiccups, P::Cough}) { EXPECT_TRUE(SC::CheckConflict(a, std::vector<P>{b})); }
   EXPECT_FALSE(SC::CheckConflict(P::Cough, std::vector<P>{P::SickBreath, P::ElevatedTemp}));
   EXPECT_FALSE(SC::CheckConflict(P::PaleSkin, std::vector<P>{P::Conjunctivitis}));
   // Harmless against both lists, with the nose group against the definite list.

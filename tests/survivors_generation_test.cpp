@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "platform/render/material.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene/transform.h"
 #include "platform/text/json.h"
@@ -79,8 +80,8 @@ void CheckRules(KT_Survivor& s, int day, const DocumentManager& docs) {
   }
   for (int sign : signs) EXPECT_EQ(records[sign], 1) << sign;
   EXPECT_EQ(records.size(), signs.size());
-  if (s.HasSign(N::Weapon) || s.HasSign(D::ZombieBaggage)) EXPECT_TRUE(s.HasSign(N::Baggage));
-  if (!s.Data().IsInfector) EXPECT_TRUE(s.definiteInfectors.empty());
+  if (s.HasSign(N::Weapon) || s.HasSign(D::ZombieBaggage)) { EXPECT_TRUE(s.HasSign(N::Baggage)); }
+  if (!s.Data().IsInfector) { EXPECT_TRUE(s.definiteInfectors.empty()); }
 
   // Values within the ranges of their signs.
   const float t = s.Data().Temperature, pulse = s.Data().Pulse;
@@ -128,17 +129,17 @@ void CheckRules(KT_Survivor& s, int day, const DocumentManager& docs) {
     EXPECT_EQ(s.BeardColor, bg::Color(0, 0, 0, 1));
   }
   const bool beard = s.ActivePart(BodyType::Beard) != nullptr;
-  if (s.Sex() == Sex::Female || age <= 30) EXPECT_FALSE(beard);
+  if (s.Sex() == Sex::Female || age <= 30) { EXPECT_FALSE(beard); }
   if (s.Sex() == Sex::Male && age > 40) {
     EXPECT_TRUE(beard);
     EXPECT_FALSE(s.BeardTypes.empty());
   }
-  if (!beard) EXPECT_TRUE(s.BeardTypes.empty());
-  if (s.Sex() == Sex::Female) EXPECT_NE(s.ActivePart(BodyType::Hair), nullptr);
+  if (!beard) { EXPECT_TRUE(s.BeardTypes.empty()); }
+  if (s.Sex() == Sex::Female) { EXPECT_NE(s.ActivePart(BodyType::Hair), nullptr); }
   const BodyPart* shirt = s.ActivePart(BodyType::Shirt);
   ASSERT_NE(shirt, nullptr);
-  if (shirt->IsShortShirt) EXPECT_NE(s.ActivePart(BodyType::Coat), nullptr);
-  for (BodyType t : {BodyType::Body, BodyType::Head, BodyType::Leg, BodyType::Shoe}) EXPECT_NE(s.ActivePart(t), nullptr);
+  if (shirt->IsShortShirt) { EXPECT_NE(s.ActivePart(BodyType::Coat), nullptr); }
+  for (BodyType t : {BodyType::Body, BodyType::Head, BodyType::Leg, BodyType::Shoe}) { EXPECT_NE(s.ActivePart(t), nullptr); }
   const BodyPart* hair = s.ActivePart(BodyType::Hair);
   if (hair && head->HairRange.x >= 0) {
     EXPECT_GE(hair->Index, head->HairRange.x);
@@ -157,8 +158,9 @@ void CheckRules(KT_Survivor& s, int day, const DocumentManager& docs) {
   }
   std::vector<int> normal, weapon, zombie;
   for (size_t i = 0; i < objects.size(); ++i) {
-    if (i > 0 && !s.HasSign(N::Weapon) && !s.HasSign(D::ZombieBaggage))
+    if (i > 0 && !s.HasSign(N::Weapon) && !s.HasSign(D::ZombieBaggage)) {
       EXPECT_GE(objects[i - 1]->OccupyGrid(), objects[i]->OccupyGrid());
+    }
     (objects[i]->ObjectType() == ObjectType::Normal ? normal
      : objects[i]->ObjectType() == ObjectType::Weapon ? weapon
                                                        : zombie)
@@ -167,8 +169,8 @@ void CheckRules(KT_Survivor& s, int day, const DocumentManager& docs) {
   EXPECT_EQ(s.TakeBaggage, normal);
   EXPECT_EQ(s.TakeWeapon, weapon);
   EXPECT_EQ(s.TakeZombieBaggage, zombie);
-  if (!weapon.empty()) EXPECT_TRUE(s.HasSign(N::Weapon));
-  if (!zombie.empty()) EXPECT_TRUE(s.HasSign(D::ZombieBaggage));
+  if (!weapon.empty()) { EXPECT_TRUE(s.HasSign(N::Weapon)); }
+  if (!zombie.empty()) { EXPECT_TRUE(s.HasSign(D::ZombieBaggage)); }
 }
 
 TEST_F(Generation, DayOneBringsTheGuidedThreeInOrder) {
@@ -256,7 +258,7 @@ TEST_F(Generation, SaveRecordMatchesTheBody) {
       ASSERT_NE(p, nullptr);
       EXPECT_EQ(a.Index, p->Index);
       EXPECT_EQ(a.TextureIndex, s->ClothingTextureIndex(a.BodyType));
-      if (!p->Textures.empty() && a.BodyType != BodyType::Hat) EXPECT_GE(a.TextureIndex, 0);
+      if (!p->Textures.empty() && a.BodyType != BodyType::Hat) { EXPECT_GE(a.TextureIndex, 0); }
     }
     EXPECT_EQ(saved.AppearanceDatas[0].BodyType, BodyType::Body);
     EXPECT_EQ(glm::vec3(saved.Pos), glm::vec3(1, 0, 2));
@@ -300,7 +302,7 @@ TEST_F(Generation, PaintScarTakesEachRegionOnce) {
   const ScarData any = AnywhereScar(*s, ScarType::SkinCuts);
   std::vector<PaintType> used;
   const size_t before = s->possibleInfectorDatas.size();
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(s->PaintScar(any, used, false, -1, true, int(PossibleInfector::SkinCuts)));
+  for (int i = 0; i < 4; ++i) { EXPECT_TRUE(s->PaintScar(any, used, false, -1, true, int(PossibleInfector::SkinCuts))); }
   EXPECT_EQ(std::set<PaintType>(used.begin(), used.end()).size(), 4u);
   EXPECT_FALSE(s->PaintScar(any, used));
   EXPECT_EQ(used.size(), 4u);
@@ -320,6 +322,23 @@ TEST_F(Generation, PaintScarTakesEachRegionOnce) {
   std::vector<PaintType> fresh;
   EXPECT_FALSE(s->PaintScar(strange, fresh, true, int(DefiniteInfector::EyePus)));
   EXPECT_EQ(fresh, std::vector<PaintType>{PaintType::Head});
+}
+
+TEST_F(Generation, BitesLeaveATraceForTheVioletLight) {
+  KT_Survivor* s = Generate(6, 1).at(0);
+  const ScarData* bite = s->FindScarData(ScarType::BiteMark);
+  ASSERT_NE(bite, nullptr);
+  ASSERT_TRUE(bite->RevealMap);
+  const size_t before = s->RevealMaterials().size();
+  std::vector<PaintType> used;
+  ASSERT_TRUE(s->PaintScar(*bite, used, true, int(DefiniteInfector::BiteMark)));
+  const auto reveal = s->RevealMaterials();
+  ASSERT_GE(reveal.size(), std::max<size_t>(before, 1));
+  bool found = false;
+  for (auto& m : reveal) found |= m->GetTexture("_BaseMap") == bite->RevealMap;
+  EXPECT_TRUE(found);
+  // Nothing shows until a light is aimed at it.
+  for (auto& m : reveal) EXPECT_EQ(m->GetFloat("_LightRadius", -1), 0.0f);
 }
 
 TEST_F(Generation, DayOneBiteStaysOffTorsoAndLegs) {
@@ -403,7 +422,7 @@ TEST_F(Generation, TheLastSurvivorOfAnEvacuationDayArmsTheConsole) {
     manager->SetCheckSurvivor(s);
     manager->SurvivorExit(s);
     EXPECT_EQ(armed, c.evacuation ? 1 : 0) << c.day;
-    if (c.day == 5) EXPECT_EQ(days->DayStep(), 3);
+    if (c.day == 5) { EXPECT_EQ(days->DayStep(), 3); }
     manager->EvacuationArmed.Unsubscribe(token);
   }
 }

@@ -86,6 +86,8 @@ void KT_Survivor::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_GlassPart", m_GlassPart);
   v.Field("m_GlassTrans", m_GlassTrans);
   v.Field("m_ScarDatas", m_ScarDatas);
+  v.Field("m_BodyReveal", m_BodyReveal);
+  v.Field("m_HeadReveal", m_HeadReveal);
   v.Field("targetCamera", targetCamera);
   v.Field("m_Bag", m_Bag);
   v.Field("m_BagParent", m_BagParent);
@@ -391,6 +393,15 @@ void KT_Survivor::RegisterClothing(BodyType type) {
 
 void KT_Survivor::SetPhotoCamera(bg::Camera* camera) { targetCamera = camera; }
 
+std::vector<std::shared_ptr<bg::Material>> KT_Survivor::RevealMaterials() const {
+  std::vector<std::shared_ptr<bg::Material>> out;
+  for (const auto* list : {&m_BodyReveal, &m_HeadReveal})
+    for (const auto& twin : *list)
+      if (twin && twin->gameObject()->activeSelf())
+        if (auto m = twin->sharedMaterial(0)) out.push_back(m);
+  return out;
+}
+
 void KT_Survivor::TakePhoto() {
   if (!targetCamera) return;
   bg::Image image = targetCamera->RenderToImage(kPhotoSize, kPhotoSize);
@@ -626,6 +637,19 @@ bool KT_Survivor::PaintScar(const ScarData& scarData, std::vector<PaintType>& pa
       m->SetTextureScale(variant->MapName, variant->Tiling);
       m->SetTexture(variant->NormalMapName, scarData.DetailNormalMap);
     }
+
+  if (scarData.RevealMap && part) {
+    auto& twins = RevealTwins(partType);
+    if (part->Index >= 0 && part->Index < static_cast<int>(twins.size()) && twins[part->Index]) {
+      bg::SkinnedMeshRenderer* twin = twins[part->Index].get();
+      twin->gameObject()->SetActive(true);
+      if (auto m = twin->material(0)) {
+        m->SetTexture("_BaseMap", scarData.RevealMap);
+        m->SetTextureOffset("_BaseMap", offset);
+        m->SetTextureScale("_BaseMap", variant->Tiling);
+      }
+    }
+  }
 
   PaintBodyScarData record{scarData.ScarType, partType, variant->Index, offset};
   const int sign = SignCatalogue::SignOf(scarData.ScarType);

@@ -20,6 +20,8 @@ class Animator;
 class AudioClip;
 class AudioSource;
 class Camera;
+class Material;
+class SkinnedMeshRenderer;
 class GameObject;
 class Texture;
 }  // namespace bg
@@ -123,6 +125,12 @@ class KT_Survivor : public bg::Component {
   std::vector<TransformData>& GlassTrans() { return m_GlassTrans; }
   std::vector<ScarData>& ScarDatas() { return m_ScarDatas; }
   void SetPhotoCamera(bg::Camera* camera);
+  // The violet-light twins of the body and head candidates (same index), and the materials of the
+  // ones showing a trace now: the flashlight sets their light position and radius.
+  std::vector<bg::Ref<bg::SkinnedMeshRenderer>>& RevealTwins(BodyType type) {
+    return type == BodyType::Head ? m_HeadReveal : m_BodyReveal;
+  }
+  std::vector<std::shared_ptr<bg::Material>> RevealMaterials() const;
   bg::Camera* PhotoCamera() const { return targetCamera.get(); }
 
   // ---- bag -----------------------------------------------------------------------------------
@@ -231,6 +239,7 @@ class KT_Survivor : public bg::Component {
   std::vector<bg::Ref<bg::GameObject>> m_GlassPart;
   std::vector<TransformData> m_GlassTrans;
   std::vector<ScarData> m_ScarDatas;
+  std::vector<bg::Ref<bg::SkinnedMeshRenderer>> m_BodyReveal, m_HeadReveal;
   bg::Ref<bg::Camera> targetCamera;
   bg::Ref<KT_Bag> m_Bag;
   bg::Ref<bg::Transform> m_BagParent;

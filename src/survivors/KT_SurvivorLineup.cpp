@@ -33,6 +33,7 @@ void KT_SurvivorLineup::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_Spacing", m_Spacing);
   v.Field("m_Dissolve", m_Dissolve);
   v.Field("m_PhotoCloseup", m_PhotoCloseup);
+  v.Field("m_Violet", m_Violet);
   v.Field("m_CameraPosition", m_CameraPosition);
   v.Field("m_CameraRotation", m_CameraRotation);
   v.Field("m_FieldOfView", m_FieldOfView);
@@ -83,6 +84,22 @@ void KT_SurvivorLineup::BuildLineup() {
     s->transform()->SetPosition({-width * 0.5f + m_Spacing * static_cast<float>(i), 0, 0});
     s->transform()->SetEulerAngles({0, 180, 0});
     bg::log::Info("Line-up %d: %s, %s, %d", i, s->GetFullName().c_str(), s->GetSex().c_str(), s->Data().Age);
+  }
+  if (m_Violet) {
+    bg::GameObject* spot = bg::GameObject::Create("Violet Light");
+    spot->transform()->SetPosition(m_CameraPosition + glm::vec3(0, 0.4f, 0));
+    spot->transform()->LookAt({0, 1.2f, 0});
+    auto* l = spot->AddComponent<bg::Light>();
+    l->type = bg::LightType::Spot;
+    l->color = {0.62f, 0.2f, 1.0f, 1};
+    l->intensity = 10.0f;
+    l->range = 12.0f;
+    l->spotAngle = 60;
+    for (KT_Survivor* s : bg::World::Get().FindObjectsOfType<KT_Survivor>())
+      for (auto& m : s->RevealMaterials()) {
+        m->SetVector("_LightPosition", glm::vec4(s->transform()->position() + glm::vec3(0, 1.2f, -0.3f), 0));
+        m->SetFloat("_LightRadius", 1.4f);
+      }
   }
   if (m_Dissolve && manager->Controller()) {
     manager->Controller()->SetState(bg::DissolveState::Enabled);

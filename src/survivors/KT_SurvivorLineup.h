@@ -26,6 +26,8 @@ class KT_SurvivorLineup : public bg::Component {
   float m_Spacing = 0.95f;
   bool m_Dissolve = false;
   bool m_PhotoCloseup = false;
+  // Shines a violet light over the row: traces only it reveals show up.
+  bool m_Violet = false;
   glm::vec3 m_CameraPosition{0.0f, 1.2f, -5.2f};
   glm::vec3 m_CameraRotation{2.0f, 0.0f, 0.0f};
   float m_FieldOfView = 50.0f;

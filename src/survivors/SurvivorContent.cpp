@@ -32,6 +32,7 @@ void ScarData::VisitFields(bg::FieldVisitor& v) {
   v.Field("DetailMap", DetailMap);
   v.Field("DetailNormalMap", DetailNormalMap);
   v.Field("ScarDetailDatas", ScarDetailDatas);
+  v.Field("RevealMap", RevealMap);
 }
 
 void BodyPart::VisitFields(bg::FieldVisitor& v) {

@@ -45,6 +45,8 @@ struct ScarData {
   std::shared_ptr<bg::Texture> DetailMap;
   std::shared_ptr<bg::Texture> DetailNormalMap;
   std::vector<ScarDetailData> ScarDetailDatas;
+  // A trace beside the scar that only the violet light shows (none for most kinds).
+  std::shared_ptr<bg::Texture> RevealMap;
   void VisitFields(bg::FieldVisitor& v);
 };
 

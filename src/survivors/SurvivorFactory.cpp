@@ -126,6 +126,9 @@ void LoadLooks() {
     if (m.contains("scale")) mat->SetTextureScale("_BaseMap", V2(m["scale"], glm::vec2(1)));
     if (m.value("transparent", false)) mat->blend = bg::BlendMode::Transparent;
     if (m.contains("smoothness")) mat->SetFloat("_Smoothness", m.value("smoothness", 0.3f));
+    if (m.contains("floats") && m["floats"].is_object())
+      for (auto& [key, value] : m["floats"].items())
+        if (value.is_number()) mat->SetFloat(key, value.get<float>());
     bg::Assets::Register<bg::Material>(name, mat);
   }
 }
@@ -183,6 +186,20 @@ std::vector<bg::MaterialPtr> MaterialsOf(const json& part, const char* fallback)
   return out;
 }
 
+// A hidden copy of a skin part drawn with the violet-light shader, for traces only that light shows.
+void AddRevealTwin(TemplateBuild& t, KT_Survivor& s, BodyType type, const BodyPart& part) {
+  bg::GameObject* go = bg::GameObject::Create("Reveal" + std::string(NameOf(type)) + std::to_string(part.Index), t.parts);
+  auto* r = go->AddComponent<bg::SkinnedMeshRenderer>();
+  r->SetSkeleton(t.skeleton);
+  r->mesh = part.Skinned->mesh;
+  r->materials = {Mat("SurvivorReveal")};
+  r->castShadows = false;
+  go->SetActive(false);
+  auto& twins = s.RevealTwins(type);
+  if (twins.size() <= size_t(part.Index)) twins.resize(part.Index + 1);
+  twins[part.Index] = r;
+}
+
 const SurvivorMeshes::HeadShape& HeadOf(const TemplateBuild& t, size_t i) {
   static const SurvivorMeshes::HeadShape def;
   return t.heads.empty() ? def : t.heads[std::min(i, t.heads.size() - 1)];
@@ -224,6 +241,7 @@ std::vector<ScarData> LoadScars(int headCount) {
     for (const json& r : Arr(k, "regions")) s.PaintTypes.push_back(EnumFromName(r.get<std::string>(), PaintType::Body));
     s.DetailMap = bg::Assets::Get<bg::Texture>(k.value("texture", ""));
     s.DetailNormalMap = bg::Assets::Get<bg::Texture>(k.value("texture", "") + "_Normal");
+    if (k.contains("reveal")) s.RevealMap = bg::Assets::Get<bg::Texture>(k.value("reveal", ""));
     for (const json& v : Arr(k, "variants")) {
       const PaintType region = EnumFromName(v.value("region", "Body"), PaintType::Body);
       // A head variant is written once and made for every head model.
@@ -257,6 +275,7 @@ KT_Survivor* BuildTemplate(const json& tj, const json& shared) {
   const bg::MeshPtr bodyMesh = SurvivorMeshes::Body(t.figure);
   for (const json& p : list("bodies"))
     bodies.push_back(AddPart(t, BodyType::Body, int(bodies.size()), bodyMesh, MaterialsOf(p, "SkinMedium"), p));
+  for (const BodyPart& b : bodies) AddRevealTwin(t, *t.survivor, BodyType::Body, b);
 
   auto& heads = t.survivor->MutableCandidates(BodyType::Head);
   for (const json& p : list("heads")) {
@@ -275,6 +294,8 @@ KT_Survivor* BuildTemplate(const json& tj, const json& shared) {
     const float depth = (h.depth - 1.0f) * 0.106f * t.figure.height;
     t.survivor->GlassTrans().push_back(TransformData(glm::vec3(0, 0, depth), glm::quat(1, 0, 0, 0)));
   }
+
+  for (const BodyPart& h : heads) AddRevealTwin(t, *t.survivor, BodyType::Head, h);
 
   // Hair, beards and hats fit the first head of their range; the shapes are close enough to share.
   auto& hairs = t.survivor->MutableCandidates(BodyType::Hair);
