@@ -3,18 +3,21 @@
 #include <iostream>
 #include <memory>
 
+#include "core/KT_SpeakData.h"
 #include "platform/anim/animation.h"
 #include "platform/app/app.h"
 #include "platform/audio/audio_system.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/nav/navigation.h"
 #include "platform/net/https.h"
+#include "platform/physics/physics.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
-#include "platform/scene/gameobject.h"
-#include "platform/scene/registry.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/storage/data_folder.h"
 #include "platform/time/scheduler.h"
+#include "platform/ui/ui.h"
 #include "survivors/SurvivorsCommand.h"
 
 int RunGame(const bg::AppOptions& options) {
@@ -25,19 +28,20 @@ int RunGame(const bg::AppOptions& options) {
     return KT::RunSurvivorsCommand(options.survivorsDay, options.survivorsCount, options.seed.value_or(1), std::cout);
   bg::App app(options);
   if (!options.headless) app.AddSubsystem(std::make_unique<bg::Window>());
+  app.AddSubsystem(std::make_unique<bg::Input>());
   app.AddSubsystem(std::make_unique<bg::SceneManager>());
   app.onStart = [&app, &options] {
-    // TEMPORARY until scene loading lands: the gallery is built from its component.
-    if (options.scene == "gallery") {
-      bg::GameObject::Create("Gallery")->AddComponent(bg::ComponentRegistry::Create("GalleryShowcase"));
-      return;
-    }
+    // Spoken lines are assets the scenes name, so they exist (with the voices Audio loaded) first.
+    KT::KT_SpeakData::RegisterLines(bg::SceneManager::ContentRoot() + "/audio/voices.json");
     if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1);
   };
   app.AddSubsystem(std::make_unique<bg::Scheduler>());
   app.AddSubsystem(std::make_unique<bg::Net>());
+  app.AddSubsystem(std::make_unique<bg::Physics>());
+  app.AddSubsystem(std::make_unique<bg::Navigation>());
   app.AddSubsystem(std::make_unique<bg::Animation>());
   app.AddSubsystem(std::make_unique<bg::Audio>());
   app.AddSubsystem(std::make_unique<bg::Renderer>());
+  app.AddSubsystem(std::make_unique<bg::UI>());
   return app.Run();
 }

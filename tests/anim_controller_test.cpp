@@ -2,6 +2,7 @@
 
 #include "anim_test_util.h"
 #include "platform/app/app.h"
+#include "platform/scene/prefab.h"
 #include "platform/anim/pose_receiver.h"
 #include "platform/time/time.h"
 
@@ -151,6 +152,27 @@ TEST(AnimSubsystem, EvaluatesAfterUpdateAndHandsThePoseOverAfterLateUpdate) {
   for (size_t i = 0; i < catcherFrames.size(); ++i) EXPECT_EQ(catcherFrames[i], int64_t(i));
   app.Shutdown();
   EXPECT_EQ(bg::Animation::activeCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimSubsystem, CopiedObjectGetsAFreshAnimatorOnTheSameController) {
+  bg::GameObject* original = bg::GameObject::Create("zombie");
+  auto* a = original->AddComponent<bg::Animator>();
+  a->SetController("Zombie");
+  a->speed = 0.5f;
+  a->SetBool("Attack", true);
+  bg::GameObject* copy = bg::Instantiate(original);
+  ASSERT_TRUE(copy);
+  auto* b = copy->GetComponent<bg::Animator>();
+  ASSERT_TRUE(b);
+  ASSERT_TRUE(b->controller());
+  EXPECT_EQ(b->controllerName(), "Zombie");
+  EXPECT_EQ(b->speed, 0.5f);
+  EXPECT_FALSE(b->GetBool("Attack")) << "parameters are run-time state, not copied";
+  bg::World::Get().Clear();
 }
 
 }  // namespace

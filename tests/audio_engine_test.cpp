@@ -18,6 +18,7 @@
 #include "platform/audio/rolloff_curve.h"
 #include "platform/log/log.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/world.h"
 
 namespace {
@@ -164,6 +165,19 @@ TEST_F(AudioEngine, OneShotStopsExactlyWhenItsLengthHasPassed) {
   EXPECT_FLOAT_EQ(player->time(), 0.0f);
 }
 
+TEST_F(AudioEngine, DelayedPlayEndsAfterTheDelayAndTheLength) {
+  AudioSource* s = MakeSource(Tone(0.2f));
+  s->PlayDelayed(0.1f);
+  EXPECT_TRUE(s->isPlaying()) << "waiting counts as playing, so a pool does not take it back";
+  Steps(1 + 5);
+  EXPECT_FLOAT_EQ(s->time(), 0.0f) << "the clip starts once the delay has passed";
+  Steps(9);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_NEAR(s->time(), 0.18f, 1e-4);
+  Steps(1);
+  EXPECT_FALSE(s->isPlaying());
+}
+
 TEST_F(AudioEngine, LoopKeepsPlayingAndWrapsItsTime) {
   AudioSource* s = MakeSource(Tone(0.3f));
   s->loop = true;
@@ -177,16 +191,25 @@ TEST_F(AudioEngine, LoopKeepsPlayingAndWrapsItsTime) {
 
 TEST_F(AudioEngine, PauseHoldsThePositionAndUnPauseResumesFromIt) {
   AudioSource* s = MakeSource(Tone(1.0f));
+  AudioSource* shots = MakeSource(nullptr);
   s->Play();
+  shots->PlayOneShot(Tone(0.5f));
   Steps(1 + 10);
   s->Pause();
+  shots->Pause();
+  EXPECT_FALSE(shots->isPlaying()) << "a paused one-shot is not playing";
   EXPECT_FALSE(s->isPlaying());
   EXPECT_TRUE(s->isPaused());
   Steps(100);  // far past the clip's end
   EXPECT_NEAR(s->time(), 0.2f, 1e-4);
   s->UnPause();
+  shots->UnPause();
   EXPECT_TRUE(s->isPlaying());
-  Steps(39);
+  Steps(14);
+  EXPECT_TRUE(shots->isPlaying()) << "the one-shot kept its place too";
+  Steps(1);
+  EXPECT_FALSE(shots->isPlaying());
+  Steps(24);
   EXPECT_TRUE(s->isPlaying());
   EXPECT_NEAR(s->time(), 0.98f, 1e-4);
   Steps(1);
@@ -406,6 +429,32 @@ TEST(AudioSubsystem, HeadlessAppLoadsGeneratedClipsAndTimesThem) {
   app.Shutdown();
   EXPECT_FALSE(bg::AudioDevice::isOpen());
   bg::Assets::Clear<AudioClip>();
+}
+
+}  // namespace
+
+namespace {
+
+// Scene files name clips by their asset name and set the source's settings by field.
+TEST_F(AudioEngine, SourceReadsItsFieldsFromASceneEntry) {
+  bg::Assets::Register<AudioClip>("FieldTone", Tone(0.5f));
+  GameObject* go = GameObject::Create("dog");
+  auto* s = go->AddComponent<AudioSource>();
+  bg::FieldReadContext ctx;
+  ASSERT_TRUE(bg::ReadFields(*s, nlohmann::json::parse(R"({"clip": "FieldTone", "loop": true, "volume": 0.4,
+      "spatialBlend": 1, "maxDistance": 30, "rolloffMode": "Linear"})"), ctx))
+      << ctx.error();
+  ASSERT_NE(s->clip(), nullptr);
+  EXPECT_FLOAT_EQ(s->clip()->length(), 0.5f);
+  EXPECT_TRUE(s->loop);
+  EXPECT_FLOAT_EQ(s->volume, 0.4f);
+  EXPECT_FLOAT_EQ(s->maxDistance, 30.0f);
+  EXPECT_EQ(s->rolloffMode, bg::AudioRolloffMode::Linear);
+
+  bg::FieldReadContext unknown;
+  EXPECT_FALSE(bg::ReadFields(*s, nlohmann::json::parse(R"({"clip": "NoSuchClip"})"), unknown));
+  EXPECT_NE(unknown.error().find("NoSuchClip"), std::string::npos) << unknown.error();
+  bg::Assets::Register<AudioClip>("FieldTone", nullptr);
 }
 
 }  // namespace

@@ -7,10 +7,15 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/DayManager.h"
+#include "core/GameManager.h"
 #include "core/KT_SpeakData.h"
 #include "core/SettlementType.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/prefab.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
 #include "platform/log/log.h"
 #include "platform/text/string_table.h"
 
@@ -30,24 +35,53 @@ TEST_F(CoreContent, EveryReportRowAndNoticeHasACaption) {
   EXPECT_TRUE(Has("SAVE_DAMAGED_NEW_GAME"));
 }
 
-// Each guided day needs a line for every step it can reach; a short list would leave the captain
-// silent mid-guide.
-TEST_F(CoreContent, CaptainLinesCoverEveryGuidedStepAndHaveTexts) {
-  std::ifstream file(kContent + "/core/captain_lines.json");
-  ASSERT_TRUE(file);
-  const nlohmann::json lines = nlohmann::json::parse(file, nullptr, false);
-  ASSERT_TRUE(lines.is_object());
+// The guide's prefab must give every guided day a captain's line for each step it can reach, each
+// with a text and a voice entry; a short list would leave the captain silent mid-guide.
+TEST_F(CoreContent, TheGuidesPrefabHasALineForEveryGuidedStep) {
+  // The spoken lines, as the game registers them at start-up (without voices here).
+  ASSERT_GT(KT::KT_SpeakData::RegisterLines(kContent + "/audio/voices.json"), 0);
+  bg::SceneManager::SetContentRoot(kContent);
+  std::string error;
+  bg::PrefabRef prefab = bg::Prefabs::Get("DayManager", &error);
+  ASSERT_TRUE(prefab) << error;
+  bg::World::Get().SetRunning(true);
+  bg::GameObject* copy = bg::Instantiate(prefab);
+  ASSERT_TRUE(copy);
+  auto* day = copy->GetComponent<KT::DayManager>();
+  ASSERT_TRUE(day);
   const int steps[] = {9, 5, 11, 1, 4, 1};
   for (int d = 1; d <= 6; ++d) {
-    const std::string field = "m_CaptainDay" + std::to_string(d);
-    ASSERT_TRUE(lines["days"].contains(field)) << field;
-    const auto& keys = lines["days"][field];
-    EXPECT_EQ(static_cast<int>(keys.size()), steps[d - 1]) << field;
-    for (const auto& key : keys) {
-      EXPECT_TRUE(Has(key.get<std::string>())) << key;
-      EXPECT_NE(bg::StringTables::Get("Localization", key.get<std::string>()), key.get<std::string>());
+    const auto* lines = day->CaptainLines(d);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(static_cast<int>(lines->size()), steps[d - 1]) << "day " << d;
+    for (int s = 0; s < static_cast<int>(lines->size()); ++s) {
+      ASSERT_TRUE((*lines)[s]) << "day " << d << " step " << s;
+      const std::string& key = (*lines)[s]->SpeakStr;
+      EXPECT_EQ(key, "CAPTAIN_DAY" + std::to_string(d) + "_" + std::to_string(s));
+      EXPECT_TRUE((*lines)[s]->IsTu) << key << " is spoken in the captain's voice";
+      EXPECT_TRUE(Has(key)) << key;
+      EXPECT_NE(bg::StringTables::Get("Localization", key), key);
     }
   }
+  bg::World::Get().Clear();
+  bg::World::Get().SetRunning(false);
+  bg::Assets::Clear<KT::KT_SpeakData>();
+}
+
+TEST_F(CoreContent, TheGameManagersPrefabSavesUnderItsOwnKey) {
+  bg::SceneManager::SetContentRoot(kContent);
+  std::string error;
+  bg::PrefabRef prefab = bg::Prefabs::Get("GameManager", &error);
+  ASSERT_TRUE(prefab) << error;
+  bg::World::Get().SetRunning(true);
+  auto* game = bg::Instantiate(prefab)->GetComponent<KT::GameManager>();
+  ASSERT_TRUE(game);
+  game->Save();
+  EXPECT_EQ(game->saveData().m_SaveDic.size(), 1u);
+  EXPECT_FALSE(game->saveData().m_SaveDic.begin()->first.empty());
+  EXPECT_NE(game->saveData().m_SaveDic.begin()->first, "DayManager");
+  bg::World::Get().Clear();
+  bg::World::Get().SetRunning(false);
 }
 
 TEST(CoreSpeakData, VoicesBecomeLinesWithTheirClips) {
@@ -89,6 +123,27 @@ TEST(CoreSpeakData, VoicesBecomeLinesWithTheirClips) {
   bg::log::SetQuiet(true);
   EXPECT_EQ(KT::KT_SpeakData::RegisterLines(path.string()), 0) << "a missing file registers nothing";
   bg::log::SetQuiet(false);
+}
+
+}  // namespace
+
+namespace {
+
+// The lines find the voices the build generated, under the names the generator gives them.
+TEST(CoreSpeakData, TheCaptainSpeaksWithTheGeneratedVoice) {
+  ASSERT_GT(bg::LoadClipsFromFolder(bg::SoundsFolder()), 0) << "the build generates the sounds";
+  bg::log::SetQuiet(true);
+  ASSERT_GT(KT::KT_SpeakData::RegisterLines(kContent + "/audio/voices.json"), 0);
+  bg::log::SetQuiet(false);
+  for (const char* key : {"CAPTAIN_DAY1_0", "CAPTAIN_DAY3_7", "CAPTAIN_DAY6_0"}) {
+    auto line = bg::Assets::Get<KT::KT_SpeakData>(key);
+    ASSERT_TRUE(line) << key;
+    EXPECT_TRUE(line->IsTu) << key;
+    EXPECT_GT(line->MaleClipLength(), 1.0f) << key << " has its voice";
+    EXPECT_EQ(line->SpeakClip_Female, line->SpeakClip_Male) << key;
+  }
+  bg::Assets::Clear<KT::KT_SpeakData>();
+  bg::Assets::Clear<bg::AudioClip>();
 }
 
 }  // namespace

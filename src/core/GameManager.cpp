@@ -3,7 +3,9 @@
 #include "base/BaseManager.h"
 #include "core/DayManager.h"
 #include "core/KT_GameHelper.h"
+#include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
+#include "platform/render/color_adjustments.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/storage/data_folder.h"
@@ -43,6 +45,8 @@ int SlotsPickedUpBefore(int d) {
 
 void GameManager::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_SaveKey", m_SaveKey);
+  v.Field("ColorAdjustments", ColorAdjustments);
+  v.Field("m_BgSoundDog", m_BgSoundDog);
   v.Field("m_BgSoundHelicopter", m_BgSoundHelicopter);
   v.Field("m_BgSoundDogRange", m_BgSoundDogRange);
   v.Field("m_UpgradeItems", m_UpgradeItems);
@@ -88,7 +92,8 @@ void GameManager::Save() { SetSaveData(m_SaveKey, bg::ToJsonText(GameData{m_Mone
 std::string GameManager::SaveDataToJson(const SaveData& data) {
   nlohmann::json dic = nlohmann::json::object();
   for (const auto& [key, value] : data.m_SaveDic) dic[key] = value;
-  return nlohmann::json{{"m_SaveDic", dic}}.dump();
+  // Bytes that are not UTF-8 in a record are replaced rather than failing the whole save.
+  return nlohmann::json{{"m_SaveDic", dic}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<GameManager::SaveData> GameManager::SaveDataFromJson(const std::string& text) {
@@ -292,7 +297,10 @@ std::vector<DailySettlement> GameManager::GetCost() const {
 
 // ---- screen and sound ----------------------------------------------------------------------
 
-void GameManager::SetColorAdj(float value) { m_ColorAdjSaturation = value; }
+void GameManager::SetColorAdj(float value) {
+  m_ColorAdjSaturation = value;
+  if (ColorAdjustments) ColorAdjustments->saturation = value;
+}
 
 void GameManager::SetPlayBgSound(bool value) {
   m_PlayBgSound = value;
@@ -302,9 +310,6 @@ void GameManager::SetPlayBgSound(bool value) {
 bool GameManager::M102Upgrade() const {
   return !m_UpgradeItems.empty() && m_UpgradeItems[0] && m_UpgradeItems[0]->IsUpgrade();
 }
-
-void GameManager::PlayDog() { m_DogPlaying = true; }
-void GameManager::PauseDog() { m_DogPlaying = false; }
 
 void GameManager::Update() {
   const float now = Now();
@@ -317,11 +322,11 @@ void GameManager::Update() {
   if (now - m_BgSoundDogTime > m_BgSoundHDogIn) {
     m_BgSoundDogTime = now;
     m_BgSoundHDogIn = bg::Random::Range(m_BgSoundDogRange.x, m_BgSoundDogRange.y);
-    PlayDog();
+    if (m_BgSoundDog) m_BgSoundDog->Play();
   }
-  if (now - m_BgSoundDogTime > m_BgSoundHDogDu && DogPlaying()) {
+  if (now - m_BgSoundDogTime > m_BgSoundHDogDu && m_BgSoundDog && m_BgSoundDog->isPlaying()) {
     m_BgSoundDogTime = now;
-    PauseDog();
+    m_BgSoundDog->Pause();
   }
 }
 

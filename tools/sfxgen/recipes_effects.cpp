@@ -307,7 +307,7 @@ Buffer SlidingDoor(const Params& p) {
   const double dur = p.Num("seconds", 1.3);
   const bool closing = p.Num("closing", 0) > 0;
   Buffer b(Len(dur + 0.5, r));
-  Svf roll, squeal;
+  Svf roll, squeal, rumbleF;
   Osc rumble;
   const double slide = dur - 0.25;
   for (size_t i = 0; i < Len(slide, r); ++i) {
@@ -316,8 +316,8 @@ Buffer SlidingDoor(const Params& p) {
     const double env = Smooth(u / 0.15) * Smooth((1 - u) / 0.1);
     const double n = rng.Bipolar();
     double v = 0.9 * roll.Band(n, 180 + 60 * std::sin(2 * kPi * 9 * t), 1.5, r);
-    v += 0.4 * rumble.Saw(38 + 6 * u, r) * 0.3;
-    v += 0.08 * squeal.Band(n, 2300 + 200 * std::sin(2 * kPi * 0.7 * t), 25, r);
+    v += 0.3 * rumbleF.Low(rumble.Saw(38 + 6 * u, r), 260, 0.7, r);
+    v += 0.15 * squeal.Band(n, 2300 + 200 * std::sin(2 * kPi * 0.7 * t), 25, r);
     b[i] += static_cast<float>(v * env);
   }
   if (closing) {

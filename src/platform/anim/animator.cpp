@@ -82,7 +82,6 @@ bool Animator::SetController(std::string_view name) {
   auto c = AnimatorControllers::Get(name);
   if (!c) {
     log::Error("Animator on '%s': no animator controller \"%s\"", this->name().c_str(), m_controllerName.c_str());
-    m_controllerMissingLogged = true;
   }
   SetController(std::move(c));
   return m_controller != nullptr;
@@ -249,7 +248,7 @@ bool Animator::Play(std::string_view state, float normalizedTime) {
     return false;
   }
   StartState(s, 0, std::max(0.0f, normalizedTime));
-  BuildPose();
+  if (!m_limp) BuildPose();  // a limp body keeps its pose and fades into the state when it recovers
   return true;
 }
 

@@ -33,7 +33,8 @@ class Animator : public Component {
   Animator();
   ~Animator() override;
 
-  // Playback rate: 1 is normal, 0 freezes the animator (time, pose and events stop).
+  // Playback rate: 1 is normal, 0 (or below) freezes the animator: time, pose, events and pending
+  // triggers all wait.
   float speed = 1;
   // Every clip event, by name, before the receivers on the object get it.
   std::function<void(const std::string&)> onEvent;
@@ -139,12 +140,10 @@ class Animator : public Component {
     uint64_t version;
   };
 
-  bool EnsureController() const;
   void ResetRuntime();
   int Lookup(std::string_view name, const char* use) const;
   void Mismatch(std::string_view name, const char* wanted) const;
   void WarnOnce(std::string_view name, const std::string& line) const;
-  bool Float(std::string_view name, float& out) const;
 
   void StartState(int state, float blend, double time = 0);
   bool CheckTransitions();
@@ -160,7 +159,6 @@ class Animator : public Component {
 
   std::string m_controllerName;
   mutable std::shared_ptr<const AnimatorController> m_controller;
-  mutable bool m_controllerMissingLogged = false;
   std::vector<Param> m_params;
   mutable std::unordered_set<std::string> m_warned;
 

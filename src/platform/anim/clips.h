@@ -2,6 +2,11 @@
 // The procedural clips: poses of the humanoid skeleton computed from time and parameters, with no
 // keyframe assets. Locomotion (idle, walk, run, and with a posture the zombie shamble), a blow laid
 // over a standing clip, the face layer, and the slack pose of a limp body.
+//
+// How the face bones move, for whoever weights a face mesh to them: the jaw and the eyelids turn
+// about their local X (positive opens the jaw and lowers the lid over the eye), the eyes turn about
+// Y (positive looks to the body's right) and X (negative looks up), the brows slide in the face's
+// plane (up with BrowVer, apart with BrowHor) and roll about Z.
 #include <cstdint>
 
 #include "platform/anim/controller.h"

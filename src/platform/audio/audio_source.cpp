@@ -60,6 +60,7 @@ void AudioSource::Play() {
   if (!m_registered) AudioDevice::Register(this);
   m_registered = true;
   m_state = State::Playing;
+  m_paused = false;
   m_time = 0;
   m_delay = 0;
   m_fresh = true;
@@ -93,13 +94,22 @@ void AudioSource::StartAl() {
 }
 
 void AudioSource::Pause() {
-  if (m_state != State::Playing && m_state != State::Delayed) return;
-  m_pausedFrom = m_state;
-  m_state = State::Paused;
-  if (m_al) alSourcePause(m_al);
+  if (m_paused) return;
+  m_paused = true;
+  if (m_state == State::Playing || m_state == State::Delayed) {
+    m_pausedFrom = m_state;
+    m_state = State::Paused;
+    if (m_al) alSourcePause(m_al);
+  }
+  for (auto& shot : m_oneShots)
+    if (shot.al) alSourcePause(shot.al);
 }
 
 void AudioSource::UnPause() {
+  if (!m_paused) return;
+  m_paused = false;
+  for (auto& shot : m_oneShots)
+    if (shot.al) alSourcePlay(shot.al);
   if (m_state != State::Paused) return;
   m_state = m_pausedFrom;
   if (m_state == State::Playing) StartAl();  // resumes at the logical position
@@ -107,6 +117,7 @@ void AudioSource::UnPause() {
 
 void AudioSource::Stop() {
   m_state = State::Stopped;
+  m_paused = false;
   m_time = 0;
   m_delay = 0;
   if (m_al) alSourceStop(m_al);
@@ -133,14 +144,14 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
       alSourcef(shot.al, AL_PITCH, std::clamp(pitch, 0.01f, 4.0f));
       const ListenerPose ears = AudioDevice::CurrentListener();
       PushToAl(shot.al, ComputeGain(ears, output ? output->EffectiveGain() : 1.0f) * volumeScale, ears);
-      alSourcePlay(shot.al);
+      if (!m_paused) alSourcePlay(shot.al);  // a paused source starts it on UnPause
     }
   }
   m_oneShots.push_back(std::move(shot));
 }
 
 bool AudioSource::isPlaying() const {
-  return (m_state == State::Playing && m_clip) || m_state == State::Delayed || !m_oneShots.empty();
+  return (m_state == State::Playing && m_clip) || m_state == State::Delayed || (!m_oneShots.empty() && !m_paused);
 }
 
 void AudioSource::SetTime(float seconds) {
@@ -177,11 +188,17 @@ void AudioSource::AdvanceAudio(float dt, const ListenerPose& ears) {
   m_gain = ComputeGain(ears, groupGain);
 
   if (m_state == State::Delayed) {
-    m_delay -= dt;
-    if (m_delay <= 0) {
-      m_state = State::Playing;
-      m_fresh = true;
-      if (m_clip) StartAl();
+    if (m_fresh) {
+      m_fresh = false;  // like Play: the wait starts counting after the frame it was asked in
+    } else {
+      m_delay -= static_cast<double>(dt);
+      if (m_delay <= 1e-6) {
+        // The clip started part-way through this frame: it is already that far in.
+        m_state = State::Playing;
+        m_time = std::max(0.0, -m_delay);
+        m_delay = 0;
+        if (m_clip) StartAl();
+      }
     }
   } else if (m_state == State::Playing && m_clip) {
     if (m_fresh) {
@@ -208,6 +225,7 @@ void AudioSource::AdvanceAudio(float dt, const ListenerPose& ears) {
     PushToAl(m_al, m_gain, ears);
   }
 
+  if (m_paused) return;
   for (auto& shot : m_oneShots) {
     if (shot.fresh) {
       shot.fresh = false;

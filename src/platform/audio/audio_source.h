@@ -40,6 +40,7 @@ class AudioSource : public Component {
   void Play();
   // Starts the clip after a delay in seconds of audio time.
   void PlayDelayed(float delay);
+  // Pause holds the clip and every one-shot where they are; UnPause carries on from there.
   void Pause();
   void UnPause();
   // Stops the clip and every one-shot; the position goes back to 0.
@@ -49,7 +50,7 @@ class AudioSource : public Component {
 
   // The clip or a one-shot is sounding (false while paused).
   bool isPlaying() const;
-  bool isPaused() const { return m_state == State::Paused; }
+  bool isPaused() const { return m_paused; }
   // Position in the clip in seconds.
   float time() const { return static_cast<float>(m_time); }
   void SetTime(float seconds);
@@ -87,8 +88,9 @@ class AudioSource : public Component {
   State m_state = State::Stopped;
   State m_pausedFrom = State::Stopped;
   double m_time = 0;  // double: thousands of small steps must still land on the clip's end
-  float m_delay = 0;
+  double m_delay = 0;
   bool m_fresh = false;
+  bool m_paused = false;  // also holds the one-shots
   float m_gain = 0;
   unsigned m_al = 0;
   std::vector<OneShot> m_oneShots;

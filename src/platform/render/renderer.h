@@ -9,6 +9,7 @@
 // (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA), no program, vertex array or texture bound.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/subsystem.h"
 #include "platform/render/image.h"
@@ -60,6 +61,9 @@ class Renderer : public Subsystem {
   // Scales the 3D picture (a lower design resolution on slow devices); 1 is the window's pixels.
   void SetRenderScale(float scale) { m_renderScaleOverride = scale; }
   float renderScale() const { return m_renderScaleOverride > 0 ? m_renderScaleOverride : preset().renderScale; }
+  // The 3D picture's size in pixels (the device tier's design resolution); the window keeps its
+  // size and the picture is scaled up to it. Zero or less goes back to the quality preset's scale.
+  void SetRenderResolution(int width, int height);
 
   // Draw calls of the last frame (shadow passes, sky and post included).
   int drawCalls() const { return m_device ? m_device->drawCalls() : 0; }
@@ -73,7 +77,14 @@ class Renderer : public Subsystem {
   Image RenderCameraToImage(Camera& camera, int width, int height);
 
  private:
+  void LogStats() const;
+
   std::unique_ptr<RenderDevice> m_device;
+  // BG_RENDER_STATS=1: frame intervals are kept and summed up at shutdown (bench/gallery_frame_time.sh).
+  bool m_stats = false;
+  double m_lastFrameStart = -1;
+  std::vector<double> m_frameTimes;
+  int m_statsDrawCalls = 0;
   QualityLevel m_quality = QualityLevel::High;
   float m_renderScaleOverride = 0;
   bool m_headless = true;

@@ -179,10 +179,12 @@ float ShadowLookup(sampler2DShadow map, mat4 m, vec3 worldPos, float texel, floa
   vec3 p = sc.xyz / sc.w * 0.5 + 0.5;
   p.z -= bias;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  float s = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y) s += texture(map, vec3(p.xy + vec2(float(x), float(y)) * texel, p.z));
-  return s / 9.0;
+  // Four filtered taps: each compare is already bilinear, so this is a soft 3x3 footprint.
+  float s = texture(map, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
+  s += texture(map, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
+  s += texture(map, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
+  s += texture(map, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
+  return s * 0.25;
 }
 
 #ifdef DETAIL
