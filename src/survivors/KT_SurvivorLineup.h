@@ -23,7 +23,7 @@ class KT_SurvivorLineup : public bg::Component {
   int m_Day = 5;
   int m_Count = 12;
   int m_Seed = 7;
-  float m_Spacing = 0.95f;
+  float m_Spacing = 0.72f;
   bool m_Dissolve = false;
   bool m_PhotoCloseup = false;
   // Shines a violet light over the row: traces only it reveals show up.
