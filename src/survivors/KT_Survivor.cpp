@@ -10,6 +10,9 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -89,6 +92,10 @@ void KT_Survivor::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_BodyReveal", m_BodyReveal);
   v.Field("m_HeadReveal", m_HeadReveal);
   v.Field("targetCamera", targetCamera);
+  v.Field("m_InitCollider", m_InitCollider);
+  v.Field("m_CheckCollider", m_CheckCollider);
+  v.Field("m_CheckRigidbody", m_CheckRigidbody);
+  v.Field("m_Agent", m_Agent);
   v.Field("m_Bag", m_Bag);
   v.Field("m_BagParent", m_BagParent);
   v.Field("m_Animator", m_Animator);
@@ -184,10 +191,11 @@ bg::Routine KT_Survivor::InitRoutine(glm::vec3 position, SurvivorData data) {
   m_Data = data;
   InitBegin();
   co_await bg::NextFrame();
-  // The navigation agent comes with the survivors' walks; nothing holds the body in place yet.
+  SetAgentEnabled(false);
   co_await bg::NextFrame();
   PlaceAt(position);
   co_await bg::NextFrame();
+  SetAgentEnabled(true);
   ChooseAppearance();
   co_await bg::NextFrame();
   for (int t = 0; t < BodyTypeCount; ++t) {
@@ -215,7 +223,9 @@ void KT_Survivor::InitNow(const glm::vec3& position, const SurvivorData& data) {
   InitFinish = false;
   m_Data = data;
   InitBegin();
+  SetAgentEnabled(false);
   PlaceAt(position);
+  SetAgentEnabled(true);
   ChooseAppearance();
   for (int t = 0; t < BodyTypeCount; ++t) {
     const auto type = static_cast<BodyType>(t);
@@ -235,6 +245,9 @@ void KT_Survivor::InitNow(const glm::vec3& position, const SurvivorData& data) {
 void KT_Survivor::InitBegin() {
   bg::log::Info("Survivor Init");
   IsIniting = true;
+  // Alive, the limp body's parts follow the animation instead of falling.
+  for (auto& body : m_CheckRigidbody)
+    if (body) body->isKinematic = true;
   NormalEmote();
   if (m_Animator) m_Animator->speed = 0;
 }
@@ -244,6 +257,14 @@ void KT_Survivor::PlaceAt(const glm::vec3& position) { transform()->SetPosition(
 void KT_Survivor::InitEnd(const SurvivorData& data) {
   m_Data = data;
   if (m_Animator) m_Animator->speed = 1;
+  for (auto& c : m_InitCollider)
+    if (c) c->SetEnabled(false);
+  for (auto& c : m_CheckCollider)
+    if (c) c->SetEnabled(true);
+}
+
+void KT_Survivor::SetAgentEnabled(bool enabled) {
+  if (m_Agent) m_Agent->SetEnabled(enabled);
 }
 
 void KT_Survivor::Wear(const BodyPart& part) {

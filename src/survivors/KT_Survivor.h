@@ -20,6 +20,9 @@ class Animator;
 class AudioClip;
 class AudioSource;
 class Camera;
+class Collider;
+class NavAgent;
+class Rigidbody;
 class Material;
 class SkinnedMeshRenderer;
 class GameObject;
@@ -218,6 +221,7 @@ class KT_Survivor : public bg::Component {
   void DrawSigns();
   void FillBag();
   void InitEnd(const SurvivorData& data);
+  void SetAgentEnabled(bool enabled);
 
   void Wear(const BodyPart& part);
   void ShowPart(BodyType type, bool show);
@@ -241,6 +245,9 @@ class KT_Survivor : public bg::Component {
   std::vector<ScarData> m_ScarDatas;
   std::vector<bg::Ref<bg::SkinnedMeshRenderer>> m_BodyReveal, m_HeadReveal;
   bg::Ref<bg::Camera> targetCamera;
+  std::vector<bg::Ref<bg::Collider>> m_InitCollider, m_CheckCollider;
+  std::vector<bg::Ref<bg::Rigidbody>> m_CheckRigidbody;
+  bg::Ref<bg::NavAgent> m_Agent;
   bg::Ref<KT_Bag> m_Bag;
   bg::Ref<bg::Transform> m_BagParent;
   bg::Ref<bg::Animator> m_Animator;
