@@ -1,5 +1,6 @@
 #include "game_main.h"
 
+#include <iostream>
 #include <memory>
 
 #include "core/KT_SpeakData.h"
@@ -17,11 +18,14 @@
 #include "platform/storage/data_folder.h"
 #include "platform/time/scheduler.h"
 #include "platform/ui/ui.h"
+#include "survivors/SurvivorsCommand.h"
 
 int RunGame(const bg::AppOptions& options) {
   if (!bg::log::OpenFile(bg::DataFolder::Path() + "/bastion-gate.log"))
     bg::log::Warn("cannot open the log file in %s", bg::DataFolder::Path().c_str());
   bg::log::Info("Bastion Gate %s starting", BG_VERSION);
+  if (options.survivorsCount > 0 || options.survivorsDay > 0)
+    return KT::RunSurvivorsCommand(options.survivorsDay, options.survivorsCount, options.seed.value_or(1), std::cout);
   bg::App app(options);
   if (!options.headless) app.AddSubsystem(std::make_unique<bg::Window>());
   app.AddSubsystem(std::make_unique<bg::Input>());

@@ -19,6 +19,9 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   void SetAutoSupply(bool isShow) { m_AutoSupplyShown = isShow; }
   void UpdateUI(bool isOn) { m_AutoSupplyUIOn = isOn; }
   void PickUpWeapon(int index);
+  // The HUD's next-survivor button.
+  void SetNextOneInteractable(bool interactable) { m_NextOneInteractable = interactable; }
+  bool NextOneInteractable() const { return m_NextOneInteractable; }
   void HideWeaponButton(int index);
 
   bool isShown() const { return m_Active; }
@@ -34,6 +37,7 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   std::array<bool, WeaponButtonCount> m_WeaponVisible{true, true, true, true, true};
   std::string m_InteractName;
   bool m_AutoSupplyShown = false;
+  bool m_NextOneInteractable = false;
   bool m_AutoSupplyUIOn = false;
 };
 
