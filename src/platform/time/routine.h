@@ -16,6 +16,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -172,6 +173,26 @@ detail::WaitAwaiter WaitUntil(std::function<bool()> pred);
 detail::WaitAwaiter WaitWhile(std::function<bool()> pred);
 // Goes on in the next frame.
 detail::WaitAwaiter NextFrame();
+
+// GCC 12 destroys a lambda twice when it is a temporary inside a co_await expression and its
+// captures have destructors (a Ref, a string): name such a lambda first.
+//   auto arrived = [target] { return !target || target->arrived; };
+//   co_await WaitUntil(arrived);
+// Lambdas that capture only pointers and references ([this], [&]) may be written in place.
+template <class F>
+  requires std::is_invocable_r_v<bool, F&>
+detail::WaitAwaiter WaitUntil(F&& pred) {
+  static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                "name a lambda whose captures have destructors before awaiting it (see routine.h)");
+  return WaitUntil(std::function<bool()>(std::forward<F>(pred)));
+}
+template <class F>
+  requires std::is_invocable_r_v<bool, F&>
+detail::WaitAwaiter WaitWhile(F&& pred) {
+  static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                "name a lambda whose captures have destructors before awaiting it (see routine.h)");
+  return WaitWhile(std::function<bool()>(std::forward<F>(pred)));
+}
 
 // A lambda coroutine reads its captures through the lambda object, which a call like
 // StartRoutine([this]() -> Routine { ... }()) destroys at once. MakeRoutine keeps the lambda in
