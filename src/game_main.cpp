@@ -2,18 +2,35 @@
 
 #include <memory>
 
+#include "platform/anim/animation.h"
 #include "platform/app/app.h"
+#include "platform/audio/audio_system.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/net/https.h"
+#include "platform/physics/physics.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/storage/data_folder.h"
 #include "platform/time/scheduler.h"
+#include "platform/ui/ui.h"
 
 int RunGame(const bg::AppOptions& options) {
   if (!bg::log::OpenFile(bg::DataFolder::Path() + "/bastion-gate.log"))
     bg::log::Warn("cannot open the log file in %s", bg::DataFolder::Path().c_str());
   bg::log::Info("Bastion Gate %s starting", BG_VERSION);
   bg::App app(options);
+  if (!options.headless) app.AddSubsystem(std::make_unique<bg::Window>());
+  app.AddSubsystem(std::make_unique<bg::Input>());
+  app.AddSubsystem(std::make_unique<bg::SceneManager>());
   app.AddSubsystem(std::make_unique<bg::Scheduler>());
   app.AddSubsystem(std::make_unique<bg::Net>());
+  app.AddSubsystem(std::make_unique<bg::Physics>());
+  app.AddSubsystem(std::make_unique<bg::Animation>());
+  app.AddSubsystem(std::make_unique<bg::Audio>());
+  app.AddSubsystem(std::make_unique<bg::Renderer>());
+  app.AddSubsystem(std::make_unique<bg::UI>());
+  app.onStart = [&app, &options] { if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1); };
   return app.Run();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/scene/singleton.h"
+#include "platform/time/time.h"
 #include "platform/scene/world.h"
 
 namespace {
@@ -97,6 +98,42 @@ TEST_F(SceneLifecycle, SingletonRule) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->gameObject()->name, "Manager");
   EXPECT_EQ(Manager::Instance(), made);
+}
+
+TEST_F(SceneLifecycle, DestroyWaitsForTheEndOfTheFrameOrItsDelay) {
+  bg::Time::Reset();
+  GameObject* crate = GameObject::Create("crate");
+  auto* a = crate->AddComponent<Recorder>("a");
+  crate->AddComponent<Recorder>("b");
+  GameObject* later = GameObject::Create("later");
+  later->AddComponent<Recorder>("later");
+  Frame();
+  bg::Destroy(a);
+  EXPECT_EQ(crate->GetComponent<Recorder>()->id, "b") << "a destroyed component is skipped at once";
+  bg::Destroy(later, 1.0f);
+  Frame();
+  EXPECT_EQ(crate->components().size(), 2u) << "Transform and b stay";
+  bg::Time::time = 0.5;
+  Frame();
+  EXPECT_NE(World::Get().Find("later"), nullptr) << "half a second is not yet a second";
+  bg::Time::time = 1.0;
+  g_calls.clear();
+  Frame();
+  EXPECT_EQ(World::Get().Find("later"), nullptr);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"b.Update", "later.Update", "later.OnDisable", "later.OnDestroy"}));
+  bg::Time::Reset();
+}
+
+TEST_F(SceneLifecycle, SingletonKeepsTheFirstAwakeAndFallsBackWhenItDies) {
+  World::Get().BeginBatch();
+  Manager* first = GameObject::Create("first")->AddComponent<Manager>();
+  Manager* second = GameObject::Create("second")->AddComponent<Manager>();
+  World::Get().EndBatch();
+  EXPECT_EQ(Manager::StoredInstance(), first);
+  bg::Destroy(first->gameObject());
+  EXPECT_EQ(Manager::Instance(), second) << "a dying instance is not handed out";
+  Frame();
+  EXPECT_EQ(Manager::Instance(), second);
 }
 
 }  // namespace

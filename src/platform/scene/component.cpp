@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "platform/scene/gameobject.h"
+#include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 
 namespace bg {
@@ -35,14 +38,20 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-std::string Component::TypeName() const {
+const std::string& Component::TypeName() const {
+  const std::type_index type(typeid(*this));
+  if (const std::string* registered = ComponentRegistry::NameOf(type)) return *registered;
+  // Unregistered types (tests, engine internals): the demangled class name, worked out once.
+  static std::unordered_map<std::type_index, std::string> demangledNames;
+  auto it = demangledNames.find(type);
+  if (it != demangledNames.end()) return it->second;
   int status = 0;
   const char* mangled = typeid(*this).name();
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
                                                    std::free);
   std::string full = status == 0 && demangled ? demangled.get() : mangled;
   const size_t colon = full.rfind("::");
-  return colon == std::string::npos ? full : full.substr(colon + 2);
+  return demangledNames.emplace(type, colon == std::string::npos ? full : full.substr(colon + 2)).first->second;
 }
 
 }  // namespace bg

@@ -28,7 +28,7 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
 
   // The registered type name ("KT_Survivor"); falls back to the C++ class name without namespace.
-  std::string TypeName() const;
+  const std::string& TypeName() const;
 
   // Scene-authored fields: one declaration per component serves scene loading and copying.
   virtual void VisitFields(FieldVisitor&) {}

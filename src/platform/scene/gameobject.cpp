@@ -6,15 +6,20 @@
 
 namespace bg {
 
-GameObject* GameObject::Create(std::string name, Transform* parent) {
+std::unique_ptr<GameObject> GameObject::Make(std::string name) {
   std::unique_ptr<GameObject> owned(new GameObject());
-  GameObject* go = owned.get();
-  go->name = std::move(name);
+  owned->name = std::move(name);
   auto t = std::make_unique<Transform>();
-  go->m_transform = t.get();
-  t->m_gameObject = go;
+  owned->m_transform = t.get();
+  t->m_gameObject = owned.get();
   t->m_awoken = true;
-  go->m_components.push_back(std::move(t));
+  owned->m_components.push_back(std::move(t));
+  return owned;
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+  std::unique_ptr<GameObject> owned = Make(std::move(name));
+  GameObject* go = owned.get();
   World::Get().Adopt(std::move(owned));
   if (parent) go->m_transform->SetParent(parent, false);
   return go;

@@ -11,6 +11,8 @@
 
 namespace bg {
 
+class Stage;
+
 class GameObject : public Object {
  public:
   // Creates an object in the current world (active, at the origin, under parent when given).
@@ -30,6 +32,8 @@ class GameObject : public Object {
 
   // Kept across scene loads (only meaningful on a root object).
   bool persistent() const { return m_persistent; }
+  // True while the object is still being built for a scene load or a copy (not in the world yet).
+  bool staged() const { return m_stage != nullptr; }
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
@@ -84,8 +88,11 @@ class GameObject : public Object {
   friend class World;
   friend class Transform;
   friend class Component;
+  friend class Stage;
   friend void DontDestroyOnLoad(GameObject*);
   GameObject() = default;
+  // A new object with its Transform, owned by nobody yet.
+  static std::unique_ptr<GameObject> Make(std::string name);
   Component* Attach(std::unique_ptr<Component> component);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -99,6 +106,7 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> m_components;
   bool m_activeSelf = true;
   bool m_persistent = false;
+  Stage* m_stage = nullptr;  // set while the object is being built outside the world
 };
 
 // Destroys at the end of the frame: OnDisable and OnDestroy run then, children go with the parent.

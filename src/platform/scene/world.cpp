@@ -8,6 +8,49 @@
 
 namespace bg {
 
+// Marks the stretch where component callbacks may run (see World::inCallback).
+struct CallbackScope {
+  CallbackScope() { ++World::Get().m_callbackDepth; }
+  ~CallbackScope() { --World::Get().m_callbackDepth; }
+  CallbackScope(const CallbackScope&) = delete;
+  CallbackScope& operator=(const CallbackScope&) = delete;
+};
+
+GameObject* Stage::Create(std::string name, Transform* parent) {
+  std::unique_ptr<GameObject> owned = GameObject::Make(std::move(name));
+  GameObject* go = owned.get();
+  go->m_stage = this;
+  m_objects.push_back(std::move(owned));
+  if (parent) go->transform()->SetParent(parent, false);
+  return go;
+}
+
+void Stage::Discard() {
+  // Nothing here ever woke, so the objects go without OnDisable/OnDestroy.
+  m_components.clear();
+  m_objects.clear();
+}
+
+void World::Commit(Stage& stage, Transform* parent, const std::function<void()>& wire) {
+  BeginBatch();
+  std::vector<GameObject*> roots;
+  for (auto& owned : stage.m_objects) {
+    owned->m_stage = nullptr;
+    if (!owned->transform()->parent()) roots.push_back(owned.get());
+    m_objects.push_back(std::move(owned));
+  }
+  for (Component* c : stage.m_components) {
+    m_behaviours.push_back(c);
+    m_batchPending.push_back(c);
+  }
+  stage.m_objects.clear();
+  stage.m_components.clear();
+  if (parent)
+    for (GameObject* root : roots) root->transform()->SetParent(parent, false);
+  if (wire) wire();
+  EndBatch();
+}
+
 World& World::Get() {
   static World world;
   return world;
@@ -23,12 +66,19 @@ std::vector<GameObject*> World::RootObjects() const {
 void World::Adopt(std::unique_ptr<GameObject> go) { m_objects.push_back(std::move(go)); }
 
 void World::ComponentAdded(Component* c) {
+  if (Stage* stage = c->gameObject()->m_stage) {
+    stage->m_components.push_back(c);
+    return;
+  }
   m_behaviours.push_back(c);
   if (m_batchDepth > 0) {
     m_batchPending.push_back(c);
     return;
   }
-  if (c->gameObject()->activeInHierarchy()) Wake(c);
+  if (c->gameObject()->activeInHierarchy()) {
+    CallbackScope scope;
+    Wake(c);
+  }
 }
 
 void World::Wake(Component* c) {
@@ -45,6 +95,8 @@ void World::Wake(Component* c) {
 
 void World::Activate(GameObject* go) {
   if (m_batchDepth > 0) return;  // the batch wakes everything when it closes
+  if (go->m_stage) return;        // staged objects wake when they are committed
+  CallbackScope scope;
   for (size_t i = 0; i < go->m_components.size(); ++i) {
     if (!go->activeInHierarchy()) return;  // a callback switched it off again
     Wake(go->m_components[i].get());
@@ -55,6 +107,7 @@ void World::Activate(GameObject* go) {
 }
 
 void World::Deactivate(GameObject* go) {
+  CallbackScope scope;
   for (size_t i = 0; i < go->m_components.size(); ++i) {
     Component* c = go->m_components[i].get();
     if (c->m_enableNotified) {
@@ -72,6 +125,7 @@ void World::BeginBatch() { ++m_batchDepth; }
 
 void World::EndBatch() {
   if (m_batchDepth == 0 || --m_batchDepth > 0) return;
+  CallbackScope scope;
   std::vector<Component*> pending;
   pending.swap(m_batchPending);
   // Awake for all first, then OnEnable, so every component of the batch is awake before any enables.
@@ -88,6 +142,7 @@ void World::EndBatch() {
 
 template <class F>
 void World::ForEachLive(F&& f) {
+  CallbackScope scope;
   const size_t n = m_behaviours.size();  // components added during the pass wait for the next one
   for (size_t i = 0; i < n; ++i) {
     Component* c = m_behaviours[i];
@@ -135,11 +190,19 @@ void World::MarkDestroyed(GameObject* go) {
 void World::RequestDestroy(Object* o) {
   if (o->m_destroyRequested) return;
   if (auto* go = dynamic_cast<GameObject*>(o)) {
+    if (go->m_stage) {
+      log::Warn("'%s' is still being built and cannot be destroyed yet", go->name.c_str());
+      return;
+    }
     MarkDestroyed(go);
   } else if (auto* t = dynamic_cast<Transform*>(o)) {
     log::Warn("a Transform cannot be destroyed; destroy its object '%s' instead", t->name().c_str());
     return;
   } else {
+    if (auto* c = dynamic_cast<Component*>(o); c && c->gameObject() && c->gameObject()->m_stage) {
+      log::Warn("a component of '%s' is still being built and cannot be destroyed yet", c->name().c_str());
+      return;
+    }
     o->m_destroyRequested = true;
   }
   m_pendingDestroy.push_back(o);
@@ -183,6 +246,7 @@ void World::DeleteNow(GameObject* go) {
 }
 
 void World::FlushDestroyed() {
+  CallbackScope scope;
   for (size_t i = 0; i < m_delayed.size();) {
     Delayed& d = m_delayed[i];
     if (d.life.expired()) {

@@ -2,12 +2,34 @@
 // The set of live objects, the per-frame lifecycle passes and deferred destruction.
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/scene/gameobject.h"
 
 namespace bg {
+
+// Objects being built for a scene load or a copy. They stay out of the world (no finds, no
+// lifecycle passes, no Awake) until World::Commit moves them in, all in one batch; a stage that is
+// dropped deletes its objects without any callback, so a failed load leaves nothing behind.
+class Stage {
+ public:
+  Stage() = default;
+  ~Stage() { Discard(); }
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
+  bool empty() const { return m_objects.empty(); }
+  void Discard();
+
+ private:
+  friend class World;
+  std::vector<std::unique_ptr<GameObject>> m_objects;
+  std::vector<Component*> m_components;  // in the order they were added
+};
 
 class World {
  public:
@@ -34,6 +56,14 @@ class World {
   // scene or a copy is wired up completely before any of its components wakes.
   void BeginBatch();
   void EndBatch();
+
+  // Moves everything built on the stage into the world inside one batch. The stage's root objects
+  // go under parent (keeping their local pose); wire runs after that, before any Awake.
+  void Commit(Stage& stage, Transform* parent = nullptr, const std::function<void()>& wire = {});
+
+  // True while a component callback (Awake, Update, OnDestroy...) is on the stack: code that
+  // deletes whole scenes must wait for a safe point then.
+  bool inCallback() const { return m_callbackDepth > 0; }
 
   // Running is true while the app loop runs; the Singleton rule creates objects only then.
   bool running() const { return m_running; }
@@ -106,7 +136,9 @@ class World {
   };
   std::vector<Delayed> m_delayed;
   int m_batchDepth = 0;
+  int m_callbackDepth = 0;
   bool m_running = false;
+  friend struct CallbackScope;
 };
 
 template <class T>
