@@ -1,0 +1,36 @@
+#pragma once
+// Procedural humanoid body and clothing, skinned to Skeleton::Humanoid(height). Every piece is its
+// own mesh so a survivor can wear, swap and dissolve it separately; all share the one skeleton.
+// The figure stands at the origin facing +Z, like the skeleton.
+#include "platform/anim/skeleton.h"
+#include "platform/render/mesh.h"
+
+namespace bg {
+
+struct HumanoidParams {
+  float build = 0.5f;   // 0 slim to 1 heavy
+  float height = 1.0f;  // 1.0 is a 1.75 m adult (the skeleton's scale)
+  bool female = false;
+};
+
+struct HumanoidMeshes {
+  // Submeshes of the head: skin, eyes (whites and irises carry the eye tint), brows and lips.
+  enum HeadSub { HeadSkin = 0, HeadEyes = 1, HeadBrows = 2 };
+  // Submeshes of the beard, one per piece: moustache, chin beard, goatee, sideburns.
+  enum BeardSub { Moustache = 0, ChinBeard = 1, Goatee = 2, Sideburns = 3 };
+  MeshPtr body;        // torso, arms, hands, legs, feet: one skin submesh
+  MeshPtr head;
+  MeshPtr hairShort;
+  MeshPtr hairLong;
+  MeshPtr beard;
+  MeshPtr hat;         // 0 the cap, 1 the hair showing under it
+  MeshPtr shirt;       // long sleeves
+  MeshPtr shortShirt;  // short sleeves
+  MeshPtr coat;
+  MeshPtr pants;
+  MeshPtr shoes;
+};
+
+HumanoidMeshes BuildHumanoid(const HumanoidParams& params = {});
+
+}  // namespace bg

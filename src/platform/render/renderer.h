@@ -1,0 +1,86 @@
+#pragma once
+// The renderer subsystem: each frame it draws every camera (targets first, then the screen by
+// depth), with the sun's shadow map, spot and point lights, sky, fog, instancing of repeated
+// meshes and the colour adjustment pass. Headless it keeps a null device: nothing is drawn and
+// read-backs are blank, but every component works the same.
+//
+// After Render() the GL state is left clean for the UI's own 2D pass: framebuffer 0, viewport the
+// whole window, depth test and face culling off, scissor off, blending on with
+// (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA), no program, vertex array or texture bound.
+#include <memory>
+#include <string>
+
+#include "platform/app/subsystem.h"
+#include "platform/render/image.h"
+
+namespace bg {
+
+class Camera;
+
+enum class QualityLevel { Low = 0, Medium = 1, High = 2 };
+
+struct QualityPreset {
+  int shadowMapSize;
+  int msaa;           // samples; 1 is off
+  float renderScale;  // of the window's pixels
+  float shadowDistance;
+  int maxLights;      // spot and point lights per frame
+};
+
+class RenderDevice {
+ public:
+  virtual ~RenderDevice() = default;
+  virtual bool Init() { return true; }
+  virtual void Shutdown() {}
+  virtual void RenderFrame() {}
+  virtual Image RenderCameraToImage(Camera&, int width, int height) { return Image(width, height); }
+  virtual std::string deviceName() const { return "Null"; }
+  virtual bool supportsInstancing() const { return true; }
+  virtual int drawCalls() const { return 0; }
+};
+
+class Renderer : public Subsystem {
+ public:
+  static Renderer* Current();
+
+  Renderer();
+  ~Renderer() override;
+  const char* name() const override { return "renderer"; }
+  bool Init(App& app) override;
+  void Shutdown() override;
+  void Render() override;
+
+  static const QualityPreset& Preset(QualityLevel level);
+  void SetQuality(QualityLevel level);
+  QualityLevel quality() const { return m_quality; }
+  // The platform's quality index (0 low, 1 medium, 2 high); out-of-range values are clamped.
+  void SetQualityLevel(int level);
+  int qualityLevel() const { return static_cast<int>(m_quality); }
+  const QualityPreset& preset() const { return Preset(m_quality); }
+  // Scales the 3D picture (a lower design resolution on slow devices); 1 is the window's pixels.
+  void SetRenderScale(float scale) { m_renderScaleOverride = scale; }
+  float renderScale() const { return m_renderScaleOverride > 0 ? m_renderScaleOverride : preset().renderScale; }
+
+  // Draw calls of the last frame (shadow passes, sky and post included).
+  int drawCalls() const { return m_device ? m_device->drawCalls() : 0; }
+  std::string graphicsDeviceName() const { return m_device ? m_device->deviceName() : "Null"; }
+  bool supportsInstancing() const { return m_device ? m_device->supportsInstancing() : true; }
+  bool headless() const { return m_headless; }
+  // The --camera option: only that object's camera draws to the screen.
+  const std::string& viewCamera() const { return m_viewCamera; }
+  void SetViewCamera(std::string name) { m_viewCamera = std::move(name); }
+
+  Image RenderCameraToImage(Camera& camera, int width, int height);
+
+ private:
+  std::unique_ptr<RenderDevice> m_device;
+  QualityLevel m_quality = QualityLevel::High;
+  float m_renderScaleOverride = 0;
+  bool m_headless = true;
+  std::string m_viewCamera;
+};
+
+// Named meshes, textures and materials from content/render (once per run; safe headless).
+void LoadRenderContent();
+
+}  // namespace bg
