@@ -1,0 +1,655 @@
+#include "platform/input/input.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+
+#include "platform/app/app.h"
+#include "platform/input/bindings.h"
+#include "platform/log/log.h"
+#include "platform/time/time.h"
+
+namespace bg {
+namespace {
+
+// What arrives between frames, already in our units, waiting for the next frame start.
+struct RawEvent {
+  enum Kind { TouchDown, TouchMove, TouchUp, Key, MouseButton, MouseMotion, PadAxis, PadButton, PadAdded,
+              PadRemoved, Press, Release } kind;
+  int id = 0;
+  glm::vec2 pos{0}, rel{0};
+  float value = 0;
+  bool down = false;
+  std::string name;
+};
+
+RawEvent Ev(RawEvent::Kind kind, int id = 0, glm::vec2 pos = glm::vec2(0), glm::vec2 rel = glm::vec2(0)) {
+  RawEvent e{};
+  e.kind = kind;
+  e.id = id;
+  e.pos = pos;
+  e.rel = rel;
+  return e;
+}
+
+struct ButtonState {
+  bool held = false, down = false, up = false;
+};
+
+struct State {
+  std::mutex queueLock;  // SDL may report device events from its own threads
+  std::vector<RawEvent> queue;
+
+  std::vector<Touch> touches;
+  std::vector<TouchEvent> events;
+  std::vector<std::pair<SDL_FingerID, int>> fingerIds;
+  int nextTouchId = 0;
+  bool mouseTouchOverUI = false;  // the mouse press that is held began on the UI
+
+  std::array<bool, SDL_NUM_SCANCODES> keys{}, keysDown{}, keysUp{};
+  std::array<bool, 8> mouse{}, mouseDown{}, mouseUp{};
+  glm::vec2 mousePos{0}, mouseRel{0};
+  bool pointerLocked = false;
+
+  SDL_GameController* pad = nullptr;
+  SDL_JoystickID padId = -1;
+  std::array<float, SDL_CONTROLLER_AXIS_MAX> padAxes{}, padAxesPrev{};
+  std::array<bool, SDL_CONTROLLER_BUTTON_MAX> padButtons{}, padDown{}, padUp{};
+
+  std::map<std::string, float, std::less<>> publishedAxes;
+  std::map<std::string, ButtonState, std::less<>> publishedButtons;
+  std::map<std::string, float, std::less<>> axisOverrides;
+  std::map<std::string, ButtonState, std::less<>> buttonOverrides;
+  std::map<std::string, bool, std::less<>> swipeIn;
+
+  std::optional<Bindings> bindings;
+  glm::vec2 screen{1280, 720};
+  bool watching = false;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+void Queue(RawEvent e) {
+  std::lock_guard lock(S().queueLock);
+  S().queue.push_back(std::move(e));
+}
+
+Touch* FindTouch(int id) {
+  for (Touch& t : S().touches)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+int TouchIdForFinger(SDL_FingerID finger, bool create) {
+  State& s = S();
+  for (auto& [f, id] : s.fingerIds)
+    if (f == finger) return id;
+  if (!create) return -1000;
+  const int id = s.nextTouchId++;
+  s.fingerIds.emplace_back(finger, id);
+  return id;
+}
+
+void ForgetFinger(int id) {
+  auto& f = S().fingerIds;
+  f.erase(std::remove_if(f.begin(), f.end(), [&](auto& p) { return p.second == id; }), f.end());
+}
+
+// Window points -> screen pixels, origin bottom-left.
+glm::vec2 FromWindow(Uint32 windowId, int x, int y) {
+  const glm::vec2 screen = S().screen;
+  int w = 0, h = 0;
+  if (SDL_Window* win = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(win, &w, &h);
+  const glm::vec2 scale = (w > 0 && h > 0) ? screen / glm::vec2(w, h) : glm::vec2(1);
+  return {x * scale.x, screen.y - y * scale.y};
+}
+
+void RefreshScreenSize() {
+  if (SDL_Window* win = SDL_GL_GetCurrentWindow()) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(win, &w, &h);
+    if (w > 0 && h > 0) S().screen = {float(w), float(h)};
+  }
+}
+
+void ApplyTouch(const RawEvent& e) {
+  State& s = S();
+  Touch* t = FindTouch(e.id);
+  switch (e.kind) {
+    case RawEvent::TouchDown:
+      if (t) break;  // a second down for a held finger is noise
+      s.touches.push_back(Touch{e.id, e.pos, e.pos, glm::vec2(0), TouchPhase::Began, false});
+      s.events.push_back({e.id, TouchPhase::Began, e.pos});
+      break;
+    case RawEvent::TouchMove:
+      if (!t || t->phase == TouchPhase::Ended) break;
+      t->delta += e.pos - t->position;
+      t->position = e.pos;
+      if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+      s.events.push_back({e.id, TouchPhase::Moved, e.pos});
+      break;
+    case RawEvent::TouchUp:
+      if (!t || t->phase == TouchPhase::Ended) break;
+      t->delta += e.pos - t->position;
+      t->position = e.pos;
+      t->phase = TouchPhase::Ended;
+      s.events.push_back({e.id, TouchPhase::Ended, e.pos});
+      break;
+    default:
+      break;
+  }
+}
+
+void OpenPad(int deviceIndex) {
+  State& s = S();
+  if (s.pad || !SDL_IsGameController(deviceIndex)) return;
+  s.pad = SDL_GameControllerOpen(deviceIndex);
+  if (s.pad) {
+    s.padId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pad));
+    log::Info("input: gamepad \"%s\" connected", SDL_GameControllerName(s.pad));
+  }
+}
+
+void Apply(const RawEvent& e) {
+  State& s = S();
+  switch (e.kind) {
+    case RawEvent::TouchDown:
+    case RawEvent::TouchMove:
+    case RawEvent::TouchUp:
+      ApplyTouch(e);
+      break;
+    case RawEvent::Key:
+      if (e.id <= SDL_SCANCODE_UNKNOWN || e.id >= SDL_NUM_SCANCODES) break;
+      if (e.down && !s.keys[e.id]) s.keysDown[e.id] = true;
+      if (!e.down && s.keys[e.id]) s.keysUp[e.id] = true;
+      s.keys[e.id] = e.down;
+      if (e.down && s.bindings && e.id == s.bindings->pointerLockKey) Input::SetPointerLocked(!s.pointerLocked);
+      break;
+    case RawEvent::MouseButton: {
+      if (e.id < 0 || e.id >= int(s.mouse.size())) break;
+      if (e.down && !s.mouse[e.id]) s.mouseDown[e.id] = true;
+      if (e.down && e.id == SDL_BUTTON_LEFT) s.mouseTouchOverUI = false;  // the UI judges each press anew
+      if (!e.down && s.mouse[e.id]) s.mouseUp[e.id] = true;
+      s.mouse[e.id] = e.down;
+      s.mousePos = e.pos;
+      // The left button is one more finger, unless the pointer is locked for looking.
+      if (e.id == SDL_BUTTON_LEFT && !s.pointerLocked) {
+        RawEvent t = e;
+        t.kind = e.down ? RawEvent::TouchDown : RawEvent::TouchUp;
+        t.id = Input::kMouseTouchId;
+        ApplyTouch(t);
+      }
+      break;
+    }
+    case RawEvent::MouseMotion: {
+      s.mousePos = e.pos;
+      s.mouseRel += e.rel;
+      if (s.mouse[SDL_BUTTON_LEFT] && !s.pointerLocked) {
+        RawEvent t = e;
+        t.kind = RawEvent::TouchMove;
+        t.id = Input::kMouseTouchId;
+        ApplyTouch(t);
+      }
+      break;
+    }
+    case RawEvent::PadAxis:
+      if (e.id >= 0 && e.id < SDL_CONTROLLER_AXIS_MAX) s.padAxes[e.id] = e.value;
+      break;
+    case RawEvent::PadButton:
+      if (e.id < 0 || e.id >= SDL_CONTROLLER_BUTTON_MAX) break;
+      if (e.down && !s.padButtons[e.id]) s.padDown[e.id] = true;
+      if (!e.down && s.padButtons[e.id]) s.padUp[e.id] = true;
+      s.padButtons[e.id] = e.down;
+      break;
+    case RawEvent::PadAdded:
+      OpenPad(e.id);
+      break;
+    case RawEvent::PadRemoved:
+      if (s.pad && e.id == s.padId) {
+        SDL_GameControllerClose(s.pad);
+        s.pad = nullptr;
+        s.padId = -1;
+        s.padAxes.fill(0);
+        s.padButtons.fill(false);
+        log::Info("input: gamepad disconnected");
+      }
+      break;
+    case RawEvent::Press: {
+      ButtonState& b = s.buttonOverrides[e.name];
+      if (!b.held) b.down = true;
+      b.held = true;
+      break;
+    }
+    case RawEvent::Release: {
+      auto it = s.buttonOverrides.find(e.name);
+      if (it != s.buttonOverrides.end() && it->second.held) {
+        it->second.held = false;
+        it->second.up = true;
+      }
+      break;
+    }
+  }
+}
+
+int SdlEventWatch(void*, SDL_Event* e) {
+  Input::HandleEvent(*e);
+  return 0;
+}
+
+float PadAxisValue(SDL_GameControllerAxis axis) {
+  const State& s = S();
+  const float v = s.padAxes[axis];
+  const float dz = s.bindings ? s.bindings->padDeadZone : 0.0f;
+  if (std::fabs(v) <= dz) return 0.0f;
+  // Rescale past the dead zone so a stick still reaches 1 at full tilt.
+  return std::copysign((std::fabs(v) - dz) / (1.0f - dz), v);
+}
+
+bool MouseAllowed() { return !S().mouseTouchOverUI || S().pointerLocked; }
+
+bool Looking() {
+  const State& s = S();
+  if (s.pointerLocked) return true;
+  const int b = s.bindings ? s.bindings->lookHoldMouseButton : 0;
+  return b > 0 && b < int(s.mouse.size()) && s.mouse[b];
+}
+
+template <class F>
+bool AnyBound(std::string_view name, F&& test) {
+  const State& s = S();
+  if (!s.bindings) return false;
+  for (const ButtonBinding& b : s.bindings->buttons)
+    if (b.name == name && test(b)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Input::Init(App& app) {
+  Reset();
+  LoadBindings(std::string(BG_SOURCE_DIR) + "/content/input/bindings.json");
+  if (app.headless()) {
+    SetScreenSize({float(app.options().windowWidth), float(app.options().windowHeight)});
+    return true;
+  }
+  RefreshScreenSize();
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+      log::Warn("input: no gamepad support (%s)", SDL_GetError());
+    // A watch sees every event as SDL queues it, whoever polls the queue.
+    SDL_AddEventWatch(SdlEventWatch, nullptr);
+    S().watching = true;
+  } else {
+    log::Warn("input: no window; only synthetic input will arrive");
+  }
+  return true;
+}
+
+void Input::Shutdown() {
+  State& s = S();
+  if (s.watching) SDL_DelEventWatch(SdlEventWatch, nullptr);
+  s.watching = false;
+  if (s.pad) SDL_GameControllerClose(s.pad);
+  s.pad = nullptr;
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void Input::PollEvents(bool&) {
+  if (S().watching) RefreshScreenSize();
+  NewFrame();
+}
+
+void Input::NewFrame() {
+  State& s = S();
+  s.touches.erase(std::remove_if(s.touches.begin(), s.touches.end(),
+                                 [](const Touch& t) { return t.phase == TouchPhase::Ended; }),
+                  s.touches.end());
+  for (Touch& t : s.touches) {
+    t.phase = TouchPhase::Stationary;
+    t.delta = glm::vec2(0);
+  }
+  s.events.clear();
+  s.keysDown.fill(false);
+  s.keysUp.fill(false);
+  s.mouseDown.fill(false);
+  s.mouseUp.fill(false);
+  s.padDown.fill(false);
+  s.padUp.fill(false);
+  s.padAxesPrev = s.padAxes;
+  s.mouseRel = glm::vec2(0);
+  s.publishedAxes.clear();
+  s.publishedButtons.clear();
+  for (auto it = s.buttonOverrides.begin(); it != s.buttonOverrides.end();) {
+    it->second.down = it->second.up = false;
+    it = it->second.held ? std::next(it) : s.buttonOverrides.erase(it);
+  }
+
+  std::vector<RawEvent> queue;
+  {
+    std::lock_guard lock(s.queueLock);
+    queue.swap(s.queue);
+  }
+  for (const RawEvent& e : queue) Apply(e);
+}
+
+void Input::Reset() {
+  State& s = S();
+  {
+    std::lock_guard lock(s.queueLock);
+    s.queue.clear();
+  }
+  s.touches.clear();
+  s.events.clear();
+  s.fingerIds.clear();
+  s.nextTouchId = 0;
+  s.mouseTouchOverUI = false;
+  s.keys.fill(false);
+  s.keysDown.fill(false);
+  s.keysUp.fill(false);
+  s.mouse.fill(false);
+  s.mouseDown.fill(false);
+  s.mouseUp.fill(false);
+  s.mouseRel = s.mousePos = glm::vec2(0);
+  s.pointerLocked = false;
+  s.padAxes.fill(0);
+  s.padAxesPrev.fill(0);
+  s.padButtons.fill(false);
+  s.padDown.fill(false);
+  s.padUp.fill(false);
+  s.publishedAxes.clear();
+  s.publishedButtons.clear();
+  s.axisOverrides.clear();
+  s.buttonOverrides.clear();
+  s.swipeIn.clear();
+}
+
+bool Input::LoadBindings(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    log::Warn("input: no desktop bindings at %s; keyboard, mouse and gamepad do nothing", path.c_str());
+    S().bindings.reset();
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  S().bindings = Bindings::Parse(text.str(), error);
+  if (!S().bindings) log::Error("input: bad bindings file %s: %s", path.c_str(), error.c_str());
+  return S().bindings.has_value();
+}
+
+// ---- events ------------------------------------------------------------------------------
+
+void Input::HandleEvent(const SDL_Event& e) {
+  RawEvent r{};
+  switch (e.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const bool down = e.type == SDL_FINGERDOWN;
+      r.kind = down ? RawEvent::TouchDown : e.type == SDL_FINGERUP ? RawEvent::TouchUp : RawEvent::TouchMove;
+      {
+        std::lock_guard lock(S().queueLock);
+        r.id = TouchIdForFinger(e.tfinger.fingerId, down);
+        if (r.id == -1000) return;
+        if (e.type == SDL_FINGERUP) ForgetFinger(r.id);
+      }
+      const glm::vec2 screen = S().screen;
+      r.pos = {e.tfinger.x * screen.x, (1.0f - e.tfinger.y) * screen.y};
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (e.key.repeat) return;
+      r.kind = RawEvent::Key;
+      r.id = e.key.keysym.scancode;
+      r.down = e.type == SDL_KEYDOWN;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID) return;  // SDL's copy of a finger
+      r.kind = RawEvent::MouseButton;
+      r.id = e.button.button;
+      r.down = e.type == SDL_MOUSEBUTTONDOWN;
+      r.pos = FromWindow(e.button.windowID, e.button.x, e.button.y);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+      r.kind = RawEvent::MouseMotion;
+      r.pos = FromWindow(e.motion.windowID, e.motion.x, e.motion.y);
+      r.rel = {float(e.motion.xrel), float(-e.motion.yrel)};
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      r.kind = RawEvent::PadAxis;
+      r.id = e.caxis.axis;
+      r.value = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      r.kind = RawEvent::PadButton;
+      r.id = e.cbutton.button;
+      r.down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      r.kind = RawEvent::PadAdded;
+      r.id = e.cdevice.which;
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      r.kind = RawEvent::PadRemoved;
+      r.id = e.cdevice.which;
+      break;
+    default:
+      return;
+  }
+  Queue(std::move(r));
+}
+
+void Input::InjectTouchDown(int id, glm::vec2 pos) { Queue(Ev(RawEvent::TouchDown, id, pos)); }
+void Input::InjectTouchMove(int id, glm::vec2 pos) { Queue(Ev(RawEvent::TouchMove, id, pos)); }
+void Input::InjectTouchUp(int id, glm::vec2 pos) { Queue(Ev(RawEvent::TouchUp, id, pos)); }
+void Input::InjectKey(SDL_Scancode key, bool down) {
+  RawEvent r = Ev(RawEvent::Key, key);
+  r.down = down;
+  Queue(r);
+}
+void Input::InjectMouseButton(int sdlButton, bool down, glm::vec2 pos) {
+  RawEvent r = Ev(RawEvent::MouseButton, sdlButton, pos);
+  r.down = down;
+  Queue(r);
+}
+void Input::InjectMouseMotion(glm::vec2 pos, glm::vec2 rel) { Queue(Ev(RawEvent::MouseMotion, 0, pos, rel)); }
+void Input::InjectGamepadAxis(SDL_GameControllerAxis axis, float value) {
+  RawEvent r = Ev(RawEvent::PadAxis, axis);
+  r.value = std::clamp(value, -1.0f, 1.0f);
+  Queue(r);
+}
+void Input::InjectGamepadButton(SDL_GameControllerButton button, bool down) {
+  RawEvent r = Ev(RawEvent::PadButton, button);
+  r.down = down;
+  Queue(r);
+}
+
+// ---- named controls ----------------------------------------------------------------------
+
+float Input::GetAxis(std::string_view name) {
+  const State& s = S();
+  if (auto it = s.axisOverrides.find(name); it != s.axisOverrides.end()) return it->second;
+  // The strongest source wins, so a resting stick never masks a pressed key.
+  float best = 0;
+  auto offer = [&](float v) {
+    if (std::fabs(v) > std::fabs(best)) best = v;
+  };
+  if (auto it = s.publishedAxes.find(name); it != s.publishedAxes.end()) offer(it->second);
+  if (s.bindings) {
+    for (const AxisBinding& a : s.bindings->axes) {
+      if (a.name != name) continue;
+      float keys = 0;
+      for (SDL_Scancode k : a.positive) keys = s.keys[k] ? 1.0f : keys;
+      for (SDL_Scancode k : a.negative) keys -= s.keys[k] ? 1.0f : 0.0f;
+      offer(std::clamp(keys, -1.0f, 1.0f));
+      if (a.padAxis != SDL_CONTROLLER_AXIS_INVALID)
+        offer(PadAxisValue(a.padAxis) * (a.padInvert ? -1.0f : 1.0f) * a.padScale);
+      if (a.mouse && Looking()) {
+        const float dt = Time::unscaledDeltaTime > 0 ? Time::unscaledDeltaTime : 1.0f / 60.0f;
+        offer((a.mouse == 'x' ? s.mouseRel.x : s.mouseRel.y) * s.bindings->mouseLookScale / dt);
+      }
+    }
+  }
+  return best;
+}
+
+bool Input::GetButton(std::string_view name) {
+  const State& s = S();
+  if (auto it = s.buttonOverrides.find(name); it != s.buttonOverrides.end() && it->second.held) return true;
+  if (auto it = s.publishedButtons.find(name); it != s.publishedButtons.end() && it->second.held) return true;
+  return AnyBound(name, [&](const ButtonBinding& b) {
+    for (SDL_Scancode k : b.keys)
+      if (s.keys[k]) return true;
+    for (int m : b.mouseButtons)
+      if (s.mouse[m] && MouseAllowed()) return true;
+    for (auto p : b.padButtons)
+      if (s.padButtons[p]) return true;
+    for (auto t : b.padTriggers)
+      if (s.padAxes[t] > 0.5f) return true;
+    return false;
+  });
+}
+
+bool Input::GetButtonDown(std::string_view name) {
+  const State& s = S();
+  if (auto it = s.buttonOverrides.find(name); it != s.buttonOverrides.end() && it->second.down) return true;
+  if (auto it = s.publishedButtons.find(name); it != s.publishedButtons.end() && it->second.down) return true;
+  return AnyBound(name, [&](const ButtonBinding& b) {
+    for (SDL_Scancode k : b.keys)
+      if (s.keysDown[k]) return true;
+    for (int m : b.mouseButtons)
+      if (s.mouseDown[m] && MouseAllowed()) return true;
+    for (auto p : b.padButtons)
+      if (s.padDown[p]) return true;
+    for (auto t : b.padTriggers)
+      if (s.padAxes[t] > 0.5f && s.padAxesPrev[t] <= 0.5f) return true;
+    return false;
+  });
+}
+
+bool Input::GetButtonUp(std::string_view name) {
+  const State& s = S();
+  if (auto it = s.buttonOverrides.find(name); it != s.buttonOverrides.end() && it->second.up) return true;
+  if (auto it = s.publishedButtons.find(name); it != s.publishedButtons.end() && it->second.up) return true;
+  return AnyBound(name, [&](const ButtonBinding& b) {
+    for (SDL_Scancode k : b.keys)
+      if (s.keysUp[k]) return true;
+    for (int m : b.mouseButtons)
+      if (s.mouseUp[m] && MouseAllowed()) return true;
+    for (auto p : b.padButtons)
+      if (s.padUp[p]) return true;
+    for (auto t : b.padTriggers)
+      if (s.padAxes[t] <= 0.5f && s.padAxesPrev[t] > 0.5f) return true;
+    return false;
+  });
+}
+
+void Input::PublishAxis(std::string_view name, float value) {
+  auto& axes = S().publishedAxes;
+  auto it = axes.find(name);
+  if (it == axes.end()) {
+    axes.emplace(std::string(name), value);
+  } else if (std::fabs(value) > std::fabs(it->second)) {
+    it->second = value;
+  }
+}
+
+void Input::PublishButton(std::string_view name, bool held, bool wentDown, bool wentUp) {
+  auto& buttons = S().publishedButtons;
+  auto it = buttons.find(name);
+  if (it == buttons.end()) it = buttons.emplace(std::string(name), ButtonState{}).first;
+  it->second.held |= held;
+  it->second.down |= wentDown;
+  it->second.up |= wentUp;
+}
+
+void Input::SetSwipeIn(std::string_view control, bool accept) {
+  auto& m = S().swipeIn;
+  auto it = m.find(control);
+  if (it == m.end()) m.emplace(std::string(control), accept);
+  else it->second = accept;
+}
+
+bool Input::SwipeIn(std::string_view control, bool fallback) {
+  const auto& m = S().swipeIn;
+  auto it = m.find(control);
+  return it == m.end() ? fallback : it->second;
+}
+
+void Input::SetAxisOverride(std::string_view name, float value) {
+  auto& m = S().axisOverrides;
+  auto it = m.find(name);
+  if (it == m.end()) m.emplace(std::string(name), value);
+  else it->second = value;
+}
+
+void Input::ClearAxisOverride(std::string_view name) {
+  auto& m = S().axisOverrides;
+  if (auto it = m.find(name); it != m.end()) m.erase(it);
+}
+
+void Input::PressButton(std::string_view name) {
+  RawEvent r = Ev(RawEvent::Press);
+  r.name = name;
+  Queue(std::move(r));
+}
+
+void Input::ReleaseButton(std::string_view name) {
+  RawEvent r = Ev(RawEvent::Release);
+  r.name = name;
+  Queue(std::move(r));
+}
+
+void Input::ClearOverrides() {
+  S().axisOverrides.clear();
+  S().buttonOverrides.clear();
+}
+
+// ---- raw devices -------------------------------------------------------------------------
+
+const std::vector<Touch>& Input::touches() { return S().touches; }
+const std::vector<TouchEvent>& Input::touchEvents() { return S().events; }
+
+const Touch* Input::GetTouch(int id) { return FindTouch(id); }
+
+void Input::MarkTouchOverUI(int id, bool overUI) {
+  if (Touch* t = FindTouch(id)) t->overUI = overUI;
+  if (id == kMouseTouchId && overUI) S().mouseTouchOverUI = true;
+}
+
+bool Input::GetKey(SDL_Scancode k) { return k > 0 && k < SDL_NUM_SCANCODES && S().keys[k]; }
+bool Input::GetKeyDown(SDL_Scancode k) { return k > 0 && k < SDL_NUM_SCANCODES && S().keysDown[k]; }
+bool Input::GetKeyUp(SDL_Scancode k) { return k > 0 && k < SDL_NUM_SCANCODES && S().keysUp[k]; }
+bool Input::GetMouseButton(int b) { return b >= 0 && b < int(S().mouse.size()) && S().mouse[b]; }
+glm::vec2 Input::mousePosition() { return S().mousePos; }
+bool Input::pointerLocked() { return S().pointerLocked; }
+
+void Input::SetPointerLocked(bool locked) {
+  State& s = S();
+  s.pointerLocked = locked;
+  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_GetCurrentWindow())
+    SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+  // A locked pointer is for looking: the held mouse finger lets go.
+  if (locked)
+    if (Touch* t = FindTouch(kMouseTouchId); t && t->phase != TouchPhase::Ended) {
+      t->phase = TouchPhase::Ended;
+      s.events.push_back({kMouseTouchId, TouchPhase::Ended, t->position});
+    }
+}
+
+glm::vec2 Input::screenSize() { return S().screen; }
+void Input::SetScreenSize(glm::vec2 size) { S().screen = glm::max(size, glm::vec2(1)); }
+
+}  // namespace bg

@@ -1,0 +1,23 @@
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/registry.h"
+#include "platform/ui/rect_transform.h"
+
+namespace bg {
+
+void Canvas::Awake() { RectOf(this); }
+
+float Canvas::ScaleFor(glm::vec2 screen) const {
+  const glm::vec2 ref = glm::max(referenceResolution, glm::vec2(1));
+  const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  // Blend in log space so halving one side and doubling the other cancels out.
+  const float lw = std::log2(std::max(screen.x, 1.0f) / ref.x), lh = std::log2(std::max(screen.y, 1.0f) / ref.y);
+  return std::exp2(lw + (lh - lw) * m);
+}
+
+BG_REGISTER_COMPONENT(Canvas);
+
+}  // namespace bg

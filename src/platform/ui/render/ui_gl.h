@@ -1,0 +1,29 @@
+#pragma once
+// The UI's own 2D pass: one shader (GLSL 3.30 core, also valid as GLSL ES 3.00 with the header
+// swapped), a streamed vertex buffer, the glyph atlas texture, alpha blending, no depth.
+#include <string>
+
+namespace bg {
+
+class UiDrawList;
+
+class UiGlRenderer {
+ public:
+  ~UiGlRenderer();
+  bool Init();
+  void Draw(const UiDrawList& list, int screenWidth, int screenHeight);
+
+  // The shader sources, with the version line for desktop or for phones.
+  static std::string VertexSource(bool es);
+  static std::string FragmentSource(bool es);
+
+ private:
+  void UploadAtlas();
+  unsigned m_program = 0, m_vao = 0, m_vbo = 0, m_atlas = 0;
+  int m_uScreen = -1, m_uTex = -1, m_uAlphaTex = -1;
+  uint64_t m_atlasVersion = 0;
+  int m_atlasW = 0, m_atlasH = 0;
+  size_t m_capacity = 0;
+};
+
+}  // namespace bg

@@ -1,0 +1,79 @@
+#include "platform/ui/widgets/label.h"
+
+#include <cstring>
+
+#include "platform/scene/registry.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text/font.h"
+
+namespace bg {
+namespace {
+
+float PixelsPerUnit(const RectTransform* rt) {
+  if (!rt || !rt->canvas()) return 1.0f;
+  const glm::vec2 s = rt->scale();
+  return rt->canvas()->scaleFactor() * std::max(0.01f, std::max(std::fabs(s.x), std::fabs(s.y)));
+}
+
+std::string MakeKey(const std::string& text, const TextSettings& s, glm::vec2 rect, float ppu) {
+  std::string key = text;
+  key.push_back('\0');
+  const float nums[] = {s.fontSize, s.minSize, s.maxSize, s.lineSpacing, rect.x, rect.y, ppu,
+                        s.color.r, s.color.g, s.color.b, s.color.a};
+  key.append(reinterpret_cast<const char*>(nums), sizeof nums);
+  key.push_back(char(s.bold) | char(s.wrap) << 1 | char(s.bestFit) << 2 | char(s.richText) << 3);
+  key.push_back(char(s.align));
+  key.push_back(char(s.overflow));
+  return key;
+}
+
+}  // namespace
+
+const TextLayout& Label::layout() {
+  RectTransform* rt = rectTransform();
+  const glm::vec2 size = rt ? rt->rect().size : glm::vec2(0);
+  const float ppu = PixelsPerUnit(rt);
+  TextSettings s = settings;
+  s.color = glm::vec4(1);  // colour is applied at draw time so fades do not relayout
+  const std::string key = MakeKey(text, s, size, ppu);
+  if (key != m_key || m_layout.atlasGeneration != GlyphAtlas::Get().generation()) {
+    m_layout = LayoutText(text, s, glm::max(size, glm::vec2(0.001f)), ppu);
+    m_key = key;
+  }
+  return m_layout;
+}
+
+glm::vec2 Label::PreferredSize(float maxWidth) {
+  TextSettings s = settings;
+  s.overflow = TextOverflow::Overflow;
+  s.bestFit = false;
+  s.wrap = maxWidth > 0 && settings.wrap;
+  return LayoutText(text, s, {maxWidth > 0 ? maxWidth : 0, 0}, PixelsPerUnit(rectTransform())).size;
+}
+
+void Label::Draw(UiDrawList& list, const UiDrawContext& ctx) {
+  const glm::vec4 base = FinalColor(color, ctx);
+  if (base.a <= 0.001f || text.empty()) return;
+  const TextLayout& l = layout();
+  const GlyphAtlas& atlas = GlyphAtlas::Get();
+  const glm::vec2 inv(1.0f / atlas.width(), 1.0f / atlas.height());
+  list.SetTexture(nullptr);
+  const glm::vec2 origin = ctx.frame.rectMin;
+  auto emit = [&](glm::vec2 offset, bool isShadow) {
+    for (const PlacedGlyph& g : l.glyphs) {
+      // A colour tag replaces the label's colour; fades still apply to both.
+      glm::vec4 c = g.tagged ? glm::vec4(glm::vec3(g.color), g.color.a * base.a) : base;
+      if (isShadow) c = glm::vec4(shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * c.a);
+      const glm::vec2 uvMin = glm::vec2(g.atlasX, g.atlasY + g.atlasH) * inv;
+      const glm::vec2 uvMax = glm::vec2(g.atlasX + g.atlasW, g.atlasY) * inv;
+      list.Quad(ctx.frame, origin + g.min + offset, origin + g.max + offset, uvMin, uvMax, c);
+    }
+  };
+  if (shadow) emit(shadowOffset / std::max(0.01f, ctx.frame.pixelsPerUnit), true);
+  emit(glm::vec2(0), false);
+}
+
+BG_REGISTER_COMPONENT(Label);
+
+}  // namespace bg
