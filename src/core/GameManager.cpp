@@ -1,0 +1,318 @@
+#include "core/GameManager.h"
+
+#include "base/BaseManager.h"
+#include "core/DayManager.h"
+#include "core/KT_GameHelper.h"
+#include "platform/log/log.h"
+#include "platform/scene/fields.h"
+#include "platform/scene/registry.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/prefs.h"
+#include "platform/text/json.h"
+#include "platform/time/time.h"
+#include "player/KT_CharacterMovement.h"
+#include "player/KT_CharacterWeapon.h"
+#include "services/AudioManager.h"
+#include "survivors/SurvivorManager.h"
+#include "ui/ETCButtonType.h"
+#include "ui/KT_ControllerPanel.h"
+#include "ui/KT_DailyReportPanel.h"
+#include "ui/KT_InfoPanel.h"
+#include "ui/KT_MessagePanel.h"
+#include "ui/KT_TabletPanel.h"
+#include "ui/KT_UpgradeItem.h"
+
+namespace KT {
+
+BG_RECORD(GameManager::GameData, SaveMoney);
+
+namespace {
+constexpr int kHandSlots = 5;
+float Now() { return static_cast<float>(bg::Time::time); }
+}  // namespace
+
+void GameManager::VisitFields(bg::FieldVisitor& v) {
+  v.Field("m_SaveKey", m_SaveKey);
+  v.Field("m_BgSoundHelicopter", m_BgSoundHelicopter);
+  v.Field("m_BgSoundDogRange", m_BgSoundDogRange);
+  v.Field("m_UpgradeItems", m_UpgradeItems);
+  v.Field("m_BgSoundHDogDu", m_BgSoundHDogDu);
+  v.Field("m_DamagedSaveNoticeSeconds", m_DamagedSaveNoticeSeconds);
+}
+
+// ---- money ---------------------------------------------------------------------------------
+
+void GameManager::SetMoney(int money) {
+  m_Money = money;
+  MoneyChange.Invoke(m_Money);
+}
+
+void GameManager::GiveMoney(SettlementType type, int money, int count) {
+  m_Money += money;
+  MoneyChange.Invoke(m_Money);
+  ChangeDaily(type, count, money);
+}
+
+// ---- save store ----------------------------------------------------------------------------
+
+std::string GameManager::GetSaveData(const std::string& key) const {
+  auto it = m_SaveData.m_SaveDic.find(key);
+  return it == m_SaveData.m_SaveDic.end() ? std::string() : it->second;
+}
+
+void GameManager::SetSaveData(const std::string& key, const std::string& value) { m_SaveData.m_SaveDic[key] = value; }
+
+void GameManager::Load() {
+  const std::string text = GetSaveData(m_SaveKey);
+  if (text.empty()) return;
+  auto record = bg::FromJsonText<GameData>(text);
+  if (!record) {
+    bg::log::Warn("GameManager: the money record under \"%s\" is not readable; money unchanged", m_SaveKey.c_str());
+    return;
+  }
+  SetMoney(record->SaveMoney);
+}
+
+void GameManager::Save() { SetSaveData(m_SaveKey, bg::ToJsonText(GameData{m_Money})); }
+
+std::string GameManager::SaveDataToJson(const SaveData& data) {
+  nlohmann::json dic = nlohmann::json::object();
+  for (const auto& [key, value] : data.m_SaveDic) dic[key] = value;
+  return nlohmann::json{{"m_SaveDic", dic}}.dump();
+}
+
+std::optional<GameManager::SaveData> GameManager::SaveDataFromJson(const std::string& text) {
+  // A save is an object whose "m_SaveDic" maps keys to record texts; members beside it (from a
+  // newer build) are ignored, but anything else is not a save.
+  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+  if (root.is_discarded() || !root.is_object()) return std::nullopt;
+  auto dic = root.find("m_SaveDic");
+  if (dic == root.end() || !dic->is_object()) return std::nullopt;
+  SaveData data;
+  for (auto it = dic->begin(); it != dic->end(); ++it) {
+    if (!it->is_string()) return std::nullopt;
+    data.m_SaveDic[it.key()] = it->get<std::string>();
+  }
+  return data;
+}
+
+std::optional<GameManager::SaveData> GameManager::ReadSaveFile(std::string* whyNot) {
+  auto fail = [&](const char* why) -> std::optional<SaveData> {
+    if (whyNot) *whyNot = why;
+    return std::nullopt;
+  };
+  if (!bg::DataFolder::Exists(SaveFileName)) return fail("the save file is missing");
+  auto text = bg::DataFolder::ReadText(SaveFileName);
+  if (!text) return fail("the save file could not be read");
+  // A file that does not decipher comes back unchanged, so a plain JSON save is accepted too.
+  auto data = SaveDataFromJson(KT_GameHelper::DecryptDES(*text, KT_GameHelper::SaveKeyText));
+  if (!data) return fail("the save file is not a saved game");
+  return data;
+}
+
+void GameManager::SaveGame() {
+  Save();
+  if (DayManager* day = DayManager::Instance()) day->Save();
+  if (BaseManager* base = BaseManager::Instance()) base->Save();
+  for (auto& item : m_UpgradeItems)
+    if (item) item->Save();
+  if (KT_CharacterWeapon* weapon = KT_CharacterWeapon::Instance()) weapon->Save();
+  if (!bg::Prefs::HasKey(KT_GameHelper::GameSaveKey)) bg::Prefs::SetInt(KT_GameHelper::GameSaveKey, 1);
+
+  const std::string text = KT_GameHelper::EncryptDES(SaveDataToJson(m_SaveData), KT_GameHelper::SaveKeyText);
+  // Written beside the old file and renamed over it, so a crash mid-save leaves the old save whole.
+  if (!bg::DataFolder::WriteTextAtomic(SaveFileName, text))
+    bg::log::Error("GameManager: could not write %s; the previous save is kept", SaveFileName);
+}
+
+// ---- start-up ------------------------------------------------------------------------------
+
+void GameManager::Start() {
+  m_BgSoundHelicopterIn = bg::Random::Range(m_BgSoundHelicopter.x, m_BgSoundHelicopter.y);
+  m_BgSoundHDogIn = bg::Random::Range(m_BgSoundDogRange.x, m_BgSoundDogRange.y);
+  KT_GameHelper::DelayEvent(0.1f, [this] { LoadGame(); }, this);
+}
+
+void GameManager::SetAside(const std::string& why) {
+  bg::log::Warn("GameManager: %s; starting a new game", why.c_str());
+  if (bg::DataFolder::Exists(SaveFileName)) {
+    // Kept under a name no save uses, so nothing ever overwrites it.
+    std::string aside;
+    for (int n = 1;; ++n) {
+      aside = "Save.damaged-" + std::to_string(n) + ".txt";
+      if (!bg::DataFolder::Exists(aside)) break;
+    }
+    if (bg::DataFolder::Rename(SaveFileName, aside))
+      bg::log::Warn("GameManager: the damaged save was kept as %s", aside.c_str());
+    else
+      bg::log::Error("GameManager: could not move the damaged save aside");
+  }
+  // The flag says a save exists; without a usable one the main menu must not offer Continue.
+  bg::Prefs::DeleteKey(KT_GameHelper::GameSaveKey);
+  if (KT_MessagePanel* messages = KT_MessagePanel::Instance())
+    messages->SetMessage(KT_GameHelper::GetLocalizedText("SAVE_DAMAGED_NEW_GAME"), m_DamagedSaveNoticeSeconds);
+}
+
+void GameManager::LoadGame() {
+  if (!bg::Prefs::HasKey(KT_GameHelper::GameSaveKey)) {
+    StartNewGame();
+    return;
+  }
+  std::string why;
+  auto data = ReadSaveFile(&why);
+  if (!data) {
+    SetAside(why);
+    StartNewGame();
+    return;
+  }
+  m_SaveData = std::move(*data);
+
+  ResetDay();
+  Load();
+  DayManager* dayManager = DayManager::Instance();
+  if (dayManager) dayManager->Load();
+  if (BaseManager* base = BaseManager::Instance()) base->Load();
+  for (auto& item : m_UpgradeItems)
+    if (item) item->Load();
+  if (SurvivorManager* survivors = SurvivorManager::Instance()) survivors->NewDay();
+  KT_CharacterWeapon* weapon = KT_CharacterWeapon::Instance();
+  if (weapon) weapon->Load();
+
+  const int d = dayManager ? dayManager->Day() : 1;
+  if (KT_TabletPanel* tablet = KT_TabletPanel::Instance()) {
+    tablet->SetButtonInteractable(0, d > 1);
+    tablet->SetButtonInteractable(2, d > 2);
+    tablet->SetButtonInteractable(3, d > 5);
+  }
+  KT_ControllerPanel* controls = KT_ControllerPanel::Instance();
+  if (controls) controls->SetAutoSupply(d > 2);
+
+  // What could have been picked up before the saved day began.
+  const int slotsGiven = d >= 7 ? 5 : d == 6 ? 3 : d == 5 ? 2 : d >= 3 ? 1 : 0;
+  if (controls && d >= 3) controls->SetBtnVisible(ETCButtonType::FlashLight, true, "");
+  for (int slot = 0; slot < kHandSlots; ++slot) {
+    if (slot < slotsGiven) {
+      if (weapon) weapon->PickUpWeapon(slot);
+    } else if (controls) {
+      controls->HideWeaponButton(slot);
+    }
+  }
+}
+
+void GameManager::StartNewGame() {
+  KT_ControllerPanel* controls = KT_ControllerPanel::Instance();
+  if (controls) {
+    for (int slot = 0; slot < kHandSlots; ++slot) controls->HideWeaponButton(slot);
+    controls->SetAutoSupply(false);
+  }
+  if (KT_TabletPanel* tablet = KT_TabletPanel::Instance()) tablet->NewGame();
+  if (KT_InfoPanel* info = KT_InfoPanel::Instance()) info->HideTablet();
+  if (BaseManager* base = BaseManager::Instance()) base->Load();
+  if (KT_CharacterWeapon* weapon = KT_CharacterWeapon::Instance()) weapon->Load();
+  KT_GameHelper::DelayEvent(0.2f, [this] { NewDay(false); }, this);
+}
+
+// ---- the day -------------------------------------------------------------------------------
+
+void GameManager::NewDay(bool save) {
+  ResetDay();
+  DayManager* dayManager = DayManager::Instance();
+  if (dayManager) dayManager->NewDay(-1);
+  if (dayManager && dayManager->Day() == 1) SetMoney(NewGameMoney);
+  if (SurvivorManager* survivors = SurvivorManager::Instance()) survivors->NewDay();
+  if (BaseManager* base = BaseManager::Instance()) base->NewDay();
+  if (save) SaveGame();
+}
+
+void GameManager::EndDay() {
+  if (KT_MessagePanel* messages = KT_MessagePanel::Instance()) messages->HideSpeak();
+  GiveMoney(SettlementType::BaseCost, KT_GameHelper::Daily_BaseCost, 1);
+  BaseManager* base = BaseManager::Instance();
+  const int n = base ? base->BlockSurvivorCount() : 0;
+  if (n > 0) GiveMoney(SettlementType::SurvivorCost, KT_GameHelper::Daily_SurvivorCost * n, n);
+  const int q = base ? base->QuarantineSurvivorCount() : 0;
+  if (q > 0) GiveMoney(SettlementType::QuarantineCost, KT_GameHelper::Daily_QuarantineCost * q, q);
+  if (base) base->EndDay();
+  if (DayManager* dayManager = DayManager::Instance()) dayManager->EndDay();
+  if (KT_DailyReportPanel* report = KT_DailyReportPanel::Instance()) report->SetActive(true);
+}
+
+void GameManager::ResetDay() {
+  DailySettlementDic.clear();
+  for (const SettlementRowInfo& row : SettlementRows)
+    DailySettlementDic.emplace(row.type, DailySettlement(row.type, std::string(row.reportKey), row.isIncome));
+  m_PlayBgSound = true;
+  m_BgSoundHelicopterTime = Now();
+  ResetCharacter();
+}
+
+void GameManager::ResetCharacter() {
+  SetColorAdj(-12.5f);
+  if (KT_CharacterMovement* movement = KT_CharacterMovement::Instance()) {
+    movement->InDrone = false;
+    movement->SetCanMove(true);
+  }
+  if (KT_ControllerPanel* controls = KT_ControllerPanel::Instance()) controls->SetActive(true);
+  if (KT_InfoPanel* info = KT_InfoPanel::Instance()) info->SetActive(true);
+  if (KT_CharacterWeapon* weapon = KT_CharacterWeapon::Instance()) weapon->EquipWeapon(-1);
+}
+
+// ---- ledger --------------------------------------------------------------------------------
+
+void GameManager::ChangeDaily(SettlementType type, int count, int money) {
+  auto it = DailySettlementDic.find(type);
+  if (it != DailySettlementDic.end()) it->second.Change(count, money);
+}
+
+std::vector<DailySettlement> GameManager::GetIncome() const {
+  std::vector<DailySettlement> out;
+  for (const auto& [type, row] : DailySettlementDic)
+    if (row.IsIncome && row.Count > 0) out.push_back(row);
+  return out;
+}
+
+std::vector<DailySettlement> GameManager::GetCost() const {
+  std::vector<DailySettlement> out;
+  for (const auto& [type, row] : DailySettlementDic)
+    if (!row.IsIncome && row.Count > 0) out.push_back(row);
+  return out;
+}
+
+// ---- screen and sound ----------------------------------------------------------------------
+
+void GameManager::SetColorAdj(float value) { m_ColorAdjSaturation = value; }
+
+void GameManager::SetPlayBgSound(bool value) {
+  m_PlayBgSound = value;
+  m_BgSoundHelicopterTime = Now();
+}
+
+bool GameManager::M102Upgrade() const {
+  return !m_UpgradeItems.empty() && m_UpgradeItems[0] && m_UpgradeItems[0]->IsUpgrade();
+}
+
+void GameManager::PlayDog() { m_DogPlaying = true; }
+void GameManager::PauseDog() { m_DogPlaying = false; }
+
+void GameManager::Update() {
+  const float now = Now();
+  if (now - m_BgSoundHelicopterTime > m_BgSoundHelicopterIn) {
+    m_BgSoundHelicopterTime = now;
+    m_BgSoundHelicopterIn = bg::Random::Range(m_BgSoundHelicopter.x, m_BgSoundHelicopter.y);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("Helicopter");
+  }
+  if (!m_PlayBgSound) return;
+  if (now - m_BgSoundDogTime > m_BgSoundHDogIn) {
+    m_BgSoundDogTime = now;
+    m_BgSoundHDogIn = bg::Random::Range(m_BgSoundDogRange.x, m_BgSoundDogRange.y);
+    PlayDog();
+  }
+  if (now - m_BgSoundDogTime > m_BgSoundHDogDu && DogPlaying()) {
+    m_BgSoundDogTime = now;
+    PauseDog();
+  }
+}
+
+BG_REGISTER_COMPONENT(GameManager);
+
+}  // namespace KT

@@ -1,0 +1,108 @@
+#pragma once
+// The central manager of the game scene: starts a new game or continues the saved one, holds the
+// money and the day's ledger, owns the save store, and runs the start and the end of every day.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "core/DailySettlement.h"
+#include "core/SettlementType.h"
+#include "platform/scene/singleton.h"
+#include "platform/time/event.h"
+
+namespace KT {
+
+class KT_UpgradeItem;
+
+class GameManager : public bg::Singleton<GameManager> {
+ public:
+  // The save store: save key -> record JSON text.
+  struct SaveData {
+    std::map<std::string, std::string> m_SaveDic;
+  };
+  // GameManager's own record.
+  struct GameData {
+    int SaveMoney = 0;
+  };
+
+  static constexpr int NewGameMoney = 0x5FFFFFF;  // 100,663,295
+  static constexpr const char* SaveFileName = "Save.txt";
+
+  void VisitFields(bg::FieldVisitor& v) override;
+  void Start() override;
+  void Update() override;
+
+  // ---- money -------------------------------------------------------------------------------
+  int Money() const { return m_Money; }
+  void SetMoney(int money);
+  // The one way the game earns and spends: changes the money and books it on the day's ledger.
+  void GiveMoney(SettlementType type, int money, int count);
+
+  // ---- save store --------------------------------------------------------------------------
+  std::string GetSaveData(const std::string& key) const;
+  void SetSaveData(const std::string& key, const std::string& value);
+  // Collects every record and writes the save file. Only the start of a new day calls it.
+  void SaveGame();
+  void Load();
+  void Save();
+  const SaveData& saveData() const { return m_SaveData; }
+
+  // ---- the day -----------------------------------------------------------------------------
+  void LoadGame();
+  void NewDay(bool save);
+  void EndDay();
+  void ResetDay();
+  void ResetCharacter();
+
+  // ---- ledger ------------------------------------------------------------------------------
+  void ChangeDaily(SettlementType type, int count, int money);
+  std::vector<DailySettlement> GetIncome() const;
+  std::vector<DailySettlement> GetCost() const;
+  const std::map<SettlementType, DailySettlement>& dailySettlements() const { return DailySettlementDic; }
+
+  // ---- screen and sound --------------------------------------------------------------------
+  void SetColorAdj(float value);
+  float ColorAdjSaturation() const { return m_ColorAdjSaturation; }
+  bool PlayBgSound() const { return m_PlayBgSound; }
+  void SetPlayBgSound(bool value);
+  // Whether the first upgrade (the drone's third weapon) has been bought.
+  bool M102Upgrade() const;
+
+  // Reads the save file; nullopt (with the reason) when it is missing or is not a save.
+  static std::optional<SaveData> ReadSaveFile(std::string* whyNot = nullptr);
+  // The store's text form inside the file (before enciphering).
+  static std::string SaveDataToJson(const SaveData& data);
+  static std::optional<SaveData> SaveDataFromJson(const std::string& text);
+
+  bg::Event<int> MoneyChange;
+
+ private:
+  void StartNewGame();
+  void SetAside(const std::string& why);
+  bool DogPlaying() const { return m_DogPlaying; }
+  void PlayDog();
+  void PauseDog();
+
+  std::string m_SaveKey;
+  std::map<SettlementType, DailySettlement> DailySettlementDic;
+  glm::vec2 m_BgSoundHelicopter{0.0f, 0.0f};
+  glm::vec2 m_BgSoundDogRange{0.0f, 0.0f};
+  std::vector<bg::Ref<KT_UpgradeItem>> m_UpgradeItems;
+  SaveData m_SaveData;
+  float m_BgSoundHelicopterTime = 0;
+  float m_BgSoundHelicopterIn = 0;
+  float m_BgSoundDogTime = 0;
+  float m_BgSoundHDogIn = 0;
+  float m_BgSoundHDogDu = 10;
+  bool m_PlayBgSound = false;
+  int m_Money = NewGameMoney;
+  float m_ColorAdjSaturation = 0;
+  bool m_DogPlaying = false;
+  // How long the notice about a damaged save stays up (scene setting).
+  float m_DamagedSaveNoticeSeconds = 3;
+};
+
+}  // namespace KT

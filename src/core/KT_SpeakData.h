@@ -1,0 +1,24 @@
+#pragma once
+// One spoken line: the subtitle's localisation key and its voice in both voices. Captain's lines
+// (IsTu) are played by the speech panel itself; survivors play the clip of their own sex.
+#include <memory>
+#include <string>
+
+namespace bg {
+class AudioClip;
+}
+
+namespace KT {
+
+class KT_SpeakData {
+ public:
+  bool IsTu = false;
+  std::string SpeakStr;
+  std::shared_ptr<bg::AudioClip> SpeakClip_Male;
+  std::shared_ptr<bg::AudioClip> SpeakClip_Female;
+
+  // Seconds of the male clip, which times the captain's guided steps; 0 when there is no clip.
+  float MaleClipLength() const;
+};
+
+}  // namespace KT

@@ -1,0 +1,40 @@
+#include "player/KT_CharacterWeapon.h"
+
+#include "core/GameManager.h"
+#include "platform/scene/fields.h"
+#include "platform/scene/registry.h"
+#include "platform/text/json.h"
+#include "ui/KT_ControllerPanel.h"
+
+namespace KT {
+
+BG_RECORD(KT_CharacterWeapon::WeaponData, BombCount, BaitCount, AirStrikeCount, RegistryCount);
+
+void KT_CharacterWeapon::VisitFields(bg::FieldVisitor& v) { v.Field("m_SaveKey", m_SaveKey); }
+
+void KT_CharacterWeapon::PickUpWeapon(int index) {
+  if (index < 0 || index >= HandSlots) return;
+  if (KT_ControllerPanel* controls = KT_ControllerPanel::Instance()) controls->PickUpWeapon(index);
+}
+
+void KT_CharacterWeapon::Save() {
+  if (GameManager* game = GameManager::Instance())
+    game->SetSaveData(m_SaveKey,
+                      bg::ToJsonText(WeaponData{m_BombCount, m_BaitCount, m_AirStrikeCount, m_RegistryCount}));
+}
+
+void KT_CharacterWeapon::Load() {
+  GameManager* game = GameManager::Instance();
+  const std::string text = game ? game->GetSaveData(m_SaveKey) : std::string();
+  auto record = text.empty() ? std::nullopt : bg::FromJsonText<WeaponData>(text);
+  // Without a record: no stocks and the analyzer's first charge.
+  const WeaponData data = record ? *record : WeaponData{0, 0, 0, 1};
+  m_BombCount = data.BombCount;
+  m_BaitCount = data.BaitCount;
+  m_AirStrikeCount = data.AirStrikeCount;
+  m_RegistryCount = data.RegistryCount;
+}
+
+BG_REGISTER_COMPONENT(KT_CharacterWeapon);
+
+}  // namespace KT

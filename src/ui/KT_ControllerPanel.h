@@ -1,0 +1,40 @@
+#pragma once
+// The on-screen controls. For now it keeps which buttons are shown; the buttons themselves, the
+// joysticks and the reachability check come with the HUD's own work.
+#include <array>
+#include <string>
+
+#include "platform/scene/singleton.h"
+#include "ui/ETCButtonType.h"
+
+namespace KT {
+
+class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
+ public:
+  static constexpr int WeaponButtonCount = 5;
+  static constexpr int ActionButtonCount = 6;
+
+  void SetActive(bool isActive) { m_Active = isActive; }
+  void SetBtnVisible(ETCButtonType type, bool visible, const std::string& interactName);
+  void SetAutoSupply(bool isShow) { m_AutoSupplyShown = isShow; }
+  void UpdateUI(bool isOn) { m_AutoSupplyUIOn = isOn; }
+  void PickUpWeapon(int index);
+  void HideWeaponButton(int index);
+
+  bool isShown() const { return m_Active; }
+  bool BtnVisible(ETCButtonType type) const;
+  bool WeaponButtonVisible(int index) const;
+  bool autoSupplyShown() const { return m_AutoSupplyShown; }
+  bool autoSupplyShownOn() const { return m_AutoSupplyUIOn; }
+
+ private:
+  bool m_Active = true;
+  // The flashlight button stays hidden until the flashlight is picked up.
+  std::array<bool, ActionButtonCount> m_Visible{true, true, true, true, true, false};
+  std::array<bool, WeaponButtonCount> m_WeaponVisible{true, true, true, true, true};
+  std::string m_InteractName;
+  bool m_AutoSupplyShown = false;
+  bool m_AutoSupplyUIOn = false;
+};
+
+}  // namespace KT

@@ -1,0 +1,23 @@
+#include "ui/KT_TabletPanel.h"
+
+#include "platform/scene/registry.h"
+
+namespace KT {
+
+void KT_TabletPanel::SetButtonInteractable(int index, bool interactable) {
+  if (index >= 0 && index < TabCount) m_Interactable[index] = interactable;
+}
+
+void KT_TabletPanel::NewGame() {
+  for (int tab : {0, 2, 3, 4}) SetButtonInteractable(tab, false);
+}
+
+void KT_TabletPanel::UpdateAutoSupplyUI(bool isOn) { m_AutoSupplyUIOn = isOn; }
+
+bool KT_TabletPanel::ButtonInteractable(int index) const {
+  return index >= 0 && index < TabCount && m_Interactable[index];
+}
+
+BG_REGISTER_COMPONENT(KT_TabletPanel);
+
+}  // namespace KT

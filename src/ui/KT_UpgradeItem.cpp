@@ -1,0 +1,28 @@
+#include "ui/KT_UpgradeItem.h"
+
+#include "core/GameManager.h"
+#include "platform/scene/fields.h"
+#include "platform/scene/registry.h"
+#include "platform/text/json.h"
+
+namespace KT {
+
+BG_RECORD(KT_UpgradeItem::UpgradeItemData, IsUpgrade);
+
+void KT_UpgradeItem::VisitFields(bg::FieldVisitor& v) { v.Field("m_SaveKey", m_SaveKey); }
+
+void KT_UpgradeItem::Load() {
+  GameManager* game = GameManager::Instance();
+  const std::string text = game ? game->GetSaveData(m_SaveKey) : std::string();
+  auto record = text.empty() ? std::nullopt : bg::FromJsonText<UpgradeItemData>(text);
+  SetIsUpgrade(record ? record->IsUpgrade : false);
+}
+
+void KT_UpgradeItem::Save() {
+  if (GameManager* game = GameManager::Instance())
+    game->SetSaveData(m_SaveKey, bg::ToJsonText(UpgradeItemData{m_IsUpgrade}));
+}
+
+BG_REGISTER_COMPONENT(KT_UpgradeItem);
+
+}  // namespace KT
