@@ -83,4 +83,14 @@ void Skeleton::SkinMatrices(const Pose& pose, std::array<glm::mat4, kHumanBoneCo
   for (int i = 0; i < kHumanBoneCount; ++i) out[i] = out[i] * inverseBind[i];
 }
 
+void BlendPoses(const Pose& a, const Pose& b, float t, Pose& out) {
+  for (int i = 0; i < kHumanBoneCount; ++i) {
+    glm::quat qb = b[i].rotation;
+    if (glm::dot(a[i].rotation, qb) < 0) qb = -qb;
+    out[i].position = glm::mix(a[i].position, b[i].position, t);
+    out[i].rotation = glm::normalize(glm::lerp(a[i].rotation, qb, t));
+    out[i].scale = glm::mix(a[i].scale, b[i].scale, t);
+  }
+}
+
 }  // namespace bg

@@ -70,4 +70,8 @@ struct Skeleton {
 
 using Pose = std::array<BoneTransform, kHumanBoneCount>;
 
+// out = a blended towards b by t (0 gives a, 1 gives b); rotations take the short way round.
+// out may be a or b.
+void BlendPoses(const Pose& a, const Pose& b, float t, Pose& out);
+
 }  // namespace bg
