@@ -39,9 +39,18 @@ namespace core_test {
 // Sets one scene field of a component through its field declaration, as a scene file would.
 template <class T>
 bool SetField(bg::Component* component, const char* name, T value) {
-  bg::FieldVisitor v;
-  v.name = name;
-  v.value = std::move(value);
+  struct Setter : bg::FieldVisitor {
+    const char* want = nullptr;
+    const T* value = nullptr;
+    bool done = false;
+    void Visit(const char* n, void* field, const bg::FieldCodec& codec, bg::FieldOption) override {
+      if (done || std::string_view(n) != want || *codec.type != typeid(T)) return;
+      codec.assign(field, value);
+      done = true;
+    }
+  } v;
+  v.want = name;
+  v.value = &value;
   component->VisitFields(v);
   return v.done;
 }
