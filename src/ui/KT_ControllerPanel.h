@@ -21,6 +21,10 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   void PickUpWeapon(int index);
   void HideWeaponButton(int index);
 
+  // Lights the sprint, crouch and zoom buttons while their state is on; other buttons have none.
+  void SetBtnHL(ETCButtonType type, bool isHL);
+  bool BtnHL(ETCButtonType type) const;
+
   bool isShown() const { return m_Active; }
   bool BtnVisible(ETCButtonType type) const;
   bool WeaponButtonVisible(int index) const;
@@ -33,6 +37,7 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   std::array<bool, ActionButtonCount> m_Visible{true, true, true, true, true, false};
   std::array<bool, WeaponButtonCount> m_WeaponVisible{true, true, true, true, true};
   std::string m_InteractName;
+  std::array<bool, ActionButtonCount> m_HL{};
   bool m_AutoSupplyShown = false;
   bool m_AutoSupplyUIOn = false;
 };

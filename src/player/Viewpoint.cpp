@@ -1,0 +1,70 @@
+#include "player/Viewpoint.h"
+
+#include "platform/app/app.h"
+#include "platform/log/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_registry.h"
+#include "platform/scene/fields.h"
+#include "platform/scene/registry.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
+#include "player/KT_CharacterMovement.h"
+
+namespace KT {
+namespace {
+
+std::string RequestedViewpoint() {
+  bg::App* app = bg::App::Current();
+  return app ? app->options().camera : std::string();
+}
+
+// Says so once per scene when the named viewpoint is not in it, with the names that are.
+const bool kWarnUnknown = [] {
+  bg::SceneManager::onSceneLoaded.Subscribe([](const bg::Scene& scene) {
+    const std::string wanted = RequestedViewpoint();
+    if (wanted.empty() || scene.name == "Init" || scene.name == "MainMenu") return;
+    if (Viewpoint::Find(wanted)) return;
+    std::string names;
+    for (Viewpoint* v : bg::FindObjectsOfType<Viewpoint>(true)) names += (names.empty() ? "" : ", ") + v->name();
+    bg::log::Warn("scene \"%s\" has no viewpoint \"%s\" (it has: %s)", scene.name.c_str(), wanted.c_str(),
+                  names.empty() ? "none" : names.c_str());
+  });
+  return true;
+}();
+
+}  // namespace
+
+void Viewpoint::VisitFields(bg::FieldVisitor& v) {
+  v.Field("m_FieldOfView", m_FieldOfView);
+  v.Field("m_FreezePlayer", m_FreezePlayer);
+}
+
+Viewpoint* Viewpoint::Find(const std::string& name) {
+  for (Viewpoint* v : bg::FindObjectsOfType<Viewpoint>(true))
+    if (v->name() == name) return v;
+  return nullptr;
+}
+
+void Viewpoint::Start() {
+  (void)kWarnUnknown;
+  const std::string wanted = RequestedViewpoint();
+  if (!wanted.empty() && wanted == name()) Activate();
+}
+
+void Viewpoint::Activate() {
+  bg::Camera* own = gameObject()->GetComponent<bg::Camera>();
+  if (!own) own = gameObject()->AddComponent<bg::Camera>();
+  own->fieldOfView = m_FieldOfView;
+  own->SetEnabled(true);
+  const std::vector<bg::Camera*> cameras = bg::RenderRegistry::cameras;
+  for (bg::Camera* cam : cameras)
+    if (cam != own && !cam->targetTexture) cam->SetEnabled(false);
+  gameObject()->tag = "MainCamera";
+  if (m_FreezePlayer)
+    if (KT_CharacterMovement* body = KT_CharacterMovement::StoredInstance()) body->SetCanMove(false);
+  m_Active = true;
+}
+
+BG_REGISTER_COMPONENT(Viewpoint);
+
+}  // namespace KT
