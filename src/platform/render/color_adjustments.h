@@ -13,6 +13,9 @@ class ColorAdjustments : public Component {
   float contrast = 0;      // -100 to 100
   float postExposure = 0;  // stops
   glm::vec4 colorFilter{1.0f};
+  // The part of the camera's picture it applies to (x, y, width, height in 0..1 from the bottom
+  // left); the whole picture by default.
+  glm::vec4 area{0, 0, 1, 1};
 
   void OnEnable() override;
   void OnDisable() override;

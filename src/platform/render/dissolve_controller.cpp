@@ -60,13 +60,15 @@ void DissolveController::RemoveMaterial(const MaterialPtr& material) {
   }
 }
 
-size_t DissolveController::materialCount() const { return m_entries.size(); }
+size_t DissolveController::materialCount() const {
+  return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.key || e.owner; }));
+}
 
 void DissolveController::Update() {
   // Objects destroyed without being withdrawn just drop out.
   m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.key && !e.owner; }),
                   m_entries.end());
-  const float target = m_state == DissolveState::Enabled ? 1.0f : 0.0f;
+  const float target = m_state == DissolveState::Enabled ? std::clamp(enabledAmount, 0.0f, 1.0f) : 0.0f;
   if (m_amount == target) return;
   const float step = speed * Time::deltaTime;
   SetAmount(m_amount < target ? std::min(target, m_amount + step) : std::max(target, m_amount - step));

@@ -17,7 +17,8 @@ enum class DissolveState { Disabled = 0, Enabled = 1 };
 
 class DissolveController : public Component {
  public:
-  float speed = 2.5f;  // amount per second
+  float speed = 2.5f;          // amount per second
+  float enabledAmount = 1.0f;  // how far the clothing goes while Enabled (1: gone)
   glm::vec4 edgeColor{0.35f, 0.9f, 1.0f, 1.0f};
   float edgeWidth = 0.06f;
   float noiseScale = 6.0f;

@@ -27,6 +27,7 @@
 #include "platform/render/trail_renderer.h"
 #include "platform/render/window.h"
 #include "platform/scene/gameobject.h"
+#include "platform/scene/world.h"
 
 namespace bg {
 namespace {
@@ -224,10 +225,14 @@ class GLDevice final : public RenderDevice {
     std::vector<Camera*> cams;
     for (Camera* c : RenderRegistry::cameras)
       if (c->isActiveAndEnabled()) cams.push_back(c);
+    // --camera: that viewpoint alone draws to the screen, even when it is switched off in the scene.
     Camera* only = nullptr;
     if (!m_renderer.viewCamera().empty())
-      for (Camera* c : cams)
-        if (c->gameObject()->name == m_renderer.viewCamera() && !c->targetTexture) only = c;
+      if (GameObject* go = World::Get().Find(m_renderer.viewCamera()))
+        if (Camera* c = go->GetComponent<Camera>(); c && !c->targetTexture) {
+          only = c;
+          if (std::find(cams.begin(), cams.end(), c) == cams.end()) cams.push_back(c);
+        }
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
       if (bool(a->targetTexture) != bool(b->targetTexture)) return bool(a->targetTexture);
       return a->depth < b->depth;
@@ -1120,6 +1125,7 @@ class GLDevice final : public RenderDevice {
     glUniform1f(p.Loc("uSaturation"), 1.0f + sat / 100.0f);
     glUniform1f(p.Loc("uContrast"), 1.0f + con / 100.0f);
     glUniform1f(p.Loc("uExposure"), adj ? std::exp2(adj->postExposure) : 1.0f);
+    glUniform4fv(p.Loc("uArea"), 1, glm::value_ptr(adj ? adj->area : glm::vec4(0, 0, 1, 1)));
     glUniform3fv(p.Loc("uFilter"), 1, glm::value_ptr(adj ? glm::vec3(adj->colorFilter) : glm::vec3(1)));
     glBindVertexArray(m_emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);

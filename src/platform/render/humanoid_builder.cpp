@@ -20,6 +20,8 @@ class SkinnedBuild {
     for (int i = 0; i < kHumanBoneCount; ++i) m_joint[i] = glm::vec3(model[i][3]);
   }
   glm::vec3 joint(B b) const { return m_joint[int(b)]; }
+  // Where the following pieces' UVs go in the mesh's UV square.
+  void SetRegion(const glm::vec4& rect) { m_region = rect; }
 
   // Adds a primitive placed by `xf`, bound to `bone`. Vertices within `blend` metres of the bone's
   // joint (along `axis`) share weight with `parent`, so elbows and knees bend smoothly.
@@ -34,7 +36,7 @@ class SkinnedBuild {
       const glm::vec3 p = glm::vec3(xf * glm::vec4(part->positions[i], 1));
       m_positions.push_back(p);
       m_normals.push_back(glm::normalize(nm * part->normals[i]));
-      m_uvs.push_back(part->uvs[i]);
+      m_uvs.push_back(glm::vec2(m_region) + part->uvs[i] * glm::vec2(m_region.z, m_region.w));
       float w = 1;
       if (parent != B::Count && blend > 0) w = std::clamp(0.5f + 0.5f * glm::dot(p - j, axis) / blend, 0.0f, 1.0f);
       m_bones.push_back(glm::ivec4(int(bone), parent != B::Count ? int(parent) : 0, 0, 0));
@@ -61,6 +63,7 @@ class SkinnedBuild {
 
  private:
   std::array<glm::vec3, kHumanBoneCount> m_joint{};
+  glm::vec4 m_region{0, 0, 1, 1};
   std::vector<glm::vec3> m_positions, m_normals;
   std::vector<glm::vec2> m_uvs;
   std::vector<glm::ivec4> m_bones;
@@ -84,11 +87,13 @@ struct Figure {
   float hipW() const { return (p.female ? 0.36f : 0.33f) * bw * s; }
 
   void Pelvis(SkinnedBuild& b, int sub, float inflate) const {
+    b.SetRegion(HumanoidMeshes::kTorsoUV);
     const glm::vec3 c = sk.joint(B::Hips) + glm::vec3(0, -0.02f, 0) * s;
     const glm::vec3 size = glm::vec3(hipW(), 0.20f * s, 0.21f * bw * s) + inflate * 2;
     b.Add(sub, MeshBuilder::RoundedBox(size, 0.07f * s + inflate, 2), At(c), B::Hips);
   }
   void Torso(SkinnedBuild& b, int sub, float inflate, float extraDown = 0) const {
+    b.SetRegion(HumanoidMeshes::kTorsoUV);
     const glm::vec3 spine = sk.joint(B::Spine), chest = sk.joint(B::Chest);
     const glm::vec3 waistSize = glm::vec3(hipW() * 0.92f, 0.22f * s + extraDown, 0.19f * bw * s) + inflate * 2;
     b.Add(sub, MeshBuilder::RoundedBox(waistSize, 0.07f * s + inflate, 2),
@@ -98,9 +103,9 @@ struct Figure {
           B::Chest, B::Spine, 0.06f * s, {0, 1, 0});
     if (p.female) {
       for (float side : {-1.0f, 1.0f}) {
-        const float r = 0.06f * bw * s + inflate;
+        const float r = 0.05f * bw * s + inflate;
         b.Add(sub, MeshBuilder::Sphere(r, 14, 10),
-              At(chest + glm::vec3(side * 0.075f * s, 0.07f * s, 0.09f * bw * s), glm::vec3(1, 0.9f, 0.8f)), B::Chest);
+              At(chest + glm::vec3(side * 0.07f * s, 0.075f * s, 0.075f * bw * s), glm::vec3(1, 0.85f, 0.6f)), B::Chest);
       }
     }
   }
@@ -110,6 +115,7 @@ struct Figure {
     const B lower = left ? B::LeftLowerArm : B::RightLowerArm;
     const glm::vec3 ju = sk.joint(upper), jl = sk.joint(lower), jh = sk.joint(left ? B::LeftHand : B::RightHand);
     const float ru = 0.047f * bw * s + inflate, rl = 0.040f * bw * s + inflate;
+    b.SetRegion(left ? HumanoidMeshes::kLeftArmUV : HumanoidMeshes::kRightArmUV);
     // Shoulder ball.
     b.Add(sub, MeshBuilder::Sphere(ru * 1.25f, 14, 10), At(ju + glm::vec3(left ? 0.01f : -0.01f, -0.01f, 0) * s),
           upper, shoulder, 0.05f * s, {left ? -1.0f : 1.0f, 0, 0});
@@ -129,6 +135,7 @@ struct Figure {
   void Hand(SkinnedBuild& b, int sub, bool left) const {
     const B hand = left ? B::LeftHand : B::RightHand;
     const glm::vec3 jh = sk.joint(hand);
+    b.SetRegion(HumanoidMeshes::kExtremitiesUV);
     b.Add(sub, MeshBuilder::RoundedBox(glm::vec3(0.045f, 0.10f, 0.085f) * s * glm::vec3(bw, 1, 1), 0.02f * s, 2),
           At(jh + glm::vec3(0, -0.05f, 0.005f) * s), hand, left ? B::LeftLowerArm : B::RightLowerArm, 0.02f * s);
     b.Add(sub, MeshBuilder::Capsule(0.014f * s, 0.07f * s, 8, 3),
@@ -140,6 +147,7 @@ struct Figure {
     const B lower = left ? B::LeftLowerLeg : B::RightLowerLeg;
     const glm::vec3 ju = sk.joint(upper), jl = sk.joint(lower), jf = sk.joint(left ? B::LeftFoot : B::RightFoot);
     const float ru = 0.075f * bw * s + inflate, rl = 0.055f * bw * s + inflate;
+    b.SetRegion(left ? HumanoidMeshes::kLeftLegUV : HumanoidMeshes::kRightLegUV);
     b.Add(sub, MeshBuilder::Capsule(ru, ju.y - jl.y + ru * 2, 16, 4), At(glm::vec3(ju.x, (ju.y + jl.y) * 0.5f, ju.z)),
           upper, B::Hips, 0.06f * s);
     const float bottom = glm::mix(jl.y, jf.y, lowerTo);
@@ -149,6 +157,7 @@ struct Figure {
   void Foot(SkinnedBuild& b, int sub, bool left, float inflate) const {
     const B foot = left ? B::LeftFoot : B::RightFoot;
     const glm::vec3 jf = sk.joint(foot);
+    b.SetRegion(HumanoidMeshes::kExtremitiesUV);
     const glm::vec3 size = glm::vec3(0.09f * bw, 0.075f, 0.25f) * s + inflate * 2;
     b.Add(sub, MeshBuilder::RoundedBox(size, 0.03f * s + inflate, 2), At(glm::vec3(jf.x, size.y * 0.5f - inflate, jf.z + 0.05f * s)),
           foot, left ? B::LeftLowerLeg : B::RightLowerLeg, 0.03f * s);
@@ -175,6 +184,7 @@ HumanoidMeshes BuildHumanoid(const HumanoidParams& params) {
       f.Leg(b, 0, left, 0, 1.0f);
       f.Foot(b, 0, left, 0);
     }
+    b.SetRegion(HumanoidMeshes::kExtremitiesUV);
     b.Add(0, MeshBuilder::Cylinder(0.052f * s * f.bw, 0.16f * s, 14), At(b.joint(B::Neck) + glm::vec3(0, 0.04f, 0) * s),
           B::Neck, B::Chest, 0.04f * s, {0, 1, 0});
     out.body = b.Done("HumanBody");
@@ -194,10 +204,14 @@ HumanoidMeshes BuildHumanoid(const HumanoidParams& params) {
             At(c + glm::vec3(side * 0.092f, -0.005f, -0.005f) * s, glm::vec3(0.012f, 0.03f, 0.02f) * s), B::Head);
       const B eye = side < 0 ? B::LeftEye : B::RightEye;
       b.Add(HumanoidMeshes::HeadEyes, MeshBuilder::Sphere(0.015f * s, 12, 8), At(b.joint(eye) + glm::vec3(0, 0, 0.012f) * s), eye);
+      b.Add(HumanoidMeshes::HeadBrows, MeshBuilder::Sphere(0.0075f * s, 10, 6), At(b.joint(eye) + glm::vec3(0, 0, 0.0235f) * s, glm::vec3(1, 1, 0.5f)), eye);
       const B brow = side < 0 ? B::LeftBrow : B::RightBrow;
       b.Add(HumanoidMeshes::HeadBrows, MeshBuilder::RoundedBox(glm::vec3(0.036f, 0.008f, 0.012f) * s, 0.004f * s, 1),
             At(b.joint(brow) + glm::vec3(0, -0.004f, 0.008f) * s), brow);
     }
+    b.SetRegion({0, 0, 1, 1});
+    b.Add(HumanoidMeshes::HeadBrows, MeshBuilder::RoundedBox(glm::vec3(0.04f, 0.008f, 0.012f) * s, 0.004f * s, 1),
+          At(c + glm::vec3(0, -0.062f, 0.1f) * s), B::Jaw);
     out.head = b.Done("HumanHead");
   }
   {  // Hair, short and long.

@@ -6,7 +6,7 @@
 
 namespace bg {
 
-Image::Image(int w, int h, uint32_t rgba) : width(w > 0 ? w : 0), height(h > 0 ? h : 0) {
+Image::Image(int w, int h, uint32_t rgba) : width(w > 0 && h > 0 ? w : 0), height(w > 0 && h > 0 ? h : 0) {
   pixels.resize(static_cast<size_t>(width) * height * 4);
   for (size_t i = 0; i < pixels.size(); i += 4) {
     pixels[i] = uint8_t(rgba >> 24);

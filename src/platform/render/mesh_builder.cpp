@@ -142,7 +142,9 @@ MeshPtr RoundedBox(const glm::vec3& size, float radius, int segments) {
       std::vector<float> s;
       const float inner = half > 0 ? (half - radius) / half : 0.0f;
       for (int k = 0; k <= segments; ++k) s.push_back(-inner - (1 - inner) * std::cos(k * kPi / (2 * segments)));
-      for (int k = 0; k <= segments; ++k) s.push_back(inner + (1 - inner) * std::sin(k * kPi / (2 * segments)));
+      // With nothing flat left the two halves meet in one line; a second copy would make slivers.
+      for (int k = inner < 1e-6f ? 1 : 0; k <= segments; ++k)
+        s.push_back(inner + (1 - inner) * std::sin(k * kPi / (2 * segments)));
       return s;
     };
     const float hu = std::abs(glm::dot(u, h)), hv = std::abs(glm::dot(f.up, h));

@@ -216,10 +216,10 @@ TextureSet Concrete(const TextureParams& p) {
   c.Fill([&](float u, float v, float& h) {
     const float base = TileFbm(u * period, v * period, period, p.seed, 5);
     const float pits = TileNoise(u * 64, v * 64, 64, p.seed + 9);
-    const float pit = pits > 0.86f ? (pits - 0.86f) * 7 : 0.0f;
+    const float pit = pits > 0.9f ? (pits - 0.9f) * 10 : 0.0f;
     const float stain = TileFbm(u * 2, v * 2, 2, p.seed + 21, 3);
-    h = base - pit;
-    glm::vec3 col = Lin(p.colorA) * (0.8f + 0.35f * base - pit * 0.5f);
+    h = base - pit * 0.3f;
+    glm::vec3 col = Lin(p.colorA) * (0.78f + 0.4f * base - pit * 0.12f);
     col = glm::mix(col, Lin(p.colorB), std::max(0.0f, stain - 0.55f) * 1.5f);
     return glm::vec4(col, 1.0f);
   });

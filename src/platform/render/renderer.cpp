@@ -1,5 +1,9 @@
 #include "platform/render/renderer.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
 #include "platform/app/app.h"
 #include "platform/log/log.h"
 #include "platform/render/gl_device.h"
@@ -54,11 +58,15 @@ bool Renderer::Init(App& app) {
     }
   }
   if (!m_device) m_device = std::make_unique<RenderDevice>();
+  const char* stats = std::getenv("BG_RENDER_STATS");
+  m_stats = stats && *stats && *stats != '0';
   g_renderer = this;
   return true;
 }
 
 void Renderer::Shutdown() {
+  if (m_stats) LogStats();
+  m_stats = false;
   if (m_device) {
     m_device->Shutdown();
     m_device.reset();
@@ -67,7 +75,27 @@ void Renderer::Shutdown() {
 }
 
 void Renderer::Render() {
+  if (m_stats) {
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (m_lastFrameStart >= 0) m_frameTimes.push_back(now - m_lastFrameStart);
+    m_lastFrameStart = now;
+  }
   if (m_device) m_device->RenderFrame();
+  if (m_stats) m_statsDrawCalls = drawCalls();
+}
+
+void Renderer::LogStats() const {
+  // The first frames build shaders and upload everything; they are not what a player sees.
+  const size_t skip = std::min<size_t>(m_frameTimes.size() / 4, 30);
+  std::vector<double> t(m_frameTimes.begin() + static_cast<long>(skip), m_frameTimes.end());
+  if (t.empty()) {
+    log::Info("Renderer stats: not enough frames");
+    return;
+  }
+  std::sort(t.begin(), t.end());
+  const double median = t[t.size() / 2] * 1000.0, p90 = t[std::min(t.size() - 1, t.size() * 9 / 10)] * 1000.0;
+  log::Info("Renderer stats: %zu frames, median frame %.2f ms, p90 %.2f ms, %d draw calls, quality %d, %s", t.size(),
+            median, p90, m_statsDrawCalls, qualityLevel(), graphicsDeviceName().c_str());
 }
 
 Image Renderer::RenderCameraToImage(Camera& camera, int width, int height) {

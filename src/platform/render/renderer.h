@@ -9,6 +9,7 @@
 // (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA), no program, vertex array or texture bound.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/subsystem.h"
 #include "platform/render/image.h"
@@ -73,7 +74,14 @@ class Renderer : public Subsystem {
   Image RenderCameraToImage(Camera& camera, int width, int height);
 
  private:
+  void LogStats() const;
+
   std::unique_ptr<RenderDevice> m_device;
+  // BG_RENDER_STATS=1: frame intervals are kept and summed up at shutdown (bench/gallery_frame_time.sh).
+  bool m_stats = false;
+  double m_lastFrameStart = -1;
+  std::vector<double> m_frameTimes;
+  int m_statsDrawCalls = 0;
   QualityLevel m_quality = QualityLevel::High;
   float m_renderScaleOverride = 0;
   bool m_headless = true;

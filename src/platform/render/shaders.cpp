@@ -168,7 +168,9 @@ float Noise3(vec3 x) {
 }
 float DissolveNoise() {
   vec3 p = vLocalPos * _DissolveScale;
-  return Noise3(p) * 0.6 + Noise3(p * 2.7) * 0.3 + Noise3(p * 6.1) * 0.1;
+  float n = Noise3(p) * 0.6 + Noise3(p * 2.7) * 0.3 + Noise3(p * 6.1) * 0.1;
+  // Layered value noise bunches around one half; spread it so the amount reads as a share.
+  return clamp((n - 0.25) * 2.0, 0.0, 1.0);
 }
 #endif
 
@@ -177,10 +179,12 @@ float ShadowLookup(sampler2DShadow map, mat4 m, vec3 worldPos, float texel, floa
   vec3 p = sc.xyz / sc.w * 0.5 + 0.5;
   p.z -= bias;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  float s = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y) s += texture(map, vec3(p.xy + vec2(float(x), float(y)) * texel, p.z));
-  return s / 9.0;
+  // Four filtered taps: each compare is already bilinear, so this is a soft 3x3 footprint.
+  float s = texture(map, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
+  s += texture(map, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
+  s += texture(map, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
+  s += texture(map, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
+  return s * 0.25;
 }
 
 #ifdef DETAIL
@@ -195,7 +199,7 @@ vec4 DetailSample(sampler2D map, vec4 st, out vec2 duv) {
 void main() {
   vec2 uv = vUV * _BaseMap_ST.zw + _BaseMap_ST.xy;
   vec4 tex = texture(_BaseMap, uv);
-  vec4 albedo = tex * _BaseColor * vColor;
+  vec4 albedo = tex * _BaseColor * vec4(pow(vColor.rgb, vec3(2.2)), vColor.a);
 
 #ifdef DISSOLVE
   float dn = DissolveNoise();
@@ -376,8 +380,13 @@ uniform float uSaturation;
 uniform float uContrast;
 uniform float uExposure;
 uniform vec3 uFilter;
+uniform vec4 uArea;
 void main() {
   vec3 c = texture(uScene, uSourceRect.xy + vUV * uSourceRect.zw).rgb;
+  if (vUV.x < uArea.x || vUV.y < uArea.y || vUV.x > uArea.x + uArea.z || vUV.y > uArea.y + uArea.w) {
+    oColor = vec4(c, 1.0);
+    return;
+  }
   c *= uFilter * uExposure;
   c = (c - 0.5) * uContrast + 0.5;
   float grey = dot(c, vec3(0.2126, 0.7152, 0.0722));

@@ -1,0 +1,274 @@
+// Pixel tests with a real window and GL context. They need a display: ctest runs them under
+// xvfb-run (render_tests.cmake); without one they skip.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <stb/stb_image.h>
+
+#include "platform/app/app.h"
+#include "platform/render/camera.h"
+#include "platform/render/color_adjustments.h"
+#include "platform/render/dissolve_controller.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/scene/world.h"
+#include "platform/time/time.h"
+
+namespace {
+
+using namespace bg;
+
+class RenderGL : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (ctest runs these under xvfb-run)";
+    AppOptions o;
+    o.windowWidth = 320;
+    o.windowHeight = 240;
+    o.quality = "medium";
+    o.frames = m_frames;
+    o.screenshot = m_screenshot;
+    m_app = std::make_unique<App>(o);
+    m_app->AddSubsystem(std::make_unique<Window>());
+    m_app->AddSubsystem(std::make_unique<Renderer>());
+    if (!m_app->Init() || !Window::Current() || Renderer::Current()->headless()) {
+      m_app.reset();
+      GTEST_SKIP() << "no OpenGL 3.3 context on this display";
+    }
+  }
+  void TearDown() override {
+    if (m_app) m_app->Shutdown();
+    m_app.reset();
+    World::Get().Clear();
+  }
+
+  // A camera at `pos` looking at `target`, clearing to black.
+  Camera* MakeCamera(const glm::vec3& pos, const glm::vec3& target, CameraClear clear = CameraClear::SolidColor) {
+    GameObject* go = GameObject::Create("Camera");
+    go->transform()->SetPosition(pos);
+    go->transform()->LookAt(target);
+    Camera* c = go->AddComponent<Camera>();
+    c->clearFlags = clear;
+    c->backgroundColor = {0, 0, 0, 1};
+    return c;
+  }
+  static MaterialPtr Flat(const char* shader, glm::vec4 colour) {
+    auto m = std::make_shared<Material>(shader);
+    m->SetColor("_BaseColor", colour);
+    m->SetFloat("_Smoothness", 0.0f);
+    return m;
+  }
+  static MeshRenderer* Put(MeshPtr mesh, MaterialPtr mat, const glm::vec3& pos, const glm::vec3& scale = glm::vec3(1)) {
+    GameObject* go = GameObject::Create("Thing");
+    go->transform()->SetPosition(pos);
+    go->transform()->SetLocalScale(scale);
+    return go->AddComponent<MeshRenderer>(std::move(mesh), std::move(mat));
+  }
+  static void NoFog() { GameObject::Create("Settings")->AddComponent<RenderSettings>()->fog = FogMode::Off; }
+  static int Luma(const uint8_t* p) { return (p[0] * 2 + p[1] * 5 + p[2]) / 8; }
+
+  std::unique_ptr<App> m_app;
+  int64_t m_frames = -1;
+  std::string m_screenshot;
+};
+
+TEST_F(RenderGL, SunLitSideOfABoxIsBrighterThanItsShadowedSide) {
+  NoFog();
+  // The sun comes from above and behind the box: its top is lit, the face towards us is not.
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform()->SetForward(glm::normalize(glm::vec3(0, -1, -1)));
+  auto* l = sun->AddComponent<Light>();
+  l->type = LightType::Directional;
+  l->intensity = 2.0f;
+  l->shadows = true;
+  Put(MeshBuilder::Box(), Flat("Standard", glm::vec4(0.8f, 0.8f, 0.8f, 1)), {0, 0, 0});
+  Camera* cam = MakeCamera({0, 2.5f, -3.5f}, {0, 0, 0});
+  const Image img = cam->RenderToImage(256, 256);
+  // Face centres projected with the camera's own matrices, at the image's aspect.
+  const glm::mat4 vp = cam->ProjectionMatrix(1.0f) * cam->ViewMatrix();
+  auto pixel = [&](const glm::vec3& world) {
+    const glm::vec4 c = vp * glm::vec4(world, 1);
+    const glm::vec2 ndc = glm::vec2(c) / c.w;
+    return img.at(int((ndc.x * 0.5f + 0.5f) * 255), int((0.5f - ndc.y * 0.5f) * 255));
+  };
+  const int top = Luma(pixel({0, 0.5f, 0.1f})), front = Luma(pixel({0, -0.1f, -0.5f}));
+  EXPECT_GT(top, front + 40) << "top " << top << " front " << front;
+  EXPECT_GT(front, 0) << "the shadowed side still gets the ambient light";
+  EXPECT_EQ(Luma(img.at(2, 2)), 0) << "the background is the clear colour";
+}
+
+TEST_F(RenderGL, SaturationMinus100MakesEveryPixelGrey) {
+  NoFog();
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform()->SetForward(glm::normalize(glm::vec3(0.3f, -1, 0.5f)));
+  sun->AddComponent<Light>()->type = LightType::Directional;
+  Put(MeshBuilder::Sphere(0.8f), Flat("Standard", {1, 0.1f, 0.1f, 1}), {-0.9f, 0, 0});
+  Put(MeshBuilder::Box(), Flat("Unlit", {0.1f, 0.9f, 0.2f, 1}), {0.9f, 0, 0});
+  Camera* cam = MakeCamera({0, 0.5f, -4}, {0, 0, 0}, CameraClear::Sky);
+  auto maxSpread = [](const Image& img) {
+    int spread = 0;
+    for (size_t i = 0; i < img.pixels.size(); i += 4) {
+      const int r = img.pixels[i], g = img.pixels[i + 1], b = img.pixels[i + 2];
+      spread = std::max(spread, std::max({r, g, b}) - std::min({r, g, b}));
+    }
+    return spread;
+  };
+  EXPECT_GT(maxSpread(cam->RenderToImage(128, 96)), 100) << "the scene is colourful to begin with";
+  auto* adj = cam->gameObject()->AddComponent<ColorAdjustments>();
+  adj->saturation = -100;
+  EXPECT_LE(maxSpread(cam->RenderToImage(128, 96)), 2);
+  adj->saturation = -12.5f;
+  EXPECT_GT(maxSpread(cam->RenderToImage(128, 96)), 80) << "the normal view keeps most of its colour";
+}
+
+TEST_F(RenderGL, A512TargetReadsBackTheColourInItsCentreTopRowFirst) {
+  // An unlit quad covering the upper half of the view, the clear colour below it.
+  auto quad = MeshBuilder::Plane({4, 2});
+  GameObject* go = GameObject::Create("Quad");
+  go->transform()->SetPosition({0, 1, 2});
+  go->transform()->SetEulerAngles({-90, 0, 0});  // +Y normal turned to face the camera
+  go->AddComponent<MeshRenderer>(quad, Flat("Unlit", {0.2f, 0.6f, 0.9f, 1}));
+  NoFog();
+  Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 1});
+  cam->backgroundColor = {0.9f, 0.1f, 0.1f, 1};
+  cam->fieldOfView = 90;
+  const Image img = cam->RenderToImage(512, 512);
+  ASSERT_EQ(img.width, 512);
+  ASSERT_EQ(img.height, 512);
+  const uint8_t* c = img.at(256, 128);  // in the upper half
+  EXPECT_NEAR(c[0], 51, 3);
+  EXPECT_NEAR(c[1], 153, 3);
+  EXPECT_NEAR(c[2], 230, 3);
+  EXPECT_EQ(c[3], 255);
+  const uint8_t* below = img.at(256, 400);
+  EXPECT_NEAR(below[0], 230, 3) << "the bottom of the image shows the clear colour";
+  EXPECT_NEAR(below[1], 26, 3);
+
+  // The same through a render target the frame draws into.
+  cam->targetTexture = std::make_shared<RenderTexture>(512, 512);
+  m_app->Step();
+  const Image again = cam->RenderToImage(512, 512);
+  EXPECT_NEAR(again.at(256, 256)[2], img.at(256, 256)[2], 3);
+}
+
+TEST_F(RenderGL, ManyCopiesOfOneMeshDrawInFewCallsAndHiddenOnesNotAtAll) {
+  NoFog();
+  Camera* cam = MakeCamera({0, 8, -12}, {0, 0, 0});
+  m_app->Step();
+  const int empty = Renderer::Current()->drawCalls();
+  auto mesh = MeshBuilder::Box({0.5f, 0.5f, 0.5f});
+  auto mat = Flat("Standard", {0.6f, 0.5f, 0.3f, 1});
+  for (int i = 0; i < 60; ++i) Put(mesh, mat, {float(i % 10) - 5, 0, float(i / 10) - 3});
+  m_app->Step();
+  const int crowd = Renderer::Current()->drawCalls();
+  EXPECT_GT(crowd, empty);
+  EXPECT_LE(crowd - empty, 4) << "60 zombies of one kind should not be 60 draw calls";
+  // Turned away from them: culled.
+  cam->transform()->LookAt({0, 8, -30});
+  m_app->Step();
+  EXPECT_EQ(Renderer::Current()->drawCalls(), empty);
+}
+
+TEST_F(RenderGL, DissolvedClothingShowsWhatIsUnderIt) {
+  NoFog();
+  Camera* cam = MakeCamera({0, 0, -3}, {0, 0, 0});
+  Put(MeshBuilder::Box(), Flat("Unlit", {1, 0, 0, 1}), {0, 0, 0.5f}, glm::vec3(2));  // the skin
+  auto cloth = Flat("Unlit", {0, 0, 1, 1});
+  MeshRenderer* coat = Put(MeshBuilder::Box({1.4f, 1.4f, 0.05f}), cloth, {0, 0, -0.6f});
+  auto* d = GameObject::Create("Scanner")->AddComponent<DissolveController>();
+  d->AddMaterial(coat->gameObject());
+  auto centre = [&] { return cam->RenderToImage(64, 64).at(32, 32); };
+  const uint8_t* whole = centre();
+  EXPECT_GT(whole[2], 200);
+  EXPECT_LT(whole[0], 30);
+  d->SetAmount(1.0f);
+  const Image gone = cam->RenderToImage(64, 64);
+  EXPECT_GT(gone.at(32, 32)[0], 200) << "fully dissolved: the skin shows";
+  EXPECT_LT(gone.at(32, 32)[2], 30);
+  d->SetAmount(0.5f);
+  const Image half = cam->RenderToImage(64, 64);
+  int red = 0, blue = 0;
+  for (int y = 20; y < 44; ++y)
+    for (int x = 20; x < 44; ++x) (half.at(x, y)[0] > 128 ? red : blue) += 1;
+  EXPECT_GT(red, 50) << "half dissolved: holes";
+  EXPECT_GT(blue, 50) << "half dissolved: cloth left";
+}
+
+TEST_F(RenderGL, RevealMarkShowsOnlyInsideTheLightRadius) {
+  NoFog();
+  Camera* cam = MakeCamera({0, 0, -3}, {0, 0, 0});
+  auto mark = std::make_shared<Material>("Reveal");
+  mark->SetColor("_LightColor", {1, 0, 1, 1});
+  mark->SetVector("_LightPosition", {-1, 0, 0, 0});
+  mark->SetFloat("_LightRadius", 0.8f);
+  mark->SetFloat("_LightFalloff", 1.0f);
+  GameObject* go = GameObject::Create("Mark");
+  go->transform()->SetEulerAngles({-90, 0, 0});
+  go->transform()->SetLocalScale({3, 1, 1.5f});
+  go->AddComponent<MeshRenderer>(MeshBuilder::Plane({1, 1}), mark);
+  const Image img = cam->RenderToImage(128, 64);
+  const glm::mat4 vp = cam->ProjectionMatrix(2.0f) * cam->ViewMatrix();
+  auto pixel = [&](const glm::vec3& w) {
+    const glm::vec4 c = vp * glm::vec4(w, 1);
+    return img.at(int((c.x / c.w * 0.5f + 0.5f) * 127), int((0.5f - c.y / c.w * 0.5f) * 63));
+  };
+  const uint8_t* lit = pixel({-1, 0, 0});
+  EXPECT_GT(lit[0], 100);
+  EXPECT_GT(lit[2], 100);
+  EXPECT_LT(lit[1], 40) << "violet";
+  const uint8_t* dark = pixel({1.2f, 0, 0});
+  EXPECT_LT(dark[0] + dark[1] + dark[2], 10) << "outside the radius the mark is invisible";
+}
+
+class RenderGLScreenshot : public RenderGL {
+ protected:
+  void SetUp() override {
+    m_path = (std::filesystem::temp_directory_path() / "bg_render_screenshot_test.png").string();
+    std::filesystem::remove(m_path);
+    m_frames = 3;
+    m_screenshot = m_path;
+    RenderGL::SetUp();
+  }
+  std::string m_path;
+};
+
+TEST_F(RenderGLScreenshot, LastFrameIsSavedAndGLStateIsLeftClean) {
+  MakeCamera({0, 1, -3}, {0, 0, 0}, CameraClear::Sky);
+  Put(MeshBuilder::Sphere(0.5f), Flat("Standard", {1, 1, 1, 1}), {0, 0, 0});
+  int steps = 0;
+  while (m_app->Step()) {
+    ++steps;
+    GLint fbo = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+    EXPECT_EQ(fbo, 0);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    EXPECT_EQ(vp[2], Window::Current()->drawableWidth());
+    EXPECT_EQ(vp[3], Window::Current()->drawableHeight());
+  }
+  EXPECT_EQ(steps, 2) << "the third frame ends the run";
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(m_path.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr) << "the screenshot was written";
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+  // The sky is not black.
+  EXPECT_GT(data[0] + data[1] + data[2], 60);
+  stbi_image_free(data);
+  std::filesystem::remove(m_path);
+}
+
+}  // namespace
