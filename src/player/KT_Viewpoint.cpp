@@ -1,4 +1,4 @@
-#include "player/Viewpoint.h"
+#include "player/KT_Viewpoint.h"
 
 #include "platform/app/app.h"
 #include "platform/log/log.h"
@@ -23,9 +23,9 @@ const bool kWarnUnknown = [] {
   bg::SceneManager::onSceneLoaded.Subscribe([](const bg::Scene& scene) {
     const std::string wanted = RequestedViewpoint();
     if (wanted.empty() || scene.name == "Init" || scene.name == "MainMenu") return;
-    if (Viewpoint::Find(wanted)) return;
+    if (KT_Viewpoint::Find(wanted)) return;
     std::string names;
-    for (Viewpoint* v : bg::FindObjectsOfType<Viewpoint>(true)) names += (names.empty() ? "" : ", ") + v->name();
+    for (KT_Viewpoint* v : bg::FindObjectsOfType<KT_Viewpoint>(true)) names += (names.empty() ? "" : ", ") + v->name();
     bg::log::Warn("scene \"%s\" has no viewpoint \"%s\" (it has: %s)", scene.name.c_str(), wanted.c_str(),
                   names.empty() ? "none" : names.c_str());
   });
@@ -34,24 +34,24 @@ const bool kWarnUnknown = [] {
 
 }  // namespace
 
-void Viewpoint::VisitFields(bg::FieldVisitor& v) {
+void KT_Viewpoint::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_FieldOfView", m_FieldOfView);
   v.Field("m_FreezePlayer", m_FreezePlayer);
 }
 
-Viewpoint* Viewpoint::Find(const std::string& name) {
-  for (Viewpoint* v : bg::FindObjectsOfType<Viewpoint>(true))
+KT_Viewpoint* KT_Viewpoint::Find(const std::string& name) {
+  for (KT_Viewpoint* v : bg::FindObjectsOfType<KT_Viewpoint>(true))
     if (v->name() == name) return v;
   return nullptr;
 }
 
-void Viewpoint::Start() {
+void KT_Viewpoint::Start() {
   (void)kWarnUnknown;
   const std::string wanted = RequestedViewpoint();
   if (!wanted.empty() && wanted == name()) Activate();
 }
 
-void Viewpoint::Activate() {
+void KT_Viewpoint::Activate() {
   bg::Camera* own = gameObject()->GetComponent<bg::Camera>();
   if (!own) own = gameObject()->AddComponent<bg::Camera>();
   own->fieldOfView = m_FieldOfView;
@@ -65,6 +65,6 @@ void Viewpoint::Activate() {
   m_Active = true;
 }
 
-BG_REGISTER_COMPONENT(Viewpoint);
+BG_REGISTER_COMPONENT(KT_Viewpoint);
 
 }  // namespace KT

@@ -7,7 +7,7 @@
 
 namespace KT {
 
-class Viewpoint : public bg::Component {
+class KT_Viewpoint : public bg::Component {
  public:
   void VisitFields(bg::FieldVisitor& v) override;
   void Start() override;
@@ -17,7 +17,7 @@ class Viewpoint : public bg::Component {
   bool active() const { return m_Active; }
 
   // The viewpoint named in the command line, if the scene has it.
-  static Viewpoint* Find(const std::string& name);
+  static KT_Viewpoint* Find(const std::string& name);
 
   float m_FieldOfView = 60;
   // Frozen player while looking from here, so the look controls do not move the body.
