@@ -7,6 +7,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/nav/navigation.h"
 #include "platform/net/https.h"
 #include "platform/physics/physics.h"
 #include "platform/render/renderer.h"
@@ -29,6 +30,7 @@ int RunGame(const bg::AppOptions& options) {
   app.AddSubsystem(std::make_unique<bg::Scheduler>());
   app.AddSubsystem(std::make_unique<bg::Net>());
   app.AddSubsystem(std::make_unique<bg::Physics>());
+  app.AddSubsystem(std::make_unique<bg::Navigation>());
   app.AddSubsystem(std::make_unique<bg::Animation>());
   app.AddSubsystem(std::make_unique<bg::Audio>());
   app.AddSubsystem(std::make_unique<bg::Renderer>());

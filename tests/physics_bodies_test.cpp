@@ -97,20 +97,21 @@ TEST_F(PhysicsBodies, DisablingOrDestroyingAColliderInsideATriggerReportsExitOnc
 }
 
 TEST_F(PhysicsBodies, DestroyingTheTriggerFromItsOwnEnterHandlerIsSafe) {
+  static int enters = 0;
+  enters = 0;
   struct SelfDestruct : bg::Component {
-    int enters = 0;
     void OnTriggerEnter(Collider*) override {
       ++enters;
       bg::Destroy(gameObject());
     }
   };
   auto* area = Trigger("mine", {0, 0, 0}, {2, 2, 2});
-  auto* mine = area->AddComponent<SelfDestruct>();
+  area->AddComponent<SelfDestruct>();
   Ball("a", {0, 0, 0}, 0.3f)->GetComponent<Rigidbody>()->isKinematic = true;
   auto* bLog = Ball("b", {0.2f, 0, 0}, 0.3f)->AddComponent<TriggerLog>();
   bLog->gameObject()->GetComponent<Rigidbody>()->isKinematic = true;
   Steps(1);
-  EXPECT_EQ(mine->enters, 1) << "a component of a dying object hears nothing more";
+  EXPECT_EQ(enters, 1) << "a component of a dying object hears nothing more";
   Steps(2);  // the trigger is gone: each body is told once
   EXPECT_EQ(bLog->enters(), 1);
   EXPECT_EQ(bLog->exits(), 1);

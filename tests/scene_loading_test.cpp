@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game_main.h"
+#include "platform/storage/data_folder.h"
 #include "platform/scene/layers.h"
 #include "scene_test_support.h"
 
@@ -280,6 +281,8 @@ TEST_F(SceneBackground, LoadSceneNowFromACallbackSwapsAtTheNextFrame) {
 }
 
 TEST_F(SceneLoadingLife, MissingStartSceneStopsTheGameWithAClearError) {
+  TempContent dataFolder;  // the game writes its log there
+  bg::DataFolder::UseFolder(dataFolder.root());
   bg::AppOptions options;
   options.headless = true;
   options.frames = 3;
@@ -294,6 +297,8 @@ TEST_F(SceneLoadingLife, MissingStartSceneStopsTheGameWithAClearError) {
   EXPECT_NE(Logged().find("is not a valid name"), std::string::npos);
   options.scene = "Checkpoint";
   EXPECT_EQ(RunGame(options), 0);
+  bg::log::OpenFile("");
+  bg::DataFolder::UseFolder(dataFolder.root());  // made again if a later test asks for it
 }
 
 }  // namespace
@@ -303,6 +308,19 @@ TEST_F(SceneLoadingLife, MissingStartSceneStopsTheGameWithAClearError) {
 
 namespace scene_test {
 namespace {
+
+TEST_F(SceneLoadingLife, AScenePassesOnToTheNextFromItsOwnOnEnable) {
+  TempContent content;
+  content.Write("scenes/First.json", R"({"objects": [{"name": "Init", "components": [{"type": "SceneChainer", "m_Next": "Menu"}]}]})");
+  content.Write("scenes/Menu.json", R"({"objects": [{"name": "MenuPanel"}]})");
+  bg::SceneManager::SetContentRoot(content.root());
+  ASSERT_TRUE(bg::SceneManager::LoadSceneNow("First"));
+  EXPECT_EQ(bg::SceneManager::loadingScene(), "Menu");
+  for (int i = 0; i < 5 && bg::SceneManager::isLoading(); ++i) Frame();
+  EXPECT_EQ(bg::SceneManager::activeScene().name, "Menu");
+  EXPECT_NE(bg::World::Get().Find("MenuPanel"), nullptr);
+  EXPECT_EQ(bg::World::Get().Find("Init"), nullptr);
+}
 
 TEST_F(SceneLoadingLife, AWrittenSceneLoadsBackTheSame) {
   ASSERT_TRUE(bg::SceneManager::LoadSceneNow("Checkpoint"));

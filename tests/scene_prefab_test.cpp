@@ -109,6 +109,16 @@ TEST_F(ScenePrefab, PrefabsAreCachedHiddenTemplates) {
   EXPECT_EQ(b->transform()->Find("Door")->gameObject()->GetComponent<FieldBag>()->m_Numbers.size(), 2u);
 }
 
+TEST_F(ScenePrefab, ACopyUnderAnInactiveParentWakesWhenItIsActivated) {
+  GameObject* shelf = GameObject::Create("Shelf");
+  shelf->SetActive(false);
+  GameObject* tent = bg::Instantiate(bg::Prefabs::Get("Tent"), shelf->transform());
+  ASSERT_NE(tent, nullptr);
+  EXPECT_TRUE(Calls().empty());
+  shelf->SetActive(true);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"tent.Awake(target Door)", "tent.OnEnable"}));
+}
+
 TEST_F(ScenePrefab, BrokenPrefabsGiveNullAndTheReason) {
   std::string why;
   EXPECT_EQ(bg::Prefabs::Get("Loop", &why), nullptr);

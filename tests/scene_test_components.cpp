@@ -5,4 +5,5 @@ namespace scene_test {
 BG_REGISTER_COMPONENT(FieldBag);
 BG_REGISTER_COMPONENT(SceneProbe);
 BG_REGISTER_COMPONENT(ProbeManager);
+BG_REGISTER_COMPONENT(SceneChainer);
 }  // namespace scene_test

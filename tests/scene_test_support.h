@@ -122,6 +122,13 @@ struct SceneProbe : bg::Component {
   void OnDestroy() override { Calls().push_back(m_Id + ".OnDestroy"); }
 };
 
+// Asks for the next scene as soon as it is active, as the start-up scene's component does.
+struct SceneChainer : bg::Component {
+  std::string m_Next;
+  void VisitFields(bg::FieldVisitor& v) override { v.Field("m_Next", m_Next, bg::Required); }
+  void OnEnable() override { bg::SceneManager::LoadScene(m_Next); }
+};
+
 struct ProbeManager : bg::Singleton<ProbeManager> {};
 
 // A content folder of its own under the temp dir, for files a test writes.

@@ -6,6 +6,7 @@
 #include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/time/time.h"
@@ -86,6 +87,17 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+void CharacterController::VisitFields(FieldVisitor& v) {
+  v.Field("center", center);
+  v.Field("material", material);
+  v.Field("radius", radius);
+  v.Field("height", height);
+  v.Field("stepOffset", stepOffset);
+  v.Field("slopeLimit", slopeLimit);
+  v.Field("skinWidth", skinWidth);
+  v.Field("minMoveDistance", minMoveDistance);
+}
+
 float CharacterController::ScaledRadius() const {
   const glm::vec3 s = glm::abs(transform()->lossyScale());
   return std::max(radius * std::max(s.x, s.z), 1e-3f);
@@ -112,7 +124,7 @@ uint32_t CharacterController::SimpleMove(const glm::vec3& speed) {
 uint32_t CharacterController::Move(const glm::vec3& displacement) {
   if (!isActiveAndEnabled()) return CollisionFlags::None;
   PhysicsWorld& pw = PhysicsWorld::Get();
-  pw.Sync();  // walls created or moved since the last step must stop us now
+  pw.SyncForQuery();  // walls created or moved since the last step must stop us now
   btCollisionObject* self = pw.EnsureCollider(this);
   if (!self) return CollisionFlags::None;
   btDiscreteDynamicsWorld& world = pw.world();

@@ -24,6 +24,8 @@ class CharacterController : public Collider {
   float skinWidth = 0.08f;     // gap kept to surfaces
   float minMoveDistance = 0.001f;
 
+  void VisitFields(FieldVisitor& v) override;
+
   // Moves by `displacement` (world units), colliding on the way. Returns CollisionFlags.
   uint32_t Move(const glm::vec3& displacement);
   // Move at `speed` units per second horizontally for this frame, with gravity ignored (like a walk).

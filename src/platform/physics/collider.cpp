@@ -5,6 +5,7 @@
 
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 
@@ -46,6 +47,37 @@ Collider::~Collider() {
 
 Rigidbody* Collider::attachedRigidbody() const {
   return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr;
+}
+
+void Collider::VisitFields(FieldVisitor& v) {
+  v.Field("center", center);
+  v.Field("isTrigger", isTrigger);
+  v.Field("material", material);
+}
+
+void BoxCollider::VisitFields(FieldVisitor& v) {
+  Collider::VisitFields(v);
+  v.Field("size", size);
+}
+
+void SphereCollider::VisitFields(FieldVisitor& v) {
+  Collider::VisitFields(v);
+  v.Field("radius", radius);
+}
+
+void CapsuleCollider::VisitFields(FieldVisitor& v) {
+  Collider::VisitFields(v);
+  v.Field("radius", radius);
+  v.Field("height", height);
+  v.Field("direction", direction);
+}
+
+void MeshCollider::VisitFields(FieldVisitor& v) {
+  Collider::VisitFields(v);
+  v.Field("convex", convex);
+  v.Field("positions", m_positions);
+  v.Field("indices", m_indices);
+  ++m_meshVersion;  // the lists may have been replaced
 }
 
 void Collider::OnEnable() { PhysicsWorld::Get().AddCollider(this); }
@@ -113,7 +145,19 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const glm::vec3& sca
     const glm::vec3 s = p * scale;
     data->vertices.insert(data->vertices.end(), {s.x, s.y, s.z});
   }
-  data->indices.assign(m_indices.begin(), m_indices.end());
+  // Authored lists may be short or point past the vertices: Bullet would read out of bounds.
+  const uint32_t nverts = static_cast<uint32_t>(m_positions.size());
+  for (size_t i = 0; i + 2 < m_indices.size(); i += 3)
+    if (m_indices[i] < nverts && m_indices[i + 1] < nverts && m_indices[i + 2] < nverts)
+      data->indices.insert(data->indices.end(), {static_cast<int>(m_indices[i]), static_cast<int>(m_indices[i + 1]),
+                                                 static_cast<int>(m_indices[i + 2])});
+  if (data->indices.empty()) {
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (const glm::vec3& p : m_positions) hull->addPoint(ToBt(p * scale), false);
+    if (m_positions.empty()) hull->addPoint(btVector3(0, 0, 0), false);
+    hull->recalcLocalAabb();
+    return hull;
+  }
   btIndexedMesh mesh;
   mesh.m_numTriangles = static_cast<int>(data->indices.size() / 3);
   mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(data->indices.data());

@@ -32,6 +32,7 @@ class Collider : public Component {
   // The Rigidbody that moves this collider (on its object or a parent), if any.
   Rigidbody* attachedRigidbody() const;
 
+  void VisitFields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -49,6 +50,7 @@ class Collider : public Component {
 
 class BoxCollider : public Collider {
  public:
+  void VisitFields(FieldVisitor& v) override;
   glm::vec3 size{1.0f};
   std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale, bool dynamic) const override;
   void AppendShapeKey(std::vector<float>& key) const override;
@@ -56,6 +58,7 @@ class BoxCollider : public Collider {
 
 class SphereCollider : public Collider {
  public:
+  void VisitFields(FieldVisitor& v) override;
   float radius = 0.5f;
   std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale, bool dynamic) const override;
   void AppendShapeKey(std::vector<float>& key) const override;
@@ -63,6 +66,7 @@ class SphereCollider : public Collider {
 
 class CapsuleCollider : public Collider {
  public:
+  void VisitFields(FieldVisitor& v) override;
   float radius = 0.5f;
   float height = 2.0f;  // total, both caps included
   int direction = 1;    // axis of the capsule: 0 = X, 1 = Y, 2 = Z
@@ -75,6 +79,7 @@ class CapsuleCollider : public Collider {
 class MeshCollider : public Collider {
  public:
   bool convex = false;
+  void VisitFields(FieldVisitor& v) override;
   void SetMesh(std::vector<glm::vec3> positions, std::vector<uint32_t> indices);
   const std::vector<glm::vec3>& positions() const { return m_positions; }
   const std::vector<uint32_t>& indices() const { return m_indices; }

@@ -1,7 +1,7 @@
 #pragma once
-// The 32 named physics layers and which pairs of them collide.
-// Names come from content/layers.json, the matrix from content/physics/collision_matrix.json; both
-// are read on first use, so tests and tools get the game's layers without any set-up.
+// Layer masks for physics queries, and which pairs of layers collide.
+// Names are the scene's layer table (content/layers.json, see platform/scene/layers.h); the matrix
+// comes from content/physics/collision_matrix.json, read on first use.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -27,10 +27,6 @@ struct LayerMask {
   }
   static uint32_t MaskOf(std::initializer_list<std::string_view> names);
   static constexpr uint32_t Bit(int layer) { return layer >= 0 && layer < kCount ? 1u << layer : 0u; }
-
-  // Reads the names from a file ({"layers": [32 names]}). False on a missing or bad file; the names
-  // in use then stay as they were.
-  static bool LoadNames(const std::string& path);
 };
 
 // Which layers collide with which. Symmetric; everything collides until told otherwise.

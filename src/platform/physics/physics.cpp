@@ -12,6 +12,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/gameobject.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/time/time.h"
 
 namespace bg {
@@ -34,7 +35,7 @@ MaterialTable& Materials() {
   MaterialTable& table = RawMaterials();
   if (!table.loaded) {
     table.loaded = true;
-    Physics::LoadMaterials(std::string(BG_SOURCE_DIR) + "/content/physics/materials.json");
+    Physics::LoadMaterials(SceneManager::ContentRoot() + "/physics/materials.json");
   }
   return table;
 }
@@ -142,7 +143,7 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
   btVector3 from, to;
   if (!PrepareRay(origin, direction, maxDistance, from, to)) return false;
   PhysicsWorld& pw = PhysicsWorld::Get();
-  pw.Sync();
+  pw.SyncForQuery();
   ClosestRay cb(from, to, layerMask, includeTriggers);
   pw.world().rayTest(from, to, cb);
   if (!cb.hasHit()) return false;
@@ -164,7 +165,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::
   btVector3 from, to;
   if (!PrepareRay(origin, direction, maxDistance, from, to)) return hits;
   PhysicsWorld& pw = PhysicsWorld::Get();
-  pw.Sync();
+  pw.SyncForQuery();
   AllRays cb(from, to, layerMask, includeTriggers);
   pw.world().rayTest(from, to, cb);
   const float length = from.distance(to);
@@ -185,7 +186,7 @@ int Physics::OverlapSphere(const glm::vec3& centre, float radius, Collider** buf
                            bool includeTriggers) {
   if (!buffer || capacity <= 0 || !(radius > 0)) return 0;
   PhysicsWorld& pw = PhysicsWorld::Get();
-  pw.Sync();
+  pw.SyncForQuery();
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);

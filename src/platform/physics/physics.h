@@ -45,8 +45,9 @@ class Physics : public Subsystem {
 
   // One simulation step: Transforms in, simulate, bodies out, triggers.
   static void Step(float dt);
-  // Pushes moved Transforms and changed collider sizes into the simulation now. Queries do it
-  // themselves, so a collider is hit right after it was created or moved.
+  // Pushes moved Transforms, changed collider sizes and layers into the simulation now. Queries see
+  // new, moved and switched-off colliders at once by themselves; a changed size or layer is seen
+  // from the next step, or after this call.
   static void SyncTransforms();
   // Writes the blended pose of interpolating bodies to their Transforms (alpha 0..1 between the
   // previous and the last step). Called by the subsystem before Update.

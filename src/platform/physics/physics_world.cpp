@@ -142,6 +142,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
   RigidbodyBinding& b = rb->binding();
   if (b.registered) return;
   b.registered = true;
+  ++m_bodyGeneration;
   m_bodies.push_back(rb);
   // Colliders of the object move into the body at the next sync.
   for (Collider* c : rb->gameObject()->GetComponents<Collider>()) c->binding().key.clear();
@@ -151,6 +152,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   RigidbodyBinding& b = rb->binding();
   if (!b.registered) return;
   b.registered = false;
+  ++m_bodyGeneration;
   m_bodies.erase(std::remove(m_bodies.begin(), m_bodies.end(), rb), m_bodies.end());
   if (b.inWorld) m_world->removeRigidBody(b.body.get());
   b.inWorld = false;
@@ -207,11 +209,18 @@ void PhysicsWorld::PlaceColliderObject(Collider* c) {
 void PhysicsWorld::SyncCollider(Collider* c) {
   ColliderBinding& b = c->binding();
   GameObject* go = c->gameObject();
-  Rigidbody* owner = OwnerBody(c);
+  // Finding the body means a component search; it only changes when bodies come and go.
+  if (b.ownerGeneration != m_bodyGeneration || b.ownerTrigger != c->isTrigger) {
+    b.owner = OwnerBody(c);
+    b.ownerGeneration = m_bodyGeneration;
+    b.ownerTrigger = c->isTrigger;
+  }
+  Rigidbody* owner = b.owner;
   const glm::vec3 scale = c->transform()->lossyScale();
 
-  std::vector<float> key;
-  key.reserve(16);
+  // Runs for every collider before every query: the scratch key keeps it free of allocations.
+  std::vector<float>& key = m_scratchKey;
+  key.clear();
   c->AppendShapeKey(key);
   key.insert(key.end(), {scale.x, scale.y, scale.z, c->center.x, c->center.y, c->center.z,
                          c->isTrigger ? 1.0f : 0.0f, owner && !owner->isKinematic ? 1.0f : 0.0f});
@@ -219,7 +228,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
   if (!b.shape || key != b.key || owner != b.body) {
     DetachShape(c);
     b.shape = c->CreateShape(scale, owner && !owner->isKinematic);
-    b.key = std::move(key);
+    b.key = key;
     if (owner) {
       b.body = owner;
       owner->binding().colliders.push_back(c);
@@ -237,6 +246,8 @@ void PhysicsWorld::SyncCollider(Collider* c) {
       b.object->setActivationState(DISABLE_DEACTIVATION);
     } else {
       flags |= btCollisionObject::CF_STATIC_OBJECT;
+      // Static objects count as asleep, so resting bodies on them are not tested every step.
+      if (!c->isTrigger) b.object->setActivationState(ISLAND_SLEEPING);
     }
     b.object->setCollisionFlags(flags);
     const Physics::Material m = Physics::FindMaterial(c->material);
@@ -388,6 +399,22 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
 void PhysicsWorld::Sync() {
   for (size_t i = 0; i < m_colliders.size(); ++i) SyncCollider(m_colliders[i]);
   for (size_t i = 0; i < m_bodies.size(); ++i) SyncBody(m_bodies[i]);
+}
+
+void PhysicsWorld::SyncForQuery() {
+  // New colliders and moved objects only; sizes and layers follow at the next step.
+  for (size_t i = 0; i < m_colliders.size(); ++i) {
+    Collider* c = m_colliders[i];
+    const ColliderBinding& b = c->binding();
+    if ((!b.shape && !b.body) || (b.object && c->transform()->version() != b.syncedVersion) ||
+        b.ownerGeneration != m_bodyGeneration)
+      SyncCollider(c);
+  }
+  for (size_t i = 0; i < m_bodies.size(); ++i) {
+    Rigidbody* rb = m_bodies[i];
+    const RigidbodyBinding& b = rb->binding();
+    if (!b.body || b.compoundDirty || rb->transform()->version() != b.syncedVersion) SyncBody(rb);
+  }
 }
 
 btRigidBody* PhysicsWorld::EnsureBody(Rigidbody* rb) {

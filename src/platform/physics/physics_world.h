@@ -25,6 +25,9 @@ struct ColliderBinding {
   std::unique_ptr<btCollisionObject> object;  // own object; null while a Rigidbody carries the shape
   std::vector<float> key;                     // shape numbers at the last build
   Rigidbody* body = nullptr;                  // the body whose compound holds the shape
+  Rigidbody* owner = nullptr;                 // cached body lookup, valid for ownerGeneration
+  uint64_t ownerGeneration = 0;
+  bool ownerTrigger = false;
   uint64_t syncedVersion = 0;                 // Transform version the object was placed at
   uint64_t filterVersion = 0;
   int layer = -1;
@@ -73,6 +76,8 @@ class PhysicsWorld {
   void RemoveBody(Rigidbody* rb);
 
   void Sync();
+  // The cheaper sync run before each query.
+  void SyncForQuery();
   // Builds or refreshes one body now (a force or velocity set before the first step).
   btRigidBody* EnsureBody(Rigidbody* rb);
   // Builds or refreshes one collider's own object now.
@@ -109,6 +114,8 @@ class PhysicsWorld {
   std::vector<Rigidbody*> m_bodies;
   // Overlapping trigger pairs, each stored once with the lower pointer first, sorted.
   std::vector<std::pair<Collider*, Collider*>> m_pairs;
+  std::vector<float> m_scratchKey;
+  uint64_t m_bodyGeneration = 1;
 };
 
 }  // namespace bg

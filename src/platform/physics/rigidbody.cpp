@@ -1,12 +1,24 @@
 #include "platform/physics/rigidbody.h"
 
 #include "platform/physics/physics_world.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 
 namespace bg {
 
 BG_REGISTER_COMPONENT(Rigidbody);
+BG_ENUM_NAMES(RigidbodyInterpolation, "None", "Interpolate");
+
+void Rigidbody::VisitFields(FieldVisitor& v) {
+  v.Field("mass", mass);
+  v.Field("drag", drag);
+  v.Field("angularDrag", angularDrag);
+  v.Field("useGravity", useGravity);
+  v.Field("isKinematic", isKinematic);
+  v.Field("interpolation", interpolation);
+  v.Field("constraints", constraints);
+}
 
 namespace {
 

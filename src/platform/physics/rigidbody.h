@@ -61,6 +61,7 @@ class Rigidbody : public Component {
   void WakeUp();
   bool IsSleeping() const;
 
+  void VisitFields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
 

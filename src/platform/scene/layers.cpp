@@ -15,6 +15,7 @@ namespace {
 struct Table {
   std::array<std::string, Layers::kCount> names;
   std::string loadedFrom;
+  std::string loadedRoot;
 };
 
 Table& Storage() {
@@ -24,10 +25,8 @@ Table& Storage() {
 
 Table& Get() {
   Table& table = Storage();
-  const std::string path = SceneManager::ContentRoot() + "/layers.json";
-  if (table.loadedFrom != path) {
-    table.loadedFrom = path;
-    Layers::Load(path);
+  if (table.loadedRoot != SceneManager::ContentRoot()) {
+    Layers::Load(SceneManager::ContentRoot() + "/layers.json");
   }
   return table;
 }
@@ -37,6 +36,7 @@ Table& Get() {
 bool Layers::Load(const std::string& path) {
   Table& t = Storage();
   t.loadedFrom = path;
+  t.loadedRoot = SceneManager::ContentRoot();  // an explicit table holds until the content root changes
   t.names = {};
   t.names[0] = "Default";
   std::ifstream in(path);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/app/subsystem.h"
+#include "platform/time/event.h"
 
 namespace bg {
 
@@ -19,30 +20,6 @@ struct Scene {
   std::string path;     // the file it came from
   int buildIndex = -1;  // place in the "order" of content/scenes/scenes.json; 0 is the start-up scene
   bool valid() const { return !name.empty(); }
-};
-
-// A list of listeners (subscribe, unsubscribe by token, invoke).
-template <class... Args>
-class SceneEvent {
- public:
-  using Token = uint64_t;
-  Token Subscribe(std::function<void(Args...)> fn) {
-    m_listeners.emplace_back(++m_next, std::move(fn));
-    return m_next;
-  }
-  void Unsubscribe(Token t) {
-    std::erase_if(m_listeners, [t](const auto& l) { return l.first == t; });
-  }
-  void Invoke(Args... args) const {
-    const auto copy = m_listeners;  // a listener may unsubscribe while we call
-    for (const auto& l : copy) l.second(args...);
-  }
-  size_t listenerCount() const { return m_listeners.size(); }
-  void Clear() { m_listeners.clear(); }
-
- private:
-  std::vector<std::pair<Token, std::function<void(Args...)>>> m_listeners;
-  Token m_next = 0;
 };
 
 class SceneManager final : public Subsystem {
@@ -83,8 +60,8 @@ class SceneManager final : public Subsystem {
   // One frame of background work; the subsystem runs it before Update.
   static void Tick();
 
-  static inline SceneEvent<const Scene&> onSceneLoaded;
-  static inline SceneEvent<const std::string& /*scene*/, const std::string& /*error*/> onSceneLoadFailed;
+  static inline Event<const Scene&> onSceneLoaded;
+  static inline Event<const std::string& /*scene*/, const std::string& /*error*/> onSceneLoadFailed;
 };
 
 }  // namespace bg

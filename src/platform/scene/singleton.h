@@ -25,9 +25,7 @@ class Singleton : public Component {
 
  protected:
   Singleton() = default;
-  // No reset here: s_instance is a Ref and reads null once this object is gone (and a cast to T
-  // inside the base destructor would name an object that no longer is a T).
-  ~Singleton() override = default;
+  // No destructor work: the stored Ref reads null by itself once the instance is deleted.
   // Subclasses that override Awake call Singleton<T>::Awake() so the first one to wake is stored.
   void Awake() override {
     if (!s_instance) s_instance = static_cast<T*>(this);

@@ -1,0 +1,347 @@
+#include "platform/nav/navigation.h"
+
+#include <DetourAlloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/log/log.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_mesh_source.h"
+#include "platform/nav/nav_state.h"
+#include "platform/nav/navmesh_builder.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
+#include "platform/scene/registry.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/storage/data_folder.h"
+#include "platform/scene/world.h"
+#include "platform/time/time.h"
+
+namespace bg {
+
+
+namespace nav {
+constexpr int kMaxPathPolys = 2048;
+constexpr int kMaxCorners = 512;
+constexpr int kQueryNodes = 8192;
+namespace {
+
+NavState* g_state = nullptr;
+
+}  // namespace
+
+std::string DefaultCacheFolder() { return DataFolder::Path() + "/navcache"; }
+
+NavState::NavState() { filter.setIncludeFlags(0xffff); }
+
+NavState::~NavState() { FreeMesh(); }
+
+void NavState::FreeMesh() {
+  for (NavAgent* a : agents) a->crowdIndexRef() = -1;
+  dtFreeCrowd(crowd);
+  dtFreeNavMeshQuery(query);
+  dtFreeNavMesh(mesh);
+  crowd = nullptr;
+  query = nullptr;
+  mesh = nullptr;
+}
+
+NavState& State() {
+  if (!g_state) g_state = new NavState();
+  NavState& s = *g_state;
+  if (!s.settingsLoaded) {
+    s.settingsLoaded = true;
+    Navigation::LoadSettings(SceneManager::ContentRoot() + "/physics/navigation.json");
+  }
+  return s;
+}
+
+NavState* ExistingState() { return g_state; }
+
+void DestroyState() {
+  delete g_state;
+  g_state = nullptr;
+}
+
+bool Nearest(const glm::vec3& p, const glm::vec3& halfExtents, dtPolyRef& ref, glm::vec3& out) {
+  NavState& s = State();
+  ref = 0;
+  if (!s.query) return false;
+  float nearest[3];
+  const float ext[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+  const float pos[3] = {p.x, p.y, p.z};
+  if (dtStatusFailed(s.query->findNearestPoly(pos, ext, &s.filter, &ref, nearest)) || ref == 0) return false;
+  out = glm::vec3(nearest[0], nearest[1], nearest[2]);
+  return true;
+}
+
+}  // namespace nav
+
+// ---- geometry -----------------------------------------------------------------------------------
+
+void NavGeometry::AddBox(const glm::mat4& m, const glm::vec3& centre, const glm::vec3& size) {
+  const int base = static_cast<int>(vertices.size() / 3);
+  const glm::vec3 h = size * 0.5f;
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 local = centre + glm::vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+    const glm::vec3 w = glm::vec3(m * glm::vec4(local, 1.0f));
+    vertices.insert(vertices.end(), {w.x, w.y, w.z});
+  }
+  // Corner bit 0 = +x, bit 1 = +y, bit 2 = +z; two triangles per face.
+  static const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+  for (const auto& f : faces)
+    triangles.insert(triangles.end(), {base + f[0], base + f[1], base + f[2], base + f[0], base + f[2], base + f[3]});
+}
+
+void NavGeometry::AddMesh(const glm::mat4& m, const std::vector<glm::vec3>& positions,
+                          const std::vector<uint32_t>& indices) {
+  const int base = static_cast<int>(vertices.size() / 3);
+  for (const glm::vec3& p : positions) {
+    const glm::vec3 w = glm::vec3(m * glm::vec4(p, 1.0f));
+    vertices.insert(vertices.end(), {w.x, w.y, w.z});
+  }
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    if (indices[i] >= positions.size() || indices[i + 1] >= positions.size() || indices[i + 2] >= positions.size())
+      continue;
+    triangles.insert(triangles.end(), {base + static_cast<int>(indices[i]), base + static_cast<int>(indices[i + 1]),
+                                       base + static_cast<int>(indices[i + 2])});
+  }
+}
+
+NavGeometry Navigation::CollectSceneGeometry() {
+  const NavSettings& settings = nav::State().settings;
+  NavGeometry g;
+  for (const auto& owned : World::Get().objects()) {
+    GameObject* go = owned.get();
+    if (go->destroyRequested() || !go->activeInHierarchy()) continue;
+    const NavMeshSource* source = go->GetComponent<NavMeshSource>();
+    const bool marked = source && source->enabled();
+    if (marked && !source->include) continue;
+    for (const auto& c : go->components()) {
+      auto* collider = dynamic_cast<Collider*>(c.get());
+      if (!collider || !collider->enabled() || collider->destroyRequested() || collider->isTrigger) continue;
+      if (!marked && (!(LayerMask::Bit(go->layer) & settings.sourceLayers) || collider->attachedRigidbody())) continue;
+      const glm::mat4& m = go->transform()->localToWorldMatrix();
+      if (auto* box = dynamic_cast<BoxCollider*>(collider))
+        g.AddBox(m, box->center, box->size);
+      else if (auto* mesh = dynamic_cast<MeshCollider*>(collider))
+        g.AddMesh(m, mesh->positions(), mesh->indices());
+    }
+  }
+  return g;
+}
+
+// ---- building -----------------------------------------------------------------------------------
+
+bool Navigation::Build() { return BuildFrom(CollectSceneGeometry()); }
+
+bool Navigation::BuildFrom(const NavGeometry& geometry) {
+  nav::NavState& s = nav::State();
+  s.buildAttempted = true;
+  const auto t0 = std::chrono::steady_clock::now();
+  BuildInfo info;
+  info.key = nav::GeometryKey(geometry, s.settings);
+
+  if (!s.cacheFolderSet) {
+    // Resolved only now: touching the data folder creates it, and tests choose their own.
+    s.cacheFolderSet = true;
+    s.cacheFolder = nav::DefaultCacheFolder();
+  }
+  std::optional<nav::NavData> data;
+  if (!geometry.empty()) {
+    data = nav::LoadCached(s.cacheFolder, info.key);
+    info.fromCache = data.has_value();
+  }
+  dtNavMesh* mesh = nullptr;
+  for (int attempt = 0; attempt < 2 && !mesh; ++attempt) {
+    if (!data && !geometry.empty()) {
+      info.fromCache = false;
+      const auto b0 = std::chrono::steady_clock::now();
+      data = nav::BuildNavData(geometry, s.settings);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - b0).count();
+      if (data && ms >= s.settings.cacheMinBuildMilliseconds)
+        info.wroteCache = nav::StoreCached(s.cacheFolder, info.key, *data);
+    }
+    if (!data) break;
+    mesh = dtAllocNavMesh();
+    if (!mesh || dtStatusFailed(mesh->init(data->data, data->size, DT_TILE_FREE_DATA))) {
+      // init did not take the data over
+      dtFree(data->data);
+      dtFreeNavMesh(mesh);
+      mesh = nullptr;
+      data.reset();
+      if (!info.fromCache) break;
+      log::Warn("navigation: the cached navmesh does not load; building it again");
+    }
+  }
+
+  s.FreeMesh();
+  if (!mesh) {
+    log::Warn("navigation: no navmesh: nothing walkable in %zu triangles", geometry.triangles.size() / 3);
+    s.info = info;
+    return false;
+  }
+  s.mesh = mesh;
+  s.query = dtAllocNavMeshQuery();
+  s.query->init(mesh, nav::kQueryNodes);
+  s.crowd = dtAllocCrowd();
+  s.crowd->init(std::clamp(s.settings.maxAgents, 1, 4096), s.settings.maxAgentRadius, mesh);
+  const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh)->getTile(0);
+  info.polygons = tile && tile->header ? tile->header->polyCount : 0;
+  info.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  s.info = info;
+  log::Info("navigation: navmesh of %d polygons %s in %.0f ms", info.polygons, info.fromCache ? "loaded" : "built",
+            info.milliseconds);
+  const std::vector<NavAgent*> agents = s.agents;
+  for (NavAgent* a : agents) nav::AddToCrowd(a);
+  return true;
+}
+
+bool Navigation::isBuilt() {
+  nav::NavState* s = nav::ExistingState();
+  return s && s->mesh;
+}
+
+void Navigation::Clear() {
+  if (nav::NavState* s = nav::ExistingState()) {
+    s->FreeMesh();
+    s->buildAttempted = false;
+  }
+}
+
+// ---- queries ------------------------------------------------------------------------------------
+
+bool Navigation::CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) {
+  corners.clear();
+  nav::NavState& s = nav::State();
+  if (!s.mesh && !s.buildAttempted) Build();
+  if (!s.query) return false;
+  const glm::vec3 ext(s.settings.sampleExtent);
+  dtPolyRef startRef, endRef;
+  glm::vec3 start, end;
+  if (!nav::Nearest(from, ext, startRef, start) || !nav::Nearest(to, ext, endRef, end)) return false;
+  std::vector<dtPolyRef> path(nav::kMaxPathPolys);
+  int count = 0;
+  const dtStatus status = s.query->findPath(startRef, endRef, &start.x, &end.x, &s.filter, path.data(), &count, nav::kMaxPathPolys);
+  if (dtStatusFailed(status) || count == 0) return false;
+  const bool partial = path[count - 1] != endRef;
+  glm::vec3 target = end;
+  if (partial) s.query->closestPointOnPoly(path[count - 1], &end.x, &target.x, nullptr);
+  std::vector<float> straight(nav::kMaxCorners * 3);
+  int ncorners = 0;
+  s.query->findStraightPath(&start.x, &target.x, path.data(), count, straight.data(), nullptr, nullptr, &ncorners,
+                            nav::kMaxCorners);
+  for (int i = 0; i < ncorners; ++i) corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+  return !partial && !dtStatusDetail(status, DT_PARTIAL_RESULT);
+}
+
+bool Navigation::SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& out) {
+  nav::NavState& s = nav::State();
+  if (!s.mesh && !s.buildAttempted) Build();
+  if (!(maxDistance > 0)) return false;
+  dtPolyRef ref;
+  glm::vec3 nearest;
+  if (!nav::Nearest(point, glm::vec3(maxDistance), ref, nearest)) return false;
+  if (glm::distance(nearest, point) > maxDistance) return false;
+  out = nearest;
+  return true;
+}
+
+// ---- settings and cache -------------------------------------------------------------------------
+
+NavSettings& Navigation::settings() { return nav::State().settings; }
+
+bool Navigation::LoadSettings(const std::string& path) {
+  NavSettings& s = nav::State().settings;
+  std::ifstream in(path);
+  if (!in) {
+    log::Warn("navigation: cannot open %s; using built-in settings", path.c_str());
+    return false;
+  }
+  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    log::Warn("navigation: %s is not a JSON object; using built-in settings", path.c_str());
+    return false;
+  }
+  NavSettings n = s;
+  auto num = [&j](const char* key, auto& field) {
+    if (auto it = j.find(key); it != j.end() && it->is_number()) field = it->get<std::decay_t<decltype(field)>>();
+  };
+  num("agentRadius", n.agentRadius);
+  num("agentHeight", n.agentHeight);
+  num("agentMaxClimb", n.agentMaxClimb);
+  num("agentMaxSlope", n.agentMaxSlope);
+  num("cellSize", n.cellSize);
+  num("cellHeight", n.cellHeight);
+  num("regionMinSize", n.regionMinSize);
+  num("regionMergeSize", n.regionMergeSize);
+  num("edgeMaxLength", n.edgeMaxLength);
+  num("edgeMaxError", n.edgeMaxError);
+  num("vertsPerPoly", n.vertsPerPoly);
+  num("detailSampleDistance", n.detailSampleDistance);
+  num("detailSampleMaxError", n.detailSampleMaxError);
+  num("maxAgents", n.maxAgents);
+  num("maxAgentRadius", n.maxAgentRadius);
+  num("cacheMinBuildMilliseconds", n.cacheMinBuildMilliseconds);
+  num("sampleExtent", n.sampleExtent);
+  if (auto it = j.find("sourceLayers"); it != j.end() && it->is_array()) {
+    n.sourceLayers = 0;
+    for (const auto& name : *it)
+      if (name.is_string()) {
+        const int layer = LayerMask::NameToLayer(name.get<std::string>());
+        if (layer < 0) log::Warn("navigation: %s: unknown layer \"%s\"", path.c_str(), name.get<std::string>().c_str());
+        n.sourceLayers |= LayerMask::Bit(layer);
+      }
+  }
+  if (n.cellSize <= 0 || n.cellHeight <= 0 || n.agentRadius < 0 || n.agentHeight <= 0) {
+    log::Warn("navigation: %s has impossible sizes; using built-in settings", path.c_str());
+    return false;
+  }
+  s = n;
+  return true;
+}
+
+void Navigation::SetCacheFolder(const std::string& path) {
+  nav::NavState& s = nav::State();
+  s.cacheFolder = path;
+  s.cacheFolderSet = true;
+}
+
+std::string Navigation::cacheFolder() {
+  nav::NavState& s = nav::State();
+  return s.cacheFolderSet ? s.cacheFolder : nav::DefaultCacheFolder();
+}
+
+Navigation::BuildInfo Navigation::lastBuild() { return nav::State().info; }
+
+int Navigation::agentsInCrowd() {
+  nav::NavState* s = nav::ExistingState();
+  if (!s) return 0;
+  int n = 0;
+  for (NavAgent* a : s->agents) n += a->isOnNavMesh();
+  return n;
+}
+
+// ---- subsystem ----------------------------------------------------------------------------------
+
+bool Navigation::Init(App&) {
+  nav::State();
+  // Every scene gets its navmesh as soon as it has loaded (from the cache when it was built before).
+  m_sceneLoaded = SceneManager::onSceneLoaded.Subscribe([](const Scene&) { Build(); });
+  return true;
+}
+
+void Navigation::Shutdown() {
+  SceneManager::onSceneLoaded.Unsubscribe(m_sceneLoaded);
+  nav::DestroyState();
+}
+
+void Navigation::PostUpdate() { Update(Time::deltaTime); }
+
+}  // namespace bg
