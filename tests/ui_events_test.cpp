@@ -196,3 +196,40 @@ TEST(ScrollLists, RowsOutsideTheViewportAreClippedForTouches) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the GL pass would get: hidden panels draw nothing, fills cut their quad, lists clip.
+TEST(DrawList, HiddenPanelsDrawNothingFillsCutAndListsClip) {
+  Harness h;
+  bg::Canvas* canvas = h.MakeCanvas();
+  bg::Image* panel = h.Box(canvas, "panel", {0.5f, 0.5f}, {400, 400});
+  auto* group = panel->gameObject()->AddComponent<bg::VisibilityGroup>();
+  bg::Image* bar = h.Box(panel, "bar", {0.5f, 0.5f}, {200, 20});
+  bar->type = bg::Image::Type::Filled;
+  bar->SetFillAmount(0.25f);
+  h.Frame();
+  const bg::UiDrawList& shown = bg::UI::BuildDrawList();
+  ASSERT_EQ(shown.vertices().size(), 12u);  // two quads
+  float maxX = -1e9f, minX = 1e9f;
+  for (size_t i = 6; i < 12; ++i) {
+    maxX = std::max(maxX, shown.vertices()[i].pos.x);
+    minX = std::min(minX, shown.vertices()[i].pos.x);
+  }
+  EXPECT_NEAR(maxX - minX, 50, 0.01f) << "a quarter of the bar";
+  EXPECT_FALSE(shown.batches().front().scissor.has_value());
+
+  group->Hide();
+  h.Frame();
+  EXPECT_TRUE(bg::UI::BuildDrawList().vertices().empty());
+
+  group->Show();
+  panel->gameObject()->AddComponent<bg::ScrollList>();
+  h.Frame();
+  const bg::UiDrawList& clipped = bg::UI::BuildDrawList();
+  ASSERT_EQ(clipped.batches().size(), 2u);
+  ASSERT_TRUE(clipped.batches()[1].scissor.has_value());
+  EXPECT_EQ(*clipped.batches()[1].scissor, glm::ivec4(760, 340, 400, 400));
+}
+
+}  // namespace

@@ -10,7 +10,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui.h"
-#include "platform/ui/ui_tween.h"
+#include "platform/time/scheduler.h"
 #include "platform/ui/widgets/image.h"
 
 namespace uitest {
@@ -24,13 +24,13 @@ class Harness {
     o.windowHeight = height;
     app = std::make_unique<bg::App>(o);
     app->AddSubsystem(std::make_unique<bg::Input>());
+    app->AddSubsystem(std::make_unique<bg::Scheduler>());
     app->AddSubsystem(std::make_unique<bg::UI>());
     app->Init();
   }
   ~Harness() {
     app.reset();
     bg::Input::Reset();
-    bg::UiTween::Clear();
   }
 
   bg::Canvas* MakeCanvas(const std::string& name = "Canvas") {

@@ -37,7 +37,8 @@ struct RichCase {
   std::vector<Span> expected;
 };
 
-const std::string kRed = "#ff0000ff", kGreen = "#008000ff", kOrange = "#ffa500ff";
+// Names the game theme leaves alone, so these hold whatever theme another test loaded.
+const std::string kCyan = "#00ffffff", kLime = "#00ff00ff", kMagenta = "#ff00ffff";
 
 class RichTextParse : public ::testing::TestWithParam<RichCase> {};
 
@@ -57,15 +58,15 @@ INSTANTIATE_TEST_SUITE_P(
     Tags, RichTextParse,
     ::testing::Values(
         RichCase{"plain", {{"plain", "", false, 0}}},
-        RichCase{"<color=red>-100$</color> fine", {{"-100$", kRed, false, 0}, {" fine", "", false, 0}}},
+        RichCase{"<color=cyan>-100$</color> fine", {{"-100$", kCyan, false, 0}, {" fine", "", false, 0}}},
         RichCase{"<color=#00FF0080>x</color>", {{"x", "#00ff0080", false, 0}}},
-        RichCase{"<color=\"orange\">o</color>", {{"o", kOrange, false, 0}}},
+        RichCase{"<color=\"magenta\">o</color>", {{"o", kMagenta, false, 0}}},
         // Nesting: inner colour wins, then the outer comes back; bold and size stack with it.
-        RichCase{"<color=green>a<color=red>b</color>c</color>",
-                 {{"a", kGreen, false, 0}, {"b", kRed, false, 0}, {"c", kGreen, false, 0}}},
+        RichCase{"<color=lime>a<color=cyan>b</color>c</color>",
+                 {{"a", kLime, false, 0}, {"b", kCyan, false, 0}, {"c", kLime, false, 0}}},
         RichCase{"<b>bold <size=20>small</size></b> end",
                  {{"bold ", "", true, 0}, {"small", "", true, 20}, {" end", "", false, 0}}},
-        RichCase{"<B><COLOR=RED>x</color></b>", {{"x", kRed, true, 0}}},
+        RichCase{"<B><COLOR=CYAN>x</color></b>", {{"x", kCyan, true, 0}}},
         // Malformed or unknown: shown as typed.
         RichCase{"a < b > c", {{"a < b > c", "", false, 0}}},
         RichCase{"<color=nocolor>x</color>", {{"<color=nocolor>x</color>", "", false, 0}}},
@@ -74,11 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
         RichCase{"<size=-4>x</size>", {{"<size=-4>x</size>", "", false, 0}}},
         RichCase{"<size=abc>x", {{"<size=abc>x", "", false, 0}}},
         RichCase{"<i>x</i>", {{"<i>x</i>", "", false, 0}}},
-        RichCase{"<color=red", {{"<color=red", "", false, 0}}},
+        RichCase{"<color=cyan", {{"<color=cyan", "", false, 0}}},
         RichCase{"<<b>x", {{"<", "", false, 0}, {"x", "", true, 0}}},
         // Left open: runs to the end.
-        RichCase{"<color=red>open", {{"open", kRed, false, 0}}},
+        RichCase{"<color=cyan>open", {{"open", kCyan, false, 0}}},
         RichCase{"", {}}));
+
+TEST(RichTextParse, ThemeRetunesNamedColoursForDarkPanels) {
+  bg::SetNamedColor("Olive", {0.1f, 0.2f, 0.3f, 1});
+  const auto runs = ParseRichText("<color=olive>x</color>");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(Hex(*runs[0].color), "#1a334dff");
+}
 
 TEST(RichTextParse, GarbageNeverThrowsAndKeepsEveryByteAccountedFor) {
   // Random tag soup and broken UTF-8: parsing and layout must survive.

@@ -11,6 +11,7 @@
 #include "platform/app/app.h"
 #include "platform/input/bindings.h"
 #include "platform/log/log.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/time/time.h"
 
 namespace bg {
@@ -274,7 +275,7 @@ bool AnyBound(std::string_view name, F&& test) {
 
 bool Input::Init(App& app) {
   Reset();
-  LoadBindings(std::string(BG_SOURCE_DIR) + "/content/input/bindings.json");
+  LoadBindings(SceneManager::ContentRoot() + "/input/bindings.json");
   if (app.headless()) {
     SetScreenSize({float(app.options().windowWidth), float(app.options().windowHeight)});
     return true;

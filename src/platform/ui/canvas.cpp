@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/rect_transform.h"
 
 namespace bg {
 
 void Canvas::Awake() { RectOf(this); }
+
+void Canvas::VisitFields(FieldVisitor& v) {
+  v.Field("referenceResolution", referenceResolution);
+  v.Field("matchWidthOrHeight", matchWidthOrHeight);
+  v.Field("sortOrder", sortOrder);
+}
 
 float Canvas::ScaleFor(glm::vec2 screen) const {
   const glm::vec2 ref = glm::max(referenceResolution, glm::vec2(1));

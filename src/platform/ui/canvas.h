@@ -10,6 +10,7 @@ namespace bg {
 class Canvas : public Component {
  public:
   void Awake() override;
+  void VisitFields(FieldVisitor& v) override;
 
   glm::vec2 referenceResolution{1920, 1080};
   float matchWidthOrHeight = 0.5f;

@@ -1,5 +1,6 @@
 #include "platform/ui/graphic.h"
 
+#include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text/font.h"
@@ -7,6 +8,17 @@
 namespace bg {
 
 void Graphic::Awake() { RectOf(this); }
+
+void Graphic::VisitFields(FieldVisitor& v) {
+  v.Field("color", color);
+  v.Field("raycastTarget", raycastTarget);
+}
+
+Tween Graphic::FadeTo(float alpha, float seconds) {
+  m_fade.Kill();
+  m_fade = Tweens::Float(this, color.a, alpha, seconds, [this](float v) { color.a = v; });
+  return m_fade;
+}
 
 RectTransform* Graphic::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
 

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/component.h"
+#include "platform/time/tween.h"
 #include "platform/ui/render/draw_list.h"
 
 namespace bg {
@@ -25,12 +26,16 @@ class Graphic : public Component {
 
   void SetColor(glm::vec4 c) { color = c; }
   void SetAlpha(float a) { color.a = a; }
+  // Fades the colour's alpha.
+  Tween FadeTo(float alpha, float seconds);
   RectTransform* rectTransform() const;
+  void VisitFields(FieldVisitor& v) override;
 
   // Appends this graphic's shapes. Called in draw order, only when it would be visible.
   virtual void Draw(UiDrawList& list, const UiDrawContext& ctx) = 0;
 
  protected:
+  Tween m_fade;
   glm::vec4 FinalColor(glm::vec4 base, const UiDrawContext& ctx) const {
     glm::vec4 c = base * tint;
     c.a *= ctx.alpha;

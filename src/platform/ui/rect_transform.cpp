@@ -1,10 +1,19 @@
 #include "platform/ui/rect_transform.h"
 
 #include "platform/scene/gameobject.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/ui.h"
 
 namespace bg {
+
+void RectTransform::VisitFields(FieldVisitor& v) {
+  v.Field("anchorMin", m_anchorMin);
+  v.Field("anchorMax", m_anchorMax);
+  v.Field("pivot", m_pivot);
+  v.Field("sizeDelta", m_sizeDelta);
+  v.Field("anchoredPosition", m_anchoredPosition);
+}
 
 float RectTransform::rotation() const { return transform()->localEulerAngles().z; }
 
@@ -49,6 +58,25 @@ RectTransform* RectTransform::parentRect() const {
   for (Transform* t = transform()->parent(); t; t = t->parent())
     if (auto* r = t->gameObject()->GetComponent<RectTransform>()) return r;
   return nullptr;
+}
+
+namespace {
+// One tween over a 2D value, t from 0 to 1.
+Tween Lerp2(const Object* owner, Tween& slot, glm::vec2 from, glm::vec2 to, float seconds, std::function<void(glm::vec2)> set) {
+  slot.Kill();
+  slot = Tweens::Float(owner, 0, 1, seconds, [=](float t) { set(from + (to - from) * t); });
+  return slot;
+}
+}  // namespace
+
+Tween RectTransform::MoveTo(glm::vec2 p, float s) {
+  return Lerp2(this, m_move, m_anchoredPosition, p, s, [this](glm::vec2 v) { m_anchoredPosition = v; });
+}
+Tween RectTransform::SizeTo(glm::vec2 d, float s) {
+  return Lerp2(this, m_size, m_sizeDelta, d, s, [this](glm::vec2 v) { m_sizeDelta = v; });
+}
+Tween RectTransform::ScaleTo(glm::vec2 k, float s) {
+  return Lerp2(this, m_scale, scale(), k, s, [this](glm::vec2 v) { SetScale(v); });
 }
 
 RectTransform* RectOf(Component* c) {

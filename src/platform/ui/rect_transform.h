@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/scene/component.h"
+#include "platform/time/tween.h"
 
 namespace bg {
 
@@ -38,6 +39,13 @@ class RectTransform : public Component {
   void SetRotation(float degrees);
   glm::vec2 scale() const;
   void SetScale(glm::vec2 s);
+
+  // Animated changes (game time); a new one on the same property replaces the running one.
+  Tween MoveTo(glm::vec2 anchoredPosition, float seconds);
+  Tween SizeTo(glm::vec2 sizeDelta, float seconds);
+  Tween ScaleTo(glm::vec2 scale, float seconds);
+
+  void VisitFields(FieldVisitor& v) override;
 
   // Handy set-ups: fill the parent (with an inset), or a fixed size at an anchor point.
   void Stretch(float inset = 0);
@@ -82,6 +90,7 @@ class RectTransform : public Component {
   float m_alpha = 1;
   bool m_blocks = true, m_interactable = true;
   std::optional<UiRect> m_clip;
+  Tween m_move, m_size, m_scale;
 };
 
 // The element's RectTransform, added when it has none.

@@ -11,9 +11,11 @@
 #include "platform/app/app.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/gallery/ui_gallery_page.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_hook.h"
 #include "platform/ui/pointer.h"
@@ -21,8 +23,8 @@
 #include "platform/ui/render/draw_list.h"
 #include "platform/ui/render/ui_gl.h"
 #include "platform/ui/text/font.h"
+#include "platform/ui/theme.h"
 #include "platform/ui/text/rich_text.h"
-#include "platform/ui/ui_tween.h"
 #include "platform/ui/visibility_group.h"
 
 namespace bg {
@@ -45,7 +47,7 @@ struct Handler {
 struct TouchRecord {
   Ref<Component> press, drag, swipe;
   PointerTarget *pressT = nullptr, *dragT = nullptr, *swipeT = nullptr;
-  Canvas* canvas = nullptr;
+  Ref<Canvas> canvas;
   glm::vec2 pressCanvas{0}, lastCanvas{0};
   bool dragging = false;
   bool eligibleForClick = false;
@@ -243,7 +245,7 @@ void TrySwipeIn(int id, glm::vec2 screen, TouchRecord& r) {
   if (!best) return;
   r.swipe = best->component;
   r.swipeT = best->target;
-  r.canvas = r.canvas ? r.canvas : best->rect->canvas();
+  if (!r.canvas) r.canvas = best->rect->canvas();
   Input::MarkTouchOverUI(id, true);
   best->target->OnSwipeIn(MakeEvent(id, screen, r, best->rect->canvas()));
 }
@@ -366,7 +368,8 @@ uint64_t UI::layoutStamp() { return S().stamp; }
 bool UI::Init(App& app) {
   g_current = this;
   m_headless = app.headless();
-  LoadTheme(std::string(BG_SOURCE_DIR) + "/content/ui/theme.json");
+  m_openGallery = app.options().page == "ui";
+  LoadTheme(SceneManager::ContentRoot() + "/ui/theme.json");
   if (!m_headless) {
     if (SDL_GL_GetCurrentContext()) {
       m_gl = std::make_unique<UiGlRenderer>();
@@ -383,13 +386,20 @@ bool UI::Init(App& app) {
 
 void UI::Shutdown() {
   ReleaseAllTouches();
-  UiTween::Clear();
   m_gl.reset();
   if (g_current == this) g_current = nullptr;
 }
 
 void UI::PreUpdate() {
-  UiTween::Tick(Time::unscaledDeltaTime);
+  // `--page ui` opens the toolkit's gallery over whatever scene runs.
+  if (m_openGallery) {
+    m_openGallery = false;
+    if (!World::Get().FindObjectOfType<UiGalleryPage>()) {
+      GameObject* go = GameObject::Create("UiGallery");
+      DontDestroyOnLoad(go);
+      go->AddComponent<UiGalleryPage>();
+    }
+  }
   LayoutAll();
   ProcessTouches();
 }
@@ -419,10 +429,10 @@ void UI::LayoutAll() {
 
 void UI::ProcessTouches() {
   State& s = S();
-  for (auto& [id, r] : s.touches) CancelLost(id, r);
   // Records of fingers that vanished without an end (input reset) are dropped.
   for (auto it = s.touches.begin(); it != s.touches.end();)
     it = Input::GetTouch(it->first) ? std::next(it) : s.touches.erase(it);
+  for (auto& [id, r] : s.touches) CancelLost(id, r);
   const std::vector<TouchEvent> events = Input::touchEvents();
   for (const TouchEvent& e : events) HandleTouch(e);
   const std::vector<Handler> hooks = s.frameHooks;
@@ -516,6 +526,38 @@ void UI::LoadTheme(const std::string& path) {
       else log::Warn("ui: theme colour \"%s\" is not a colour", name.c_str());
     }
   if (j.contains("dragThreshold") && j["dragThreshold"].is_number()) SetDragThreshold(j["dragThreshold"].get<float>());
+  if (j.contains("style") && j["style"].is_object()) {
+    UiTheme& t = UiTheme::Get();
+    const auto& st = j["style"];
+    auto color = [&](const char* key, glm::vec4& out) {
+      if (!st.contains(key)) return;
+      auto c = st[key].is_string() ? ParseColor(st[key].get<std::string>()) : std::nullopt;
+      if (c) out = *c;
+      else log::Warn("ui: theme style \"%s\" is not a colour", key);
+    };
+    auto number = [&](const char* key, float& out) {
+      if (st.contains(key) && st[key].is_number()) out = st[key].get<float>();
+    };
+    color("panel", t.panel);
+    color("panelOutline", t.panelOutline);
+    color("raised", t.raised);
+    color("accent", t.accent);
+    color("accentText", t.accentText);
+    color("text", t.text);
+    color("textDim", t.textDim);
+    color("bubble", t.bubble);
+    color("bubbleText", t.bubbleText);
+    color("ring", t.ring);
+    number("radius", t.radius);
+    number("fontSize", t.fontSize);
+    number("titleSize", t.titleSize);
+    number("padding", t.padding);
+  }
+}
+
+UiTheme& UiTheme::Get() {
+  static UiTheme theme;
+  return theme;
 }
 
 }  // namespace bg

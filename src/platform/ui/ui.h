@@ -60,6 +60,7 @@ class UI : public Subsystem {
   static void BuildOnce();
   std::unique_ptr<UiGlRenderer> m_gl;
   bool m_headless = true;
+  bool m_openGallery = false;
 };
 
 }  // namespace bg

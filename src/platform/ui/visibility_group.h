@@ -3,6 +3,7 @@
 // hidden means opacity 0 and touches passed through to whatever lies below (down to the game
 // view). A hidden panel keeps its state and keeps running. Nested groups multiply.
 #include "platform/scene/component.h"
+#include "platform/time/tween.h"
 
 namespace bg {
 
@@ -13,6 +14,7 @@ class VisibilityGroup : public Component {
   bool blocksRaycasts() const { return m_blocksRaycasts; }
   // Opacity alone (a fade); touches are governed by the two flags.
   void SetAlpha(float a);
+  void VisitFields(FieldVisitor& v) override;
   void SetInteractable(bool on) { m_interactable = on; }
   void SetBlocksRaycasts(bool on) { m_blocksRaycasts = on; }
 
@@ -21,13 +23,15 @@ class VisibilityGroup : public Component {
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
   bool visible() const { return m_blocksRaycasts && m_alpha > 0; }
-  // Fades opacity over seconds of real time; touches follow the target state at once.
-  void FadeTo(float alpha, float seconds);
+  // Fades opacity (game time; SetUnscaled on the handle for menus over a paused game). Touches
+  // follow the target at once: fading out stops taking touches, fading in takes them again.
+  Tween FadeTo(float alpha, float seconds);
 
  private:
   float m_alpha = 1;
   bool m_interactable = true;
   bool m_blocksRaycasts = true;
+  Tween m_fade;
 };
 
 }  // namespace bg

@@ -12,6 +12,19 @@
 
 namespace bg {
 
+void Joystick::VisitFields(FieldVisitor& v) {
+  TouchControl::VisitFields(v);
+  v.Field("axisX", axisX);
+  v.Field("axisY", axisY);
+  v.Field("mode", mode);
+  v.Field("deadZone", deadZone);
+  v.Field("radius", radius);
+  v.Field("base", base);
+  v.Field("stick", stick);
+  v.Field("baseGroup", baseGroup);
+  v.Field("hideWhenIdle", hideWhenIdle);
+}
+
 void Joystick::Start() {
   if (base) {
     m_homeBase = base->anchoredPosition();

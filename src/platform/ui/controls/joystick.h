@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/scene/fields.h"
 #include "platform/scene/object.h"
 #include "platform/ui/controls/touch_control.h"
 
@@ -30,6 +31,7 @@ class Joystick : public TouchControl {
   glm::vec2 value() const { return m_value; }
 
   void Start() override;
+  void VisitFields(FieldVisitor& v) override;
   void LateUpdate() override;
   void OnUiFrame() override;
 
@@ -47,5 +49,7 @@ class Joystick : public TouchControl {
   glm::vec2 m_homeBase{0};
   bool m_homeTaken = false;
 };
+
+BG_ENUM_NAMES(Joystick::Mode, "Fixed", "Dynamic");
 
 }  // namespace bg

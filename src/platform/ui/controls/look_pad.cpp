@@ -1,10 +1,18 @@
 #include "platform/ui/controls/look_pad.h"
 
 #include "platform/input/input.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/time/time.h"
 
 namespace bg {
+
+void LookPad::VisitFields(FieldVisitor& v) {
+  TouchControl::VisitFields(v);
+  v.Field("axisX", axisX);
+  v.Field("axisY", axisY);
+  v.Field("sensitivity", sensitivity);
+}
 
 void LookPad::OnUiFrame() {
   const float dt = Time::unscaledDeltaTime > 0 ? Time::unscaledDeltaTime : 1.0f / 60.0f;

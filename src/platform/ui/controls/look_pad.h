@@ -16,6 +16,7 @@ class LookPad : public TouchControl {
 
   glm::vec2 value() const { return m_value; }
   void OnUiFrame() override;
+  void VisitFields(FieldVisitor& v) override;
 
  protected:
   void OnGrab(const PointerEventData&) override { m_pending = glm::vec2(0); }

@@ -1,12 +1,20 @@
 #include "platform/ui/controls/touch_button.h"
 
 #include "platform/input/input.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
 namespace bg {
+
+void TouchButton::VisitFields(FieldVisitor& v) {
+  TouchControl::VisitFields(v);
+  v.Field("swipeOut", swipeOut);
+  v.Field("targetGraphic", targetGraphic);
+  v.Field("pressedTint", pressedTint);
+}
 
 void TouchButton::Awake() {
   TouchControl::Awake();

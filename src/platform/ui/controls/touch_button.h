@@ -22,6 +22,7 @@ class TouchButton : public TouchControl {
   bool held() const { return active(); }
 
   void Awake() override;
+  void VisitFields(FieldVisitor& v) override;
   void LateUpdate() override;
   void OnUiFrame() override;
   bool LendsTouch() const override { return true; }

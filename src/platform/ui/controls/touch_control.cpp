@@ -1,11 +1,17 @@
 #include "platform/ui/controls/touch_control.h"
 
 #include "platform/input/input.h"
+#include "platform/scene/fields.h"
 #include "platform/ui/rect_transform.h"
 
 namespace bg {
 
 void TouchControl::Awake() { RectOf(this); }
+
+void TouchControl::VisitFields(FieldVisitor& v) {
+  v.Field("controlName", controlName);
+  v.Field("swipeIn", swipeIn);
+}
 
 bool TouchControl::AcceptsSwipeIn() const { return !active() && Input::SwipeIn(controlName, swipeIn); }
 

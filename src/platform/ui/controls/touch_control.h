@@ -19,6 +19,7 @@ class TouchControl : public Component, public PointerTarget {
   int touchId() const { return m_touch; }
 
   void Awake() override;
+  void VisitFields(FieldVisitor& v) override;
   void OnDisable() override { Release(); }
   bool AcceptsSwipeIn() const override;
   void OnPointerDown(const PointerEventData& e) override;

@@ -3,16 +3,35 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/render/ui_texture.h"
-#include "platform/ui/ui_tween.h"
 
 namespace bg {
 
+void Image::VisitFields(FieldVisitor& v) {
+  Graphic::VisitFields(v);
+  v.Field("imageType", type);  // "type" names the component in scene files
+  v.Field("texture", texture);
+  v.Field("uvRect", uvRect);
+  v.Field("border", border);
+  v.Field("borderScale", borderScale);
+  v.Field("preserveAspect", preserveAspect);
+  v.Field("cornerRadius", cornerRadius);
+  v.Field("outlineWidth", outlineWidth);
+  v.Field("outlineColor", outlineColor);
+  v.Field("fillMethod", fillMethod);
+  v.Field("fillOrigin", fillOrigin);
+  v.Field("fillClockwise", fillClockwise);
+  v.Field("fillAmount", m_fillAmount);
+}
+
 void Image::SetFillAmount(float f) { m_fillAmount = std::clamp(f, 0.0f, 1.0f); }
 
-void Image::FillTo(float target, float seconds) {
-  UiTween::Run(this, UiTween::Channel::Fill, m_fillAmount, target, seconds, [this](float v) { SetFillAmount(v); });
+Tween Image::FillTo(float target, float seconds) {
+  m_fill.Kill();
+  m_fill = Tweens::Float(this, m_fillAmount, std::clamp(target, 0.0f, 1.0f), seconds, [this](float v) { SetFillAmount(v); });
+  return m_fill;
 }
 
 glm::vec2 Image::UvAt(glm::vec2 f) const {
@@ -23,7 +42,7 @@ glm::vec2 Image::UvAt(glm::vec2 f) const {
 
 void Image::Draw(UiDrawList& list, const UiDrawContext& ctx) {
   const glm::vec4 c = FinalColor(color, ctx);
-  if (c.a <= 0.001f) return;
+  if (c.a <= 0.001f && (outlineWidth <= 0 || outlineColor.a * ctx.alpha <= 0.001f)) return;
   list.SetTexture(texture.get());
   UiShapeFrame frame = ctx.frame;
   if (preserveAspect && texture && texture->height() > 0 && frame.rectSize.x > 0 && frame.rectSize.y > 0) {

@@ -3,6 +3,8 @@
 // nine-sliced from a texture, or partly filled (horizontal, vertical or radial) for bars and timers.
 #include <memory>
 
+#include "platform/time/tween.h"
+#include "platform/scene/fields.h"
 #include "platform/ui/graphic.h"
 
 namespace bg {
@@ -31,15 +33,20 @@ class Image : public Graphic {
 
   float fillAmount() const { return m_fillAmount; }
   void SetFillAmount(float f);
-  void FillTo(float target, float seconds);
+  Tween FillTo(float target, float seconds);
 
   void Draw(UiDrawList& list, const UiDrawContext& ctx) override;
+  void VisitFields(FieldVisitor& v) override;
 
  private:
   void DrawSliced(UiDrawList& list, const UiDrawContext& ctx, glm::vec4 c);
   void DrawRadial(UiDrawList& list, const UiDrawContext& ctx, glm::vec4 c, float radius);
   glm::vec2 UvAt(glm::vec2 fraction) const;
   float m_fillAmount = 1;
+  Tween m_fill;
 };
+
+BG_ENUM_NAMES(Image::Type, "Simple", "Sliced", "Filled");
+BG_ENUM_NAMES(Image::FillMethod, "Horizontal", "Vertical", "Radial360");
 
 }  // namespace bg

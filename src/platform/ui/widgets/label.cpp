@@ -30,6 +30,23 @@ std::string MakeKey(const std::string& text, const TextSettings& s, glm::vec2 re
 
 }  // namespace
 
+void Label::VisitFields(FieldVisitor& v) {
+  Graphic::VisitFields(v);
+  v.Field("text", text);
+  v.Field("fontSize", settings.fontSize);
+  v.Field("bold", settings.bold);
+  v.Field("align", settings.align);
+  v.Field("wrap", settings.wrap);
+  v.Field("overflow", settings.overflow);
+  v.Field("bestFit", settings.bestFit);
+  v.Field("minSize", settings.minSize);
+  v.Field("maxSize", settings.maxSize);
+  v.Field("lineSpacing", settings.lineSpacing);
+  v.Field("richText", settings.richText);
+  v.Field("shadow", shadow);
+  v.Field("shadowColor", shadowColor);
+}
+
 const TextLayout& Label::layout() {
   RectTransform* rt = rectTransform();
   const glm::vec2 size = rt ? rt->rect().size : glm::vec2(0);

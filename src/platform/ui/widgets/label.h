@@ -2,6 +2,7 @@
 // Rich text in the element's rectangle (colour, bold and size tags; see rich_text.h).
 #include <string>
 
+#include "platform/scene/fields.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text/text_layout.h"
 
@@ -24,10 +25,15 @@ class Label : public Graphic {
   glm::vec2 PreferredSize(float maxWidth = 0);
 
   void Draw(UiDrawList& list, const UiDrawContext& ctx) override;
+  void VisitFields(FieldVisitor& v) override;
 
  private:
   TextLayout m_layout;
   std::string m_key;  // what m_layout was made from
 };
+
+BG_ENUM_NAMES(TextAlign, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
+              "LowerLeft", "LowerCenter", "LowerRight");
+BG_ENUM_NAMES(TextOverflow, "Overflow", "Truncate", "Ellipsis");
 
 }  // namespace bg

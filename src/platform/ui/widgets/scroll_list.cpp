@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/scene/gameobject.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/time/time.h"
 #include "platform/ui/rect_transform.h"
@@ -11,6 +12,16 @@
 namespace bg {
 
 void ScrollList::Awake() { RectOf(this); }
+
+void ScrollList::VisitFields(FieldVisitor& v) {
+  v.Field("content", content);
+  v.Field("vertical", vertical);
+  v.Field("horizontal", horizontal);
+  v.Field("inertia", inertia);
+  v.Field("decelerationRate", decelerationRate);
+  v.Field("elasticity", elasticity);
+  v.Field("clipping", clipping);
+}
 
 glm::vec2 ScrollList::Range() const {
   const RectTransform* view = gameObject()->GetComponent<RectTransform>();

@@ -28,6 +28,7 @@ class ScrollList : public Component, public PointerTarget, public LayoutHook {
   void StopMovement() { m_velocity = glm::vec2(0); }
 
   void Awake() override;
+  void VisitFields(FieldVisitor& v) override;
   void LateUpdate() override;
   bool HandlesDrag() const override { return true; }
   void OnPointerDown(const PointerEventData&) override { StopMovement(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/time/time.h"
 #include "platform/ui/graphic.h"
@@ -12,6 +13,15 @@ namespace bg {
 void Selectable::Awake() {
   RectOf(this);
   if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
+}
+
+void Selectable::VisitFields(FieldVisitor& v) {
+  v.Field("interactable", interactable);
+  v.Field("targetGraphic", targetGraphic);
+  v.Field("normalColor", normalColor);
+  v.Field("pressedColor", pressedColor);
+  v.Field("disabledColor", disabledColor);
+  v.Field("pressedScale", pressedScale);
 }
 
 bool Selectable::IsInteractable() const {

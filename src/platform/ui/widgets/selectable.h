@@ -27,6 +27,7 @@ class Selectable : public Component, public PointerTarget {
   bool pressed() const { return m_pressed; }
 
   void Awake() override;
+  void VisitFields(FieldVisitor& v) override;
   void LateUpdate() override;
   void OnPointerDown(const PointerEventData&) override;
   void OnPointerUp(const PointerEventData&) override;

@@ -4,10 +4,22 @@
 #include <cmath>
 
 #include "platform/scene/gameobject.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/rect_transform.h"
 
 namespace bg {
+
+void Slider::VisitFields(FieldVisitor& v) {
+  Selectable::VisitFields(v);
+  v.Field("minValue", minValue);
+  v.Field("maxValue", maxValue);
+  v.Field("wholeNumbers", wholeNumbers);
+  v.Field("vertical", vertical);
+  v.Field("fillRect", fillRect);
+  v.Field("handleRect", handleRect);
+  v.Field("value", m_value);
+}
 
 float Slider::Clean(float v) const {
   const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);

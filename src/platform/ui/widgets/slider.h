@@ -29,6 +29,7 @@ class Slider : public Selectable {
   void OnPointerMove(const PointerEventData& e) override;
   void OnDrag(const PointerEventData&) override {}
   void LateUpdate() override;
+  void VisitFields(FieldVisitor& v) override;
 
  private:
   float Clean(float v) const;

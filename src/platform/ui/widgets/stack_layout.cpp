@@ -1,12 +1,21 @@
 #include "platform/ui/widgets/stack_layout.h"
 
 #include "platform/scene/gameobject.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/rect_transform.h"
 
 namespace bg {
 
 void StackLayout::Awake() { RectOf(this); }
+
+void StackLayout::VisitFields(FieldVisitor& v) {
+  v.Field("horizontal", horizontal);
+  v.Field("spacing", spacing);
+  v.Field("padding", padding);
+  v.Field("stretchAcross", stretchAcross);
+  v.Field("fitContent", fitContent);
+}
 
 void StackLayout::ArrangeChildren(RectTransform& self) {
   float cursor = horizontal ? padding.x : padding.y;

@@ -18,6 +18,7 @@ class StackLayout : public Component, public LayoutHook {
   bool fitContent = true;            // the element's size on the stacking axis follows the children
 
   void Awake() override;
+  void VisitFields(FieldVisitor& v) override;
   void ArrangeChildren(RectTransform& self) override;
 };
 

@@ -1,10 +1,17 @@
 #include "platform/ui/widgets/toggle.h"
 
+#include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/widgets/button.h"
 
 namespace bg {
+
+void Toggle::VisitFields(FieldVisitor& v) {
+  Selectable::VisitFields(v);
+  v.Field("checkmark", checkmark);
+  v.Field("isOn", m_isOn);
+}
 
 void Toggle::SetIsOn(bool on) {
   if (on == m_isOn) return;

@@ -17,6 +17,7 @@ class Toggle : public Selectable {
   void SetIsOnWithoutNotify(bool on);
 
   void LateUpdate() override;
+  void VisitFields(FieldVisitor& v) override;
   void OnPointerClick(const PointerEventData&) override;
 
  private:
