@@ -63,12 +63,30 @@ void KT_CharacterMovement::VisitFields(bg::FieldVisitor& v) {
   v.Field("DroneZRange", DroneZRange);
   v.Field("m_StandEyeHeight", m_StandEyeHeight);
   v.Field("m_CrouchEyeHeight", m_CrouchEyeHeight);
+  v.Field("m_BodyRadius", m_BodyRadius);
+  v.Field("m_StepOffset", m_StepOffset);
 }
 
 void KT_CharacterMovement::Awake() {
   Singleton<KT_CharacterMovement>::Awake();
   if (!m_Controller) m_Controller = gameObject()->GetComponent<bg::CharacterController>();
+  if (!m_Controller) {
+    // The body's capsules follow the standing sizes; Crouch changes them.
+    auto* c = gameObject()->AddComponent<bg::CharacterController>();
+    c->radius = m_BodyRadius;
+    c->height = 1.5f;
+    c->center = {0, 0.75f, 0};
+    c->stepOffset = m_StepOffset;
+    m_Controller = c;
+  }
   if (!m_Collider) m_Collider = gameObject()->GetComponent<bg::CapsuleCollider>();
+  if (!m_Collider) {
+    auto* capsule = gameObject()->AddComponent<bg::CapsuleCollider>();
+    capsule->radius = m_BodyRadius;
+    capsule->height = 1.6f;
+    capsule->center = {0, 0.75f, 0};
+    m_Collider = capsule;
+  }
   if (!m_AudioSound) m_AudioSound = gameObject()->GetComponent<bg::AudioSource>();
 }
 

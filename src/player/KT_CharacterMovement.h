@@ -99,6 +99,9 @@ class KT_CharacterMovement : public bg::Singleton<KT_CharacterMovement> {
   std::vector<std::shared_ptr<bg::AudioClip>> m_FootStepClips;
   // Pivot heights and capsule sizes standing and crouched.
   float m_StandEyeHeight = 1.5f, m_CrouchEyeHeight = 0.8f;
+  // Made with these when the body has no controller or capsule of its own.
+  float m_BodyRadius = 0.3f;
+  float m_StepOffset = 0.3f;
 
   glm::vec2 m_MoveInput{0}, m_RotateInput{0};
   bool m_JumpInput = false;
@@ -112,7 +115,6 @@ class KT_CharacterMovement : public bg::Singleton<KT_CharacterMovement> {
   glm::vec3 m_CachedVelocity{0};
   bool m_IsSprint = false, m_IsCrouch = false, m_IsZoom = false;
   bool m_DroneCanMove = false;
-  bool m_FirstLandingSeen = false;
   int m_FootstepsPlayed = 0;
   bg::Tween m_CrouchTween, m_ZoomTween;
 };

@@ -9,6 +9,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "player/KT_CharacterMovement.h"
+#include "player/KT_MoveControls.h"
 
 namespace KT {
 namespace {
@@ -62,6 +63,8 @@ void KT_Viewpoint::Activate() {
   gameObject()->tag = "MainCamera";
   if (m_FreezePlayer)
     if (KT_CharacterMovement* body = KT_CharacterMovement::StoredInstance()) body->SetCanMove(false);
+  // Pictures of a place show the place, not the thumb controls.
+  for (KT_MoveControls* hud : bg::FindObjectsOfType<KT_MoveControls>()) hud->gameObject()->SetActive(false);
   m_Active = true;
 }
 

@@ -1,5 +1,7 @@
 #include "player/KT_WorldShape.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -7,6 +9,7 @@
 
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
+#include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
@@ -98,8 +101,10 @@ glm::vec2 AutoTiling(const std::string& shape, const glm::vec3& s, float tileSiz
   // The two largest sides of the piece decide how often its texture repeats.
   float a = s.x, b = shape == "Plane" ? s.z : s.y;
   if (shape == "Box" || shape == "RoundedBox") {
-    a = std::max(s.x, s.z);
-    b = s.y;
+    float d[3] = {s.x, s.y, s.z};
+    std::sort(d, d + 3);
+    a = d[2];
+    b = d[1];
   }
   auto reps = [tileSize](float len) { return std::max(1.0f, std::round(len / tileSize)); };
   return {reps(a), reps(b)};
@@ -125,6 +130,9 @@ void KT_WorldShape::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_Collider", m_Collider);
   v.Field("m_ColliderSize", m_ColliderSize);
   v.Field("m_PhysicsMaterial", m_PhysicsMaterial);
+  v.Field("m_LightColor", m_LightColor);
+  v.Field("m_LightRange", m_LightRange);
+  v.Field("m_LightIntensity", m_LightIntensity);
 }
 
 void KT_WorldShape::Awake() {
@@ -145,6 +153,13 @@ void KT_WorldShape::Awake() {
       auto* r = holder->AddComponent<bg::MeshRenderer>(mesh, SharedMaterial(m_Material, m_Color, m_Emission, tiling));
       r->castShadows = m_CastShadows;
     }
+  }
+  if (m_LightRange > 0) {
+    auto* light = gameObject()->AddComponent<bg::Light>();
+    light->type = bg::LightType::Point;
+    light->color = m_LightColor;
+    light->range = m_LightRange;
+    light->intensity = m_LightIntensity;
   }
   if (m_Collider == "Solid" || m_Collider == "Trigger") {
     auto* box = gameObject()->AddComponent<bg::BoxCollider>();

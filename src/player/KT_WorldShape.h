@@ -36,6 +36,10 @@ class KT_WorldShape : public bg::Component {
   // Collider size when it differs from the shape (doorways, walk-through props).
   glm::vec3 m_ColliderSize{0};
   std::string m_PhysicsMaterial;
+  // A lamp's light: a point light of this colour at the shape when m_LightRange is above 0.
+  glm::vec4 m_LightColor{1.0f, 0.9f, 0.75f, 1};
+  float m_LightRange = 0;
+  float m_LightIntensity = 1.5f;
 
   // The shapes this build knows, for the scene checks.
   static bool KnownShape(const std::string& shape);
