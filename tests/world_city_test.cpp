@@ -183,12 +183,10 @@ TEST_F(CityWorld, ScriptedInputWalksThePlayerFromTheStartIntoTheCheckPoint) {
   days->SetDayStep(1);
   ASSERT_FALSE(body->InCheckPoint);
 
-  // Straight ahead through the staff door, then left along the table.
+  // The start faces the entrance table: walking ahead meets the counter and slides along it into
+  // the place behind the table.
   Input::SetAxisOverride("Vertical", 1);
-  for (int i = 0; i < 300 && body->transform()->position().z < 17.0f; ++i) Frame();
-  Input::SetAxisOverride("Vertical", 0);
-  Input::SetAxisOverride("Horizontal", -1);
-  for (int i = 0; i < 300 && !body->InCheckPoint; ++i) Frame();
+  for (int i = 0; i < 600 && !body->InCheckPoint; ++i) Frame();
   Input::ClearOverrides();
 
   EXPECT_TRUE(body->InCheckPoint);

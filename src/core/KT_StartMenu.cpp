@@ -1,6 +1,7 @@
 #include "core/KT_StartMenu.h"
 
 #include "core/KT_GameHelper.h"
+#include "platform/app/app.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
@@ -31,6 +32,13 @@ void KT_StartMenu::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_Subtitle", m_Subtitle);
   v.Field("m_PlayKey", m_PlayKey);
   v.Field("m_GameScene", m_GameScene);
+  v.Field("m_AutoPlaySeconds", m_AutoPlaySeconds);
+}
+
+void KT_StartMenu::Start() {
+  bg::App* app = bg::App::Current();
+  if (app && app->options().frames > 0)
+    KT_GameHelper::DelayEvent(m_AutoPlaySeconds, [this] { Play(); }, this);
 }
 
 void KT_StartMenu::Awake() {

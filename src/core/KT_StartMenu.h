@@ -14,6 +14,7 @@ class KT_StartMenu : public bg::Component {
  public:
   void VisitFields(bg::FieldVisitor& v) override;
   void Awake() override;
+  void Start() override;
 
   // Presses the play button (automated play and tests).
   void Play();
@@ -23,6 +24,9 @@ class KT_StartMenu : public bg::Component {
   std::string m_Subtitle = "Checkpoint 7. Nobody gets in unchecked.";
   std::string m_PlayKey = "Play";
   std::string m_GameScene = "city";
+  // A run with a frame limit (screenshots, benchmarks, automated play) presses Play by itself
+  // after this many seconds, so it ends up in the game.
+  float m_AutoPlaySeconds = 0.5f;
 
  private:
   bg::Button* m_PlayButton = nullptr;
