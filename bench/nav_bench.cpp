@@ -3,6 +3,8 @@
 // point it at the loaded scene instead (load "city", then Navigation::Build()).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/collider.h"
@@ -90,3 +92,38 @@ BENCHMARK(BM_CrowdUpdate)
 
 }  // namespace
 
+
+namespace {
+
+// Truck chasers set their destination to a moving target every frame.
+void BM_CrowdChaseEveryFrame(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  bg::World::Get().Clear();
+  bg::GameObject* ground = bg::GameObject::Create("ground");
+  ground->transform()->SetPosition({0, -0.5f, 0});
+  ground->AddComponent<bg::BoxCollider>()->size = {160, 1, 160};
+  bg::Navigation::SetCacheFolder("");
+  bg::Navigation::Build();
+  std::vector<bg::NavAgent*> agents;
+  for (int i = 0; i < count; ++i) {
+    bg::GameObject* go = bg::GameObject::Create("chaser");
+    go->transform()->SetPosition({-70.0f + (i % 25) * 1.2f, 0, -30.0f + (i / 25) * 1.2f});
+    auto* a = go->AddComponent<bg::NavAgent>();
+    a->obstacleAvoidance = false;
+    a->speed = 6;
+    agents.push_back(a);
+  }
+  bg::Navigation::Update(1.0f / 30.0f);
+  float t = 0;
+  for (auto _ : state) {
+    t += 1.0f / 30.0f;
+    const glm::vec3 truck(40.0f * std::sin(t * 0.2f), 0, 40.0f * std::cos(t * 0.2f));
+    for (bg::NavAgent* a : agents) a->SetDestination(truck);
+    bg::Navigation::Update(1.0f / 30.0f);
+  }
+  bg::World::Get().Clear();
+  bg::Navigation::Clear();
+}
+BENCHMARK(BM_CrowdChaseEveryFrame)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

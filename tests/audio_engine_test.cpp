@@ -8,11 +8,13 @@
 
 #include <sndfile.h>
 
+#include "platform/app/app.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/audio/rolloff_curve.h"
 #include "platform/log/log.h"
 #include "platform/scene/assets.h"
@@ -70,7 +72,7 @@ class AudioEngine : public ::testing::Test {
     GameObject* go = GameObject::Create("speaker");
     go->transform()->SetPosition(at);
     auto* s = go->AddComponent<AudioSource>();
-    s->clip = std::move(clip);
+    s->SetClip(std::move(clip));
     return s;
   }
   // Audio frames of kDt, as the app's PostLateUpdate does them.
@@ -162,6 +164,19 @@ TEST_F(AudioEngine, OneShotStopsExactlyWhenItsLengthHasPassed) {
   EXPECT_FLOAT_EQ(player->time(), 0.0f);
 }
 
+TEST_F(AudioEngine, DelayedPlayEndsAfterTheDelayAndTheLength) {
+  AudioSource* s = MakeSource(Tone(0.2f));
+  s->PlayDelayed(0.1f);
+  EXPECT_TRUE(s->isPlaying()) << "waiting counts as playing, so a pool does not take it back";
+  Steps(1 + 5);
+  EXPECT_FLOAT_EQ(s->time(), 0.0f) << "the clip starts once the delay has passed";
+  Steps(9);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_NEAR(s->time(), 0.18f, 1e-4);
+  Steps(1);
+  EXPECT_FALSE(s->isPlaying());
+}
+
 TEST_F(AudioEngine, LoopKeepsPlayingAndWrapsItsTime) {
   AudioSource* s = MakeSource(Tone(0.3f));
   s->loop = true;
@@ -175,16 +190,25 @@ TEST_F(AudioEngine, LoopKeepsPlayingAndWrapsItsTime) {
 
 TEST_F(AudioEngine, PauseHoldsThePositionAndUnPauseResumesFromIt) {
   AudioSource* s = MakeSource(Tone(1.0f));
+  AudioSource* shots = MakeSource(nullptr);
   s->Play();
+  shots->PlayOneShot(Tone(0.5f));
   Steps(1 + 10);
   s->Pause();
+  shots->Pause();
+  EXPECT_FALSE(shots->isPlaying()) << "a paused one-shot is not playing";
   EXPECT_FALSE(s->isPlaying());
   EXPECT_TRUE(s->isPaused());
   Steps(100);  // far past the clip's end
   EXPECT_NEAR(s->time(), 0.2f, 1e-4);
   s->UnPause();
+  shots->UnPause();
   EXPECT_TRUE(s->isPlaying());
-  Steps(39);
+  Steps(14);
+  EXPECT_TRUE(shots->isPlaying()) << "the one-shot kept its place too";
+  Steps(1);
+  EXPECT_FALSE(shots->isPlaying());
+  Steps(24);
   EXPECT_TRUE(s->isPlaying());
   EXPECT_NEAR(s->time(), 0.98f, 1e-4);
   Steps(1);
@@ -192,6 +216,27 @@ TEST_F(AudioEngine, PauseHoldsThePositionAndUnPauseResumesFromIt) {
   // UnPause on a stopped source does not start it; Play restarts from 0.
   s->UnPause();
   EXPECT_FALSE(s->isPlaying());
+}
+
+// The stethoscope swaps the breath clip on its source and plays it only if nothing plays: a new
+// clip must stop the old one, or the old breath would go on under the new survivor.
+TEST_F(AudioEngine, ChangingTheClipStopsThePlayer) {
+  auto breath = Tone(2.0f), wheeze = Tone(3.0f);
+  AudioSource* s = MakeSource(breath);
+  s->loop = true;
+  s->Play();
+  s->PlayOneShot(Tone(1.0f));
+  Steps(10);
+  s->SetClip(breath);
+  EXPECT_NEAR(s->time(), 9 * kDt, 1e-4) << "the same clip changes nothing";
+  s->SetClip(wheeze);
+  EXPECT_FLOAT_EQ(s->time(), 0.0f);
+  EXPECT_TRUE(s->isPlaying()) << "the one-shot still sounds";
+  Steps(60);
+  EXPECT_FALSE(s->isPlaying());
+  s->Play();
+  Steps(1 + 100);
+  EXPECT_TRUE(s->isPlaying()) << "plays the new, longer clip";
 }
 
 TEST_F(AudioEngine, DisablingTheObjectSilencesItsSource) {
@@ -339,14 +384,50 @@ TEST(AudioWithoutDevice, SourcesKeepLogicalTime) {
   ASSERT_FALSE(bg::AudioDevice::isOpen());
   GameObject* go = GameObject::Create("speaker");
   auto* s = go->AddComponent<AudioSource>();
-  s->clip = Tone(0.1f);
-  EXPECT_TRUE(s->clip->LoadAudioData());
+  s->SetClip(Tone(0.1f));
+  EXPECT_TRUE(s->clip()->LoadAudioData());
   s->Play();
   for (int i = 0; i < 5; ++i) bg::AudioDevice::Step(kDt);
   EXPECT_TRUE(s->isPlaying());
   bg::AudioDevice::Step(kDt);
   EXPECT_FALSE(s->isPlaying());
   bg::World::Get().Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The whole chain as the game runs it: the subsystem opens the null output when headless, loads
+// the generated clips, and steps sources once per frame of the app's fixed dt.
+TEST(AudioSubsystem, HeadlessAppLoadsGeneratedClipsAndTimesThem) {
+  bg::AppOptions options;
+  options.headless = true;
+  options.dt = 0.02;
+  bg::App app(options);
+  app.AddSubsystem(std::make_unique<bg::Audio>());
+  ASSERT_TRUE(app.Init());
+  EXPECT_TRUE(bg::AudioDevice::isOpen());
+  auto click = bg::Assets::Get<AudioClip>("ButtonClick");
+  ASSERT_NE(click, nullptr) << "the build generates " << bg::SoundsFolder() << "/ButtonClick.wav";
+  EXPECT_EQ(click->channels(), 1);
+  EXPECT_EQ(click->frequency(), 22050);
+  ASSERT_NE(bg::Assets::Get<AudioClip>("BattleZombie"), nullptr);
+
+  GameObject* go = GameObject::Create("ui");
+  auto* s = go->AddComponent<AudioSource>();
+  ASSERT_TRUE(s->SetOutput("SFX"));
+  s->PlayOneShot(click);
+  int frames = 0;
+  while (s->isPlaying() && frames < 100) {
+    app.Step();
+    ++frames;
+  }
+  // Heard for the frame it started in plus its length in whole frames.
+  EXPECT_EQ(frames, 1 + static_cast<int>(std::ceil(click->length() / 0.02 - 1e-6)));
+  app.Shutdown();
+  EXPECT_FALSE(bg::AudioDevice::isOpen());
+  bg::Assets::Clear<AudioClip>();
 }
 
 }  // namespace

@@ -40,6 +40,47 @@ TEST_F(NavAgentTest, CrossesTheNavmeshAndStopsWithinItsStoppingDistance) {
   EXPECT_LE(a->remainingDistance(), a->stoppingDistance + 0.05f);
 }
 
+TEST_F(NavAgentTest, TurningTheBodyEveryFrameDoesNotDisturbTheWalk) {
+  Floor({0, 0, 0}, 30, 30);
+  bg::NavAgent* a = Agent({-10, 0, 0}, 0.3f);
+  a->updateRotation = false;
+  ASSERT_TRUE(a->SetDestination({10, 0, 0}));
+  int frames = 0;
+  while (Flat(a->transform()->position(), {10, 0, 0}) > a->stoppingDistance && frames < 30 * 20) {
+    // As a survivor's walk does: turn toward the velocity by slerp each frame.
+    const glm::vec3 v = a->velocity();
+    if (glm::length(v) > 0.01f) {
+      const glm::quat want = glm::quatLookAtLH(glm::normalize(glm::vec3(v.x, 0, v.z)), glm::vec3(0, 1, 0));
+      a->transform()->SetRotation(glm::slerp(a->transform()->rotation(), want, 5.0f / 30.0f));
+    }
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_LT(frames, 30 * 8) << "20 m at 3.5 m/s takes under 6 s";
+}
+
+TEST_F(NavAgentTest, ChasingATargetSetEveryFrameThroughAMazeCatchesIt) {
+  Floor({0, 0, 0}, 120, 60);
+  for (int i = 0; i < 9; ++i) {  // a serpentine: long walls across with the gap on alternate ends
+    const float z = -24.0f + i * 6.0f;
+    Box("wall", {i % 2 ? 3.0f : -3.0f, 1, z}, {114, 2, 0.5f}, "Wall");
+  }
+  std::vector<glm::vec3> corners;
+  ASSERT_TRUE(Navigation::CalculatePath({0, 0, -28}, {0, 0, 28}, corners));
+  float length = 0;
+  for (size_t i = 1; i < corners.size(); ++i) length += Flat(corners[i - 1], corners[i]);
+  bg::NavAgent* a = Agent({0, 0, -28}, 1.0f, false);
+  a->speed = 6;
+  float t = 0;
+  const int frames = static_cast<int>(length / a->speed * 1.5f * 30);
+  for (int i = 0; i < frames; ++i) {
+    t += 1.0f / 30.0f;
+    a->SetDestination({2.0f * std::sin(t), 0, 28});  // a truck swaying at the far end
+    Frames(1);
+  }
+  EXPECT_LT(Flat(a->transform()->position(), {2.0f * std::sin(t), 0, 28}), 2.5f) << "path of " << length << " m";
+}
+
 TEST_F(NavAgentTest, ZeroStoppingDistanceEndsExactlyOnTheDestination) {
   Floor({0, 0, 0}, 20, 20);
   bg::NavAgent* a = Agent({-5, 0, 0}, 0.0f);

@@ -33,6 +33,24 @@ TEST_F(PhysicsBodies, TriggerReportsEnterThenExitOnceToBothSidesAsABodyPassesThr
   EXPECT_EQ(Physics::activeTriggerPairs(), 0);
 }
 
+TEST_F(PhysicsBodies, ATriggerCarriedByItsTransformMeetsAStaticTrigger) {
+  bg::GameObject* door = Trigger("door sensor", {0, 1, 0}, {2, 2, 1});
+  door->tag = "AutoDoor";
+  auto* doorLog = door->AddComponent<TriggerLog>();
+  bg::GameObject* survivor = Trigger("survivor sensor", {0, 1, -5}, {0.6f, 1.8f, 0.6f}, "Survivor");
+  auto* survivorLog = survivor->AddComponent<TriggerLog>();
+  for (int i = 0; i < 100; ++i) {  // walks through the doorway as its agent carries it
+    survivor->transform()->SetPosition({0, 1, -5 + i * 0.1f});
+    Steps(1);
+  }
+  ASSERT_EQ(survivorLog->entries.size(), 2u);
+  EXPECT_TRUE(survivorLog->entries[0].enter);
+  EXPECT_TRUE(survivorLog->entries[0].other->gameObject()->CompareTag("AutoDoor"));
+  EXPECT_FALSE(survivorLog->entries[1].enter);
+  EXPECT_EQ(doorLog->enters(), 1);
+  EXPECT_EQ(doorLog->exits(), 1);
+}
+
 TEST_F(PhysicsBodies, StaticCollidersInsideATriggerAreNotReported) {
   auto* log = Trigger("area", {0, 0, 0}, {4, 4, 4})->AddComponent<TriggerLog>();
   Box("table", {0, 0, 0}, {1, 1, 1});
@@ -125,6 +143,36 @@ TEST_F(PhysicsBodies, FallingBodyLandsAndIgnoredLayersPassThrough) {
   Steps(150);
   EXPECT_NEAR(a->transform()->position().y, 0.25f, 0.03f);
   EXPECT_LT(b->transform()->position().y, -1.0f);
+}
+
+TEST_F(PhysicsBodies, KinematicBodiesFollowTheirTransformUntilReleased) {
+  Box("floor", {0, -0.5f, 0}, {10, 1, 10}, "Ground");
+  bg::GameObject* item = Ball("medkit", {0, 3, 0}, 0.25f);
+  auto* rb = item->GetComponent<Rigidbody>();
+  rb->isKinematic = true;  // frozen while it glides into the cart
+  Steps(20);
+  EXPECT_NEAR(item->transform()->position().y, 3.0f, 1e-4f) << "no gravity on a kinematic body";
+  item->transform()->SetPosition({1, 2, 0});
+  Steps(1);
+  EXPECT_NEAR(glm::distance(rb->position(), glm::vec3(1, 2, 0)), 0.0f, 1e-4f);
+  rb->isKinematic = false;  // released: falls into place
+  Steps(100);
+  EXPECT_NEAR(item->transform()->position().y, 0.25f, 0.03f);
+  EXPECT_NEAR(item->transform()->position().x, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsBodies, AMovingColliderWakesAndPushesASleepingBody) {
+  Box("floor", {0, -0.5f, 0}, {20, 1, 20}, "Ground");
+  bg::GameObject* crate = Box("crate", {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f}, "Item");
+  crate->AddComponent<Rigidbody>()->mass = 2;
+  Steps(200);
+  ASSERT_TRUE(crate->GetComponent<Rigidbody>()->IsSleeping());
+  bg::GameObject* door = Box("door leaf", {-2, 1, 0}, {0.2f, 2, 2}, "Default");
+  for (int i = 0; i < 60; ++i) {  // slides 3 m through where the crate sleeps
+    door->transform()->SetPosition({-2 + i * 0.05f, 1, 0});
+    Steps(1);
+  }
+  EXPECT_GT(crate->transform()->position().x, 0.9f) << "pushed ahead of the leaf, not passed through";
 }
 
 TEST_F(PhysicsBodies, ForcesImpulsesAndGravitySwitch) {

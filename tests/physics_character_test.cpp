@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 #include "physics_fixture.h"
 
@@ -93,20 +94,43 @@ TEST_F(CharacterControllerTest, SlidesAlongAWallAndStopsAtIt) {
   EXPECT_TRUE(cc->collisionFlags() & Sides);
 }
 
-TEST_F(CharacterControllerTest, HitsTheCeilingAndDoesNotWalkUpSteepSlopes) {
+TEST_F(CharacterControllerTest, DynamicBodiesBlockItToo) {
+  bg::GameObject* crate = Box("crate", {0, 0.5f, 3}, {2, 1, 1}, "Prop");  // taller than a step
+  crate->AddComponent<bg::Rigidbody>()->mass = 500;
+  Steps(50);  // let it settle on the floor
+  auto* cc = Player({0, 0.1f, 0});
+  Walk(cc, {0, 0, 3}, 60);
+  EXPECT_LT(cc->transform()->position().z, 2.5f - cc->radius + 0.01f);
+  EXPECT_TRUE(cc->collisionFlags() & Sides);
+}
+
+TEST_F(CharacterControllerTest, HitsTheCeilingAndWalksSlopesUpToItsLimit) {
   Box("ceiling", {0, 2.5f, 0}, {4, 0.2f, 4});
   auto* cc = Player({0, 0.1f, 0});
   const uint32_t flags = cc->Move({0, 2.0f, 0});
   EXPECT_TRUE(flags & Above);
   EXPECT_LT(Feet(cc) + 1.5f, 2.4f + 1e-3f);
 
-  bg::GameObject* ramp = Box("steep ramp", {0, 0, 8}, {4, 0.2f, 8});
-  ramp->transform()->SetEulerAngles({-60, 0, 0});  // rises toward +Z at 60 degrees
-  auto* climber = Player({0, 0.1f, 4});
-  climber->transform()->SetPosition({6, 0.1f, 4});
-  climber->transform()->SetPosition({0, 0.1f, 4});
-  Walk(climber, {0, 0, 3}, 100);
-  EXPECT_LT(Feet(climber), 0.8f) << "60 degrees is over the 45 degree limit";
+  struct Case {
+    float degrees;
+    bool climbs;
+  };
+  for (const Case& c : {Case{25, true}, Case{40, true}, Case{60, false}}) {
+    SCOPED_TRACE(c.degrees);
+    // A ramp rising toward +Z from the floor at z = 4.
+    const float len = 8, rad = glm::radians(c.degrees);
+    bg::GameObject* ramp = Box("ramp", {0, std::sin(rad) * len / 2, 4 + std::cos(rad) * len / 2}, {4, 0.2f, len});
+    ramp->transform()->SetEulerAngles({-c.degrees, 0, 0});
+    auto* climber = Player({0, 0.1f, 2});
+    Walk(climber, {0, 0, 3}, 120);
+    if (c.climbs)
+      EXPECT_GT(Feet(climber), 1.5f) << "walked up";
+    else
+      EXPECT_LT(Feet(climber), 0.8f) << "over the 45 degree limit";
+    bg::Destroy(ramp);
+    bg::Destroy(climber->gameObject());
+    bg::World::Get().FlushDestroyed();
+  }
 }
 
 TEST_F(CharacterControllerTest, HeightAndCentreChangeForCrouching) {

@@ -128,6 +128,17 @@ TEST_F(PhysicsQueries, OverlapSphereFillsAFixedBufferByLayer) {
   EXPECT_EQ(buffer[0]->name(), "far zombie");
 }
 
+TEST_F(PhysicsQueries, BoundsFollowTheObject) {
+  bg::GameObject* area = Trigger("area", {4, 1, -2}, {2, 2, 4});
+  area->transform()->SetLocalScale({2, 1, 1});
+  const bg::Bounds b = area->GetComponent<Collider>()->bounds();
+  EXPECT_NEAR(glm::distance(b.min, glm::vec3(2, 0, -4)), 0.0f, 1e-3f);
+  EXPECT_NEAR(glm::distance(b.max, glm::vec3(6, 2, 0)), 0.0f, 1e-3f);
+  EXPECT_TRUE(b.Contains({5, 1, -1}));
+  area->transform()->SetPosition({0, 1, 0});
+  EXPECT_NEAR(area->GetComponent<Collider>()->bounds().center().x, 0.0f, 1e-3f);
+}
+
 TEST_F(PhysicsQueries, MaterialNameIsKeptEvenWhenUnknown) {
   auto* c = Box("crate", {0, 0, 0}, {1, 1, 1})->GetComponent<Collider>();
   c->material = "Dirt";

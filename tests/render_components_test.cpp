@@ -6,6 +6,8 @@
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/render/humanoid_builder.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/render/window.h"
 #include "platform/scene/world.h"
@@ -148,6 +150,36 @@ TEST_F(RenderComponents, TrailDropsPointsOlderThanItsTime) {
   bullet->SetActive(false);
   bullet->SetActive(true);
   EXPECT_TRUE(trail->points().empty()) << "a recycled bullet starts without a tail";
+}
+
+TEST_F(RenderComponents, SkinnedRendererRestsUntilPosedAndBendsOnlyTheLimb) {
+  const HumanoidMeshes h = BuildHumanoid({0.5f, 0.9f, false});
+  auto* r = GameObject::Create("survivor")->AddComponent<SkinnedMeshRenderer>();
+  r->mesh = h.body;
+  r->SetSkeleton(h.skeleton);
+  auto isIdentity = [](const glm::mat4& m) {
+    for (int c = 0; c < 4; ++c)
+      for (int k = 0; k < 4; ++k)
+        if (std::abs(m[c][k] - (c == k ? 1.0f : 0.0f)) > 1e-4f) return false;
+    return true;
+  };
+  for (const glm::mat4& m : r->palette()) EXPECT_TRUE(isIdentity(m)) << "the rest pose leaves the mesh as built";
+  Pose pose = r->skeleton().rest;
+  pose[int(HumanBone::RightUpperArm)].rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+  r->SetPose(pose);
+  EXPECT_FALSE(isIdentity(r->palette()[int(HumanBone::RightUpperArm)]));
+  EXPECT_FALSE(isIdentity(r->palette()[int(HumanBone::RightHand)])) << "children follow";
+  EXPECT_TRUE(isIdentity(r->palette()[int(HumanBone::LeftHand)]));
+  EXPECT_TRUE(isIdentity(r->palette()[int(HumanBone::Head)]));
+  // The raised arm's hand is now out to the side at shoulder height, and inside the culling box.
+  const int handBone = int(HumanBone::RightHand);
+  const glm::vec3 restHand = glm::vec3(glm::inverse(h.skeleton.inverseBind[handBone])[3]);
+  const glm::vec3 hand = glm::vec3(r->palette()[handBone] * glm::vec4(restHand, 1));
+  EXPECT_GT(hand.x, 0.5f);
+  const Bounds b = r->worldBounds();
+  EXPECT_GE(b.max.x, hand.x);
+  r->ClearPose();
+  EXPECT_TRUE(isIdentity(r->palette()[int(HumanBone::RightHand)]));
 }
 
 TEST_F(RenderComponents, CameraIsLeftHandedAndRaysGoThroughPixels) {

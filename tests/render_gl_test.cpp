@@ -15,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/color_adjustments.h"
 #include "platform/render/dissolve_controller.h"
+#include "platform/render/gl_device.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
@@ -187,8 +188,8 @@ TEST_F(RenderGL, DissolvedClothingShowsWhatIsUnderIt) {
   MeshRenderer* coat = Put(MeshBuilder::Box({1.4f, 1.4f, 0.05f}), cloth, {0, 0, -0.6f});
   auto* d = GameObject::Create("Scanner")->AddComponent<DissolveController>();
   d->AddMaterial(coat->gameObject());
-  auto centre = [&] { return cam->RenderToImage(64, 64).at(32, 32); };
-  const uint8_t* whole = centre();
+  const Image wholeImage = cam->RenderToImage(64, 64);
+  const uint8_t* whole = wholeImage.at(32, 32);
   EXPECT_GT(whole[2], 200);
   EXPECT_LT(whole[0], 30);
   d->SetAmount(1.0f);
@@ -228,6 +229,39 @@ TEST_F(RenderGL, RevealMarkShowsOnlyInsideTheLightRadius) {
   EXPECT_LT(lit[1], 40) << "violet";
   const uint8_t* dark = pixel({1.2f, 0, 0});
   EXPECT_LT(dark[0] + dark[1] + dark[2], 10) << "outside the radius the mark is invisible";
+}
+
+TEST_F(RenderGL, EveryShaderVariantBuildsForDesktopAndForPhones) {
+  std::string error;
+  EXPECT_TRUE(CheckAllShaders(false, error)) << error;
+  // GLSL ES 3.00 needs a driver with ES 3 compatibility (Mesa has it); the phone dialect is
+  // checked wherever that is so.
+  const char* ext = nullptr;
+  bool es3 = false;
+  GLint n = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+  for (GLint i = 0; i < n && !es3; ++i)
+    if ((ext = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)))))
+      es3 = std::string(ext) == "GL_ARB_ES3_compatibility";
+  if (!es3) GTEST_SKIP() << "no GL_ARB_ES3_compatibility to check GLSL ES 3.00 with";
+  EXPECT_TRUE(CheckAllShaders(true, error)) << error;
+}
+
+TEST_F(RenderGL, EventsReachListenersAndClosingTheWindowQuits) {
+  std::vector<Uint32> seen;
+  Window::Current()->AddEventListener([&](const SDL_Event& e) { seen.push_back(e.type); });
+  SDL_Event e{};
+  e.type = SDL_USEREVENT;
+  SDL_PushEvent(&e);
+  EXPECT_TRUE(m_app->Step());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), Uint32(SDL_USEREVENT)), seen.end());
+  e = {};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  e.window.windowID = SDL_GetWindowID(Window::Current()->sdl());
+  SDL_PushEvent(&e);
+  EXPECT_FALSE(m_app->Step()) << "the close button ends the run";
+  EXPECT_EQ(m_app->exitCode(), 0);
 }
 
 class RenderGLScreenshot : public RenderGL {

@@ -208,6 +208,13 @@ int main(int argc, char** argv) {
   for (const auto& entry : fs::directory_iterator(o.out, ec)) {
     if (owned && entry.path().extension() == ".wav" && !names.count(entry.path().stem().string())) fs::remove(entry.path(), ec);
   }
+  // Speech of lines that changed or went away is not needed any more.
+  if (!o.cache.empty() && !espeak.program.empty()) {
+    std::set<std::string> keep;
+    for (const auto& vj : plan.jobs) keep.insert(sfx::CacheFileName(vj, espeak));
+    for (const auto& entry : fs::directory_iterator(o.cache, ec))
+      if (entry.path().extension() == ".wav" && !keep.count(entry.path().filename().string())) fs::remove(entry.path(), ec);
+  }
   std::printf("bg_sfxgen: %zu clips (%zu voices) in %s\n", jobs.size(), plan.jobs.size(), o.out.c_str());
   return failed ? 1 : 0;
 }

@@ -298,12 +298,12 @@ Buffer ZombieVoice(const Params& p) {
     const size_t k = std::min(path.size() - 2, static_cast<size_t>(pos));
     const auto f = LerpFormants(path[k], path[k + 1], Smooth(pos - k));
     double pitch;
-    if (scream) pitch = f0 * (0.75 + 0.45 * Smooth(u / 0.15) - 0.3 * Smooth((u - 0.5) / 0.5));
+    if (scream) pitch = f0 * (0.7 + 0.55 * Smooth(u / 0.2) - 0.45 * Smooth((u - 0.45) / 0.55));
     else pitch = f0 * (1.0 + 0.2 * std::sin(2 * kPi * u * 1.3 + 1) - 0.15 * u);
-    pitch *= 1.0 + 0.04 * wobble.Sine(lfoHz, r);
+    pitch *= 1.0 + (scream ? 0.06 : 0.04) * wobble.Sine(lfoHz, r);
     const double x = rng.Gauss();
-    double v = tract.Process(src.Next(pitch, r, scream ? 0.7 : 0.95, 0.0) + (scream ? 0.5 : 0.35) * x, f, r);
-    v += (scream ? 0.35 : 0.2) * rasp.Band(x, scream ? 2800 : 1400, 1.0, r) * (0.5 + 0.5 * std::sin(2 * kPi * pitch * 0.5 * t));
+    double v = tract.Process(src.Next(pitch, r, scream ? 0.7 : 0.9, 0.0) + (scream ? 0.5 : 0.2) * x, f, r);
+    v += (scream ? 0.35 : 0.12) * rasp.Band(x, scream ? 2800 : 1400, 1.0, r) * (0.5 + 0.5 * std::sin(2 * kPi * pitch * 0.5 * t));
     double env;
     if (scream) env = Smooth(t / 0.06) * Smooth((dur - t) / 0.35);
     else env = Smooth(t / 0.2) * Smooth((dur - t) / 0.4) * (0.65 + 0.35 * std::sin(kPi * std::fmod(u / phrase, 1.0)));

@@ -146,24 +146,27 @@ Buffer Lever(const Params& p) {
 }
 
 // A siren that rises and falls; its period is chosen so the loop closes on a whole cycle.
+// Made at twice the rate and filtered down, so the overdriven horn does not fold back as whistles.
 Buffer Siren(const Params& p) {
-  const int r = p.rate;
+  const int r = p.rate, r2 = 2 * p.rate;
   const double period = p.Num("period", 2.0), cycles = p.Num("cycles", 2);
   const double lo = p.Num("low", 520), hi = p.Num("high", 1030);
   const double loop = period * cycles, pre = 1.0;
-  Buffer b(Len(pre + loop + 0.5, r));
+  Buffer b(Len(pre + loop + 0.5, r2));
   Osc saw, sq;
-  Svf horn, hp;
-  Reverb rv(r, 0.8, 0.3);
+  Svf horn, hp, lp;
   for (size_t i = 0; i < b.size(); ++i) {
-    const double t = static_cast<double>(i) / r - pre;
+    const double t = static_cast<double>(i) / r2 - pre;
     const double f = lo + (hi - lo) * (0.5 - 0.5 * std::cos(2 * kPi * t / period));
-    double v = 0.6 * saw.Saw(f, r) + 0.4 * sq.Square(f, r);
-    v = horn.Band(v, 1300, 1.1, r) + 0.3 * v;
+    double v = 0.6 * saw.Saw(f, r2) + 0.4 * sq.Square(f, r2);
+    v = horn.Band(v, 1300, 1.1, r2) + 0.3 * v;
     v = SoftClip(2.2 * v) * 0.6;
-    v = hp.High(v, 250, 0.7, r);
-    b[i] = static_cast<float>(v + 0.35 * rv.Process(v));
+    v = lp.Low(hp.High(v, 250, 0.7, r2), 6000, 0.7, r2);
+    b[i] = static_cast<float>(v);
   }
+  b = Resample(b, r2, r);
+  Reverb rv(r, 0.8, 0.3);
+  for (auto& x : b) x = static_cast<float>(x + 0.35 * rv.Process(x));
   Buffer body(b.begin() + Len(pre, r), b.end());
   return CrossfadeLoop(body, Len(loop, r), Len(0.2, r));
 }
@@ -190,9 +193,9 @@ Buffer Helicopter(const Params& p) {
     if (blade.wrapped()) slapEnv = 1.0;
     slapEnv *= std::exp(-1.0 / (0.018 * r));
     const double n = rng.Bipolar();
-    double v = 1.2 * slapEnv * slapF.Low(n, 700 + 900 * near, 0.8, r);
-    v += 0.9 * slapEnv * std::sin(2 * kPi * 70 * doppler * t);
-    v += 0.25 * engine.Band(n, 320, 0.6, r);
+    double v = 1.9 * slapEnv * slapF.Low(n, 700 + 900 * near, 0.8, r);
+    v += 1.2 * slapEnv * std::sin(2 * kPi * 70 * doppler * t);
+    v += 0.12 * engine.Band(n, 320, 0.6, r);
     v += 0.06 * near * turbine.Sine(1450 * doppler, r);
     v += 0.12 * tailF.Band(tail.Saw(58 * 4 * doppler, r), 450, 1.0, r);
     v += 0.1 * air.Band(n, 1800, 0.5, r) * near;
@@ -304,7 +307,7 @@ Buffer SlidingDoor(const Params& p) {
   const double dur = p.Num("seconds", 1.3);
   const bool closing = p.Num("closing", 0) > 0;
   Buffer b(Len(dur + 0.5, r));
-  Svf roll, squeal;
+  Svf roll, squeal, rumbleF;
   Osc rumble;
   const double slide = dur - 0.25;
   for (size_t i = 0; i < Len(slide, r); ++i) {
@@ -313,8 +316,8 @@ Buffer SlidingDoor(const Params& p) {
     const double env = Smooth(u / 0.15) * Smooth((1 - u) / 0.1);
     const double n = rng.Bipolar();
     double v = 0.9 * roll.Band(n, 180 + 60 * std::sin(2 * kPi * 9 * t), 1.5, r);
-    v += 0.4 * rumble.Saw(38 + 6 * u, r) * 0.3;
-    v += 0.08 * squeal.Band(n, 2300 + 200 * std::sin(2 * kPi * 0.7 * t), 25, r);
+    v += 0.3 * rumbleF.Low(rumble.Saw(38 + 6 * u, r), 260, 0.7, r);
+    v += 0.15 * squeal.Band(n, 2300 + 200 * std::sin(2 * kPi * 0.7 * t), 25, r);
     b[i] += static_cast<float>(v * env);
   }
   if (closing) {

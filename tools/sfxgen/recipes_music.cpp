@@ -157,13 +157,13 @@ Buffer Ambient(const Params& p) {
   Rng rng(p.seed);
   const double loop = p.Num("seconds", 30);
   Buffer b(Len(loop + 3, r));
-  Svf wind, whistle, hum;
+  Svf wind, whistle, hum, dark;
   Osc g1(0.1), g2(0.6), g3(0.3);
   for (size_t i = 0; i < b.size(); ++i) {
     const double t = static_cast<double>(i) / r;
     const double gust = 0.5 + 0.25 * g1.Sine(1 / 7.3, r) + 0.15 * g2.Sine(1 / 3.1, r) + 0.1 * g3.Sine(1 / 11.0, r);
     const double x = rng.Gauss();
-    double v = 0.6 * wind.Band(x, 300 + 350 * gust, 0.7, r) * (0.4 + 0.6 * gust);
+    double v = 0.6 * dark.Low(wind.Band(x, 300 + 350 * gust, 0.7, r), 900 + 900 * gust, 0.6, r) * (0.4 + 0.6 * gust);
     v += 0.05 * whistle.Band(x, 1300 + 500 * gust, 12, r) * gust * gust;
     v += 0.15 * hum.Low(x, 90, 0.7, r);
     (void)t;
@@ -172,8 +172,8 @@ Buffer Ambient(const Params& p) {
   // Far-off events go through a dark filter and a big space.
   Buffer far(b.size());
   for (double at : {p.Num("shot1", 6.2), p.Num("shot2", 6.75), p.Num("shot3", 19.4)}) {
-    AddTick(far, r, at, 600, 0.02, 0.9, rng);
-    AddTick(far, r, at, 180, 0.05, 0.9, rng);
+    AddTick(far, r, at, 900, 0.015, 1.2, rng);
+    AddTick(far, r, at, 250, 0.05, 1.0, rng);
   }
   for (double at : {p.Num("crow", 12.5), p.Num("crow", 12.5) + 0.45, p.Num("crow", 12.5) + 0.85}) {
     VoiceSource v(static_cast<uint64_t>(at * 1000));
@@ -189,7 +189,7 @@ Buffer Ambient(const Params& p) {
   AddMetalHit(far, r, p.Num("clank", 24.0), 380, 0.4, 0.5, rng);
   LowPass(far, 1200, r);
   AddReverb(far, r, 0.95, 0.6, 0.8, 0.0);
-  MixInto(b, far, 0, 0.5);
+  MixInto(b, far, 0, 2.0);
   return CrossfadeLoop(b, Len(loop, r), Len(2.0, r));
 }
 

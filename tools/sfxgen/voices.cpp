@@ -147,6 +147,21 @@ void RadioFilter(Buffer& b, const Speaker& s, int rate, uint64_t seed) {
   b = std::move(out);
 }
 
+// Evens out loud and quiet syllables (3:1 above -24 dB of the line's peak), so every line is as
+// easy to follow on a phone speaker.
+void Level(Buffer& b, int rate) {
+  const double peak = Peak(b);
+  if (peak < 1e-6) return;
+  const double threshold = peak * 0.063;
+  const double att = std::exp(-1.0 / (0.001 * rate)), rel = std::exp(-1.0 / (0.12 * rate));
+  double env = 0;
+  for (auto& x : b) {
+    const double a = std::abs(x);
+    env = a > env ? att * env + (1 - att) * a : rel * env + (1 - rel) * a;
+    if (env > threshold) x = static_cast<float>(x * std::pow(env / threshold, 1.0 / 3.0 - 1.0));
+  }
+}
+
 }  // namespace
 
 bool ReadStringTable(const std::string& path, const std::string& language, std::map<std::string, std::string>& out,
@@ -202,6 +217,7 @@ bool PlanVoices(const nlohmann::json& voices, const std::map<std::string, std::s
     sp.pitch = s.value("pitch", 50);
     sp.speed = s.value("speed", 160);
     sp.amplitude = s.value("amplitude", 120);
+    sp.room = s.value("room", 0.0);
     if (s.contains("radio") && s["radio"].is_object()) {
       const auto& r = s["radio"];
       sp.radio = true;
@@ -230,6 +246,7 @@ bool PlanVoices(const nlohmann::json& voices, const std::map<std::string, std::s
   };
   plan.jobs.clear();
   if (!voices.contains("lines")) return true;
+  std::vector<std::string> untold;  // keys the table has no text for yet
   for (const auto& line : voices["lines"]) {
     const std::string key = line.value("key", "");
     const std::string by = line.value("by", "");
@@ -239,7 +256,7 @@ bool PlanVoices(const nlohmann::json& voices, const std::map<std::string, std::s
     }
     auto it = table.find(key);
     if (it == table.end() || SpeakableText(it->second).empty()) {
-      plan.warnings.push_back("voice line " + key + " has no text in the string table; skipped");
+      untold.push_back(key);
       continue;
     }
     std::vector<std::string> who = groups.count(by) ? groups[by] : std::vector<std::string>{by};
@@ -251,6 +268,12 @@ bool PlanVoices(const nlohmann::json& voices, const std::map<std::string, std::s
       }
       plan.jobs.push_back({key + s->suffix, SpeakableText(it->second), s});
     }
+  }
+  if (!untold.empty()) {
+    std::string list;
+    for (size_t i = 0; i < untold.size() && i < 4; ++i) list += (i ? ", " : "") + untold[i];
+    if (untold.size() > 4) list += ", ...";
+    plan.warnings.push_back(std::to_string(untold.size()) + " voice line(s) have no text in the string table yet and were skipped: " + list);
   }
   return true;
 }
@@ -280,6 +303,15 @@ Espeak FindEspeak(const std::string& explicitProgram, const std::string& cacheDi
   return e;
 }
 
+std::string CacheFileName(const VoiceJob& job, const Espeak& espeak) {
+  const Speaker& s = *job.speaker;
+  const std::string args = s.voice + "|" + std::to_string(s.pitch) + "|" + std::to_string(s.speed) + "|" +
+                           std::to_string(s.amplitude) + "|" + espeak.versionTag + "|" + job.text;
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(args)));
+  return std::string(hash) + ".wav";
+}
+
 Buffer RenderVoice(const VoiceJob& job, const Espeak& espeak, int rate, double peakDb, const std::string& tmpDir,
                    std::string& warning) {
   const Speaker& s = *job.speaker;
@@ -289,11 +321,7 @@ Buffer RenderVoice(const VoiceJob& job, const Espeak& espeak, int rate, double p
   };
   if (espeak.program.empty()) return placeholder();
 
-  const std::string args = s.voice + "|" + std::to_string(s.pitch) + "|" + std::to_string(s.speed) + "|" +
-                           std::to_string(s.amplitude) + "|" + espeak.versionTag + "|" + job.text;
-  char hash[32];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(args)));
-  const std::string cached = espeak.cacheDir.empty() ? "" : espeak.cacheDir + "/" + hash + ".wav";
+  const std::string cached = espeak.cacheDir.empty() ? "" : espeak.cacheDir + "/" + CacheFileName(job, espeak);
   std::error_code ec;
   std::string wav = cached;
   if (cached.empty() || !fs::exists(cached, ec)) {
@@ -332,6 +360,12 @@ Buffer RenderVoice(const VoiceJob& job, const Espeak& espeak, int rate, double p
   b = Resample(b, from, rate);
   b = TrimSilence(b, rate, 0.004, 0.04);
   HighPass(b, 70, rate);
+  Level(b, rate);
+  if (s.room > 0) {
+    Reverb room(rate, 0.25, 0.6);
+    b.resize(b.size() + static_cast<size_t>(0.25 * rate), 0.0f);
+    for (auto& x : b) x = static_cast<float>(x + s.room * room.Process(x));
+  }
   if (s.radio) RadioFilter(b, s, rate, Fnv1a(job.clipName));
   FadeEdges(b, rate, 0.005, 0.02);
   Normalise(b, peakDb);

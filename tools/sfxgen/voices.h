@@ -23,6 +23,7 @@ std::string SpeakableText(const std::string& text);
 struct Speaker {
   std::string name, voice, suffix;
   int pitch = 50, speed = 160, amplitude = 120;
+  double room = 0;  // wet level of a small outdoor room around the voice
   bool radio = false;
   double radioLow = 300, radioHigh = 3000, radioDrive = 2.0, radioStatic = 0.015;
 };
@@ -51,6 +52,9 @@ struct Espeak {
 };
 // Finds espeak-ng (an explicit path, or a search of PATH).
 Espeak FindEspeak(const std::string& explicitProgram, const std::string& cacheDir);
+
+// The cache file a job's raw speech is kept in (a hash of the voice settings and the text).
+std::string CacheFileName(const VoiceJob& job, const Espeak& espeak);
 
 // Speaks one line and returns the finished clip at `rate` (trimmed, processed, normalised).
 // With no espeak, or when espeak fails, returns silence as long as the line would take to say,

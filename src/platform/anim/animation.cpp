@@ -16,9 +16,10 @@ struct Registry {
   int passes = 0;
 };
 
+// Never destroyed: an animator that outlives static destruction may still unregister safely.
 Registry& R() {
-  static Registry r;
-  return r;
+  static Registry* r = new Registry;
+  return *r;
 }
 
 void Tidy() {

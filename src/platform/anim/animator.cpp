@@ -82,7 +82,6 @@ bool Animator::SetController(std::string_view name) {
   auto c = AnimatorControllers::Get(name);
   if (!c) {
     log::Error("Animator on '%s': no animator controller \"%s\"", this->name().c_str(), m_controllerName.c_str());
-    m_controllerMissingLogged = true;
   }
   SetController(std::move(c));
   return m_controller != nullptr;
@@ -249,7 +248,7 @@ bool Animator::Play(std::string_view state, float normalizedTime) {
     return false;
   }
   StartState(s, 0, std::max(0.0f, normalizedTime));
-  BuildPose();
+  if (!m_limp) BuildPose();  // a limp body keeps its pose and fades into the state when it recovers
   return true;
 }
 
@@ -293,6 +292,7 @@ void Animator::StartState(int state, float blend, double time) {
   if (previous.state >= 0) {
     m_current.clip.phase = previous.clip.phase - std::floor(previous.clip.phase);
     m_current.clip.speed = previous.clip.speed;
+    m_current.clip.speedRate = previous.clip.speedRate;
     m_current.clip.primed = previous.clip.primed;
     m_current.clip.seconds = previous.clip.seconds;
     const ClipDef& to = m_controller->clips[m_controller->states[state].clip];
@@ -474,6 +474,7 @@ void Animator::SetLimp(bool limp) {
   m_fade.active = true;
   m_fade.fromSnapshot = true;
   m_fade.snapshot = m_pose;
+  m_basePose = m_pose;  // a transition taken at once fades from the limp pose too
   m_fade.elapsed = 0;
   m_fade.duration = std::max(m_controller->limp.recoverBlend, 0.0f);
   if (m_fade.duration <= 0) m_fade.active = false;
@@ -542,8 +543,7 @@ void Animator::SetSkeleton(const Skeleton& skeleton) {
 
 int Animator::AddPoseSink(std::function<void(const Pose&)> sink) {
   const int id = m_nextSinkId++;
-  m_sinks.push_back({id, std::move(sink)});
-  m_pushedVersion = 0;
+  m_sinks.push_back({id, std::move(sink), 0});
   return id;
 }
 
@@ -556,12 +556,14 @@ void Animator::RefreshReceivers() {
   m_rescanCountdown = kRescanFrames;
   if (!gameObject()) return;
   std::vector<Receiver> found;
-  for (IPoseReceiver* r : gameObject()->GetComponentsInChildren<IPoseReceiver>(true))
-    if (auto* c = dynamic_cast<Component*>(r)) found.push_back({Ref<Component>(c), r});
-  const bool same = found.size() == m_receivers.size() &&
-                    std::equal(found.begin(), found.end(), m_receivers.begin(),
-                               [](const Receiver& a, const Receiver& b) { return a.receiver == b.receiver && a.owner; });
-  if (!same) m_pushedVersion = 0;  // a new receiver needs the pose even if it did not change
+  for (IPoseReceiver* r : gameObject()->GetComponentsInChildren<IPoseReceiver>(true)) {
+    auto* c = dynamic_cast<Component*>(r);
+    if (!c || c->destroyRequested()) continue;
+    uint64_t version = 0;  // a new receiver needs the pose even if it did not change
+    for (const Receiver& old : m_receivers)
+      if (old.receiver == r && old.owner) version = old.version;
+    found.push_back({Ref<Component>(c), r, version});
+  }
   m_receivers = std::move(found);
 }
 
@@ -569,12 +571,16 @@ void Animator::PushPose() {
   bool lost = false;
   for (const Receiver& r : m_receivers) lost |= !r.owner || r.owner->destroyRequested();
   if (!m_receiversScanned || lost || --m_rescanCountdown <= 0) RefreshReceivers();
-  if (m_poseVersion == m_pushedVersion) return;
-  m_pushedVersion = m_poseVersion;
-  for (const Receiver& r : m_receivers)
-    if (r.owner && !r.owner->destroyRequested()) r.receiver->SetPose(m_pose);
-  for (size_t i = 0; i < m_sinks.size(); ++i)
+  for (Receiver& r : m_receivers) {
+    if (r.version == m_poseVersion || !r.owner || r.owner->destroyRequested()) continue;
+    r.version = m_poseVersion;
+    r.receiver->SetPose(m_pose);
+  }
+  for (size_t i = 0; i < m_sinks.size(); ++i) {
+    if (m_sinks[i].version == m_poseVersion) continue;
+    m_sinks[i].version = m_poseVersion;
     if (m_sinks[i].fn) m_sinks[i].fn(m_pose);
+  }
 }
 
 }  // namespace bg

@@ -33,7 +33,8 @@ class Animator : public Component {
   Animator();
   ~Animator() override;
 
-  // Playback rate: 1 is normal, 0 freezes the animator (time, pose and events stop).
+  // Playback rate: 1 is normal, 0 (or below) freezes the animator: time, pose, events and pending
+  // triggers all wait.
   float speed = 1;
   // Every clip event, by name, before the receivers on the object get it.
   std::function<void(const std::string&)> onEvent;
@@ -131,18 +132,18 @@ class Animator : public Component {
   struct Receiver {
     Ref<Component> owner;
     IPoseReceiver* receiver;
+    uint64_t version;  // the pose version it has
   };
   struct Sink {
     int id;
     std::function<void(const Pose&)> fn;
+    uint64_t version;
   };
 
-  bool EnsureController() const;
   void ResetRuntime();
   int Lookup(std::string_view name, const char* use) const;
   void Mismatch(std::string_view name, const char* wanted) const;
   void WarnOnce(std::string_view name, const std::string& line) const;
-  bool Float(std::string_view name, float& out) const;
 
   void StartState(int state, float blend, double time = 0);
   bool CheckTransitions();
@@ -158,7 +159,6 @@ class Animator : public Component {
 
   std::string m_controllerName;
   mutable std::shared_ptr<const AnimatorController> m_controller;
-  mutable bool m_controllerMissingLogged = false;
   std::vector<Param> m_params;
   mutable std::unordered_set<std::string> m_warned;
 
@@ -178,7 +178,7 @@ class Animator : public Component {
 
   mutable std::array<glm::mat4, kHumanBoneCount> m_model{};
   mutable bool m_modelDirty = true;
-  uint64_t m_poseVersion = 1, m_pushedVersion = 0;
+  uint64_t m_poseVersion = 1;
 
   std::vector<Receiver> m_receivers;
   std::vector<Sink> m_sinks;

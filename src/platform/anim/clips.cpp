@@ -62,18 +62,20 @@ GaitTuning LerpGait(const GaitTuning& a, const GaitTuning& b, float t) {
 }
 
 // The gait at an eased speed: walk weight (0 standing .. 1 walking), run blend and the stride
-// amplitude, which grows with the square root of the walk weight so slow steps are short steps.
+// amplitude. Slow steps are short steps at the walking rhythm.
 struct GaitMix {
   float walk = 0, run = 0, amplitude = 0;
   GaitTuning gait;
 };
 
-GaitMix MixGait(const LocomotionTuning& t, float speed) {
+GaitMix MixGait(const LocomotionTuning& t, float speed, float variation) {
   GaitMix m;
   m.walk = Clamp01(speed / t.walkAt);
   m.run = Clamp01((speed - t.walkAt) / (t.runAt - t.walkAt));
-  m.amplitude = std::sqrt(m.walk);
+  m.amplitude = m.walk;
   m.gait = LerpGait(t.walk, t.run, m.run);
+  // Bodies differ in stride length; the step rate follows from it, so feet still keep pace.
+  m.gait.strideDeg *= 1 + t.strideJitter * (2 * variation - 1);
   return m;
 }
 
@@ -83,7 +85,7 @@ struct Leg {
 
 // One leg at gait phase p (0 heel strike, planted until the duty share, then swinging forward).
 // The thigh moves at an even rate while planted so the foot keeps pace with the ground.
-Leg LegAt(float p, const GaitTuning& g, float amplitude, float lift, float kneeBend, float drag) {
+Leg LegAt(float p, const GaitTuning& g, float amplitude, float lift, float kneeBend) {
   const float a = g.strideDeg * amplitude;
   const float duty = std::clamp(g.duty, 0.05f, 0.95f);
   Leg leg;
@@ -93,18 +95,43 @@ Leg LegAt(float p, const GaitTuning& g, float amplitude, float lift, float kneeB
     leg.knee = g.kneeStanceDeg * amplitude + kneeBend;
     leg.foot = g.toeOffDeg * amplitude * SmoothRange(0.7f, 1.0f, u);
   } else {
+    // The thigh is forward before the swing ends; the knee straightening lowers the foot onto the
+    // heel, so the foot does not skim the ground on the way.
     const float u = (p - duty) / (1 - duty);
-    leg.thigh = -a + 2 * a * Smooth(u);
+    leg.thigh = -a + 2 * a * Smooth(u / 0.8f);
     leg.knee = g.kneeStanceDeg * amplitude + kneeBend + g.kneeSwingDeg * amplitude * lift * std::sin(3.14159265f * u);
-    leg.foot = g.toeOffDeg * amplitude * (1 - SmoothRange(0.0f, 0.3f, u)) + drag * 25 * amplitude * std::sin(3.14159265f * u);
+    leg.foot = g.toeOffDeg * amplitude * (1 - SmoothRange(0.0f, 0.3f, u));
   }
   leg.thigh += kneeBend * 0.5f;  // a crouch pushes the knees forward over the feet
   return leg;
 }
 
-// How far below the hip joint the ankle hangs, and how far forward, for a leg pose.
-float LegDrop(const Leg& l, float upper, float lower) {
-  return upper * CosDeg(l.thigh) + lower * CosDeg(l.thigh - l.knee);
+float UpperLeg(const Skeleton& sk) { return glm::length(sk.rest[int(B::LeftLowerLeg)].position); }
+float LowerLeg(const Skeleton& sk) { return glm::length(sk.rest[int(B::LeftFoot)].position); }
+
+// Lowers or raises the hips so the lower foot stands exactly where it stands at rest. Runs last,
+// over the finished leg angles and pelvis roll, so every clip keeps its feet on the ground.
+void Ground(PoseBuilder& b, const Skeleton& sk) {
+  const float upper = UpperLeg(sk), lower = LowerLeg(sk);
+  const float roll = glm::radians(b[B::Hips].z);
+  float lowest = 1e9f, restLowest = 1e9f;
+  struct LegBones {
+    B thigh, shin, foot;
+  };
+  for (auto [thigh, shin, foot] : {LegBones{B::LeftUpperLeg, B::LeftLowerLeg, B::LeftFoot},
+                                   LegBones{B::RightUpperLeg, B::RightLowerLeg, B::RightFoot}}) {
+    const glm::vec3 joint = sk.rest[int(thigh)].position;
+    const float jointY = joint.x * std::sin(roll) + joint.y * std::cos(roll);
+    const float forward = -b[thigh].x, knee = b[shin].x, side = b[B::Hips].z + b[thigh].z;
+    // A foot pushing off stands on its toes: the ankle rises by the foot's length times the
+    // toe angle (the ball of the foot sits about a fifth of a leg ahead of the ankle).
+    const float toe = std::max(0.0f, b[foot].x - (forward - knee));
+    const float hang = CosDeg(side) * (upper * CosDeg(forward) + lower * CosDeg(forward - knee)) +
+                       0.19f * (upper + lower) * SinDeg(toe);
+    lowest = std::min(lowest, jointY - hang);
+    restLowest = std::min(restLowest, joint.y - upper - lower);
+  }
+  b.Offset(B::Hips).y += restLowest - lowest;
 }
 
 void PoseLeg(PoseBuilder& b, B thigh, B shin, B foot, const Leg& l) {
@@ -113,12 +140,10 @@ void PoseLeg(PoseBuilder& b, B thigh, B shin, B foot, const Leg& l) {
   b[foot].x += l.thigh - l.knee + l.foot;  // keeps the sole level through the step
 }
 
-float UpperLeg(const Skeleton& sk) { return glm::length(sk.rest[int(B::LeftLowerLeg)].position); }
-float LowerLeg(const Skeleton& sk) { return glm::length(sk.rest[int(B::LeftFoot)].position); }
 
 void SampleLocomotion(const LocomotionTuning& t, const ClipMemory& m, float speed, const ClipContext& ctx,
                       PoseBuilder& b) {
-  const GaitMix mix = MixGait(t, speed);
+  const GaitMix mix = MixGait(t, speed, ctx.variation);
   const GaitTuning& g = mix.gait;
   const float amp = mix.amplitude;
   const float still = 1 - mix.walk;
@@ -129,14 +154,12 @@ void SampleLocomotion(const LocomotionTuning& t, const ClipMemory& m, float spee
   const IdleTuning& id = t.idle;
 
   // Legs, with the hips lowered so the planted foot stays on the ground.
-  const Leg left = LegAt(phase, g, amp, 1.0f, pt.kneeBendDeg, 0.0f);
+  const Leg left = LegAt(phase, g, amp, 1.0f, pt.kneeBendDeg);
   const float pr = phase + 0.5f >= 1 ? phase - 0.5f : phase + 0.5f;
-  const Leg right = LegAt(pr, g, amp, 1.0f - pt.dragLeg, pt.kneeBendDeg, pt.dragLeg);
+  const Leg right = LegAt(pr, g, amp, 1.0f - pt.dragLeg, pt.kneeBendDeg);
   PoseLeg(b, B::LeftUpperLeg, B::LeftLowerLeg, B::LeftFoot, left);
   PoseLeg(b, B::RightUpperLeg, B::RightLowerLeg, B::RightFoot, right);
   const float upper = UpperLeg(ctx.skeleton), lower = LowerLeg(ctx.skeleton);
-  const float drop = upper + lower - std::max(LegDrop(left, upper, lower), LegDrop(right, upper, lower));
-  b.Offset(B::Hips).y -= drop;
 
   // Pelvis and spine: turn with the forward leg, drop on the swinging side, shift over the planted foot.
   b[B::Hips].y += g.pelvisYawDeg * amp * c1;
@@ -222,7 +245,7 @@ void ApplyBlowKey(PoseBuilder& b, const BlowKey& k, float w, float side) {
 }  // namespace
 
 float GaitCadence(const LocomotionTuning& t, float speed, const ClipContext& ctx) {
-  const GaitMix mix = MixGait(t, speed);
+  const GaitMix mix = MixGait(t, speed, ctx.variation);
   const float a = mix.gait.strideDeg * mix.amplitude;
   const float kneeStance = mix.gait.kneeStanceDeg * mix.amplitude + t.posture.kneeBendDeg;
   // The planted foot travels back this far relative to the hips over one stance.
@@ -230,9 +253,8 @@ float GaitCadence(const LocomotionTuning& t, float speed, const ClipContext& ctx
   const float worldReach = reach * std::max(ctx.bodyScale, 0.01f);
   if (worldReach < 1e-4f) return 0;
   const float groundSpeed = std::max(speed, 0.0f) * t.groundSpeedPerUnit;
-  const float jitter = 1 + t.cadenceJitter * (2 * ctx.variation - 1);
   // Planted for duty of a cycle while covering reach: cycles per second.
-  return groundSpeed * std::clamp(mix.gait.duty, 0.05f, 0.95f) / worldReach * jitter;
+  return groundSpeed * std::clamp(mix.gait.duty, 0.05f, 0.95f) / worldReach;
 }
 
 double AdvanceClip(const ClipDef& clip, ClipMemory& m, float speedValue, float dt, const ClipContext& ctx) {
@@ -241,13 +263,24 @@ double AdvanceClip(const ClipDef& clip, ClipMemory& m, float speedValue, float d
   const LocomotionTuning& t = clip.locomotion;
   if (!m.primed) {
     m.speed = speedValue;
+    m.speedRate = 0;
     m.primed = true;
   } else if (t.speedSmoothing > 0) {
-    m.speed += (speedValue - m.speed) * (1 - std::exp(-dt / t.speedSmoothing));
+    // A critically damped spring: a jump of the parameter starts and ends the change gently, and
+    // the exact solution stays stable for any frame step.
+    const float w = 2 / t.speedSmoothing;
+    const float x0 = m.speed - speedValue, v0 = m.speedRate;
+    const float k = v0 + w * x0, e = std::exp(-w * dt);
+    m.speed = speedValue + (x0 + k * dt) * e;
+    m.speedRate = (v0 - w * k * dt) * e;
   } else {
     m.speed = speedValue;
+    m.speedRate = 0;
   }
-  if (std::abs(m.speed) < 1e-4f && speedValue == 0) m.speed = 0;  // settle, so standing is exactly still
+  if (std::abs(speedValue - m.speed) < 1e-3f && std::abs(m.speedRate) < 1e-2f) {
+    m.speed = speedValue;  // settle, so standing is exactly still
+    m.speedRate = 0;
+  }
   const double cycles = double(GaitCadence(t, m.speed, ctx)) * dt;
   m.phase += cycles;
   return clip.kind == ClipKind::Blow ? dt / clip.blow.length : cycles;
@@ -274,6 +307,7 @@ void SampleClip(const ClipDef& clip, const ClipMemory& m, double u, int64_t pass
       ApplyBlowKey(b, bt.strike, 1 - SmoothRange(bt.strike.at, 1, t), side);
     }
   }
+  Ground(b, ctx.skeleton);
   b.Build(ctx.skeleton, out);
 }
 

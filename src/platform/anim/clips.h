@@ -2,6 +2,11 @@
 // The procedural clips: poses of the humanoid skeleton computed from time and parameters, with no
 // keyframe assets. Locomotion (idle, walk, run, and with a posture the zombie shamble), a blow laid
 // over a standing clip, the face layer, and the slack pose of a limp body.
+//
+// How the face bones move, for whoever weights a face mesh to them: the jaw and the eyelids turn
+// about their local X (positive opens the jaw and lowers the lid over the eye), the eyes turn about
+// Y (positive looks to the body's right) and X (negative looks up), the brows slide in the face's
+// plane (up with BrowVer, apart with BrowHor) and roll about Z.
 #include <cstdint>
 
 #include "platform/anim/controller.h"
@@ -14,6 +19,7 @@ struct ClipMemory {
   double phase = 0;    // gait cycles walked (Locomotion); a cycle is one step of each foot
   double seconds = 0;  // seconds spent in the state (idle oscillators)
   float speed = 0;     // the speed parameter eased towards its value
+  float speedRate = 0; // how fast the eased speed is changing
   bool primed = false; // speed starts at the parameter's value when the state is entered
 };
 

@@ -84,7 +84,7 @@ void ReadLocomotion(const Json& j, const std::string& where, LocomotionTuning& t
   r("runAt", t.runAt);
   r("groundSpeedPerUnit", t.groundSpeedPerUnit);
   r("speedSmoothing", t.speedSmoothing);
-  r("cadenceJitter", t.cadenceJitter);
+  r("strideJitter", t.strideJitter);
   auto part = [&](const char* key, auto& tuning) {
     r.Known(key);
     if (auto it = j.find(key); it != j.end()) ReadTuning(*it, where + "." + key, tuning, error);
@@ -373,10 +373,11 @@ int AnimatorController::StateIndex(std::string_view n) const {
 
 std::string AnimatorControllers::DefaultFile() { return std::string(BG_SOURCE_DIR) + "/content/anim/controllers.json"; }
 
-bool AnimatorControllers::LoadText(std::string_view text, std::string_view origin) {
-  Lib().triedDefault = true;
+namespace {
+
+// Reads a whole document; on a fault logs it and returns false, leaving out untouched.
+bool ParseDocument(std::string_view text, const std::string& from, ControllerMap& out) {
   const Json doc = Json::parse(text, nullptr, false);
-  const std::string from(origin);
   if (doc.is_discarded() || !doc.is_object()) {
     log::Error("animation content %s: not a JSON object", from.c_str());
     return false;
@@ -415,8 +416,27 @@ bool AnimatorControllers::LoadText(std::string_view text, std::string_view origi
     log::Error("animation content %s: %s", from.c_str(), error.c_str());
     return false;
   }
-  Lib().controllers = std::move(loaded);
+  out = std::move(loaded);
   return true;
+}
+
+}  // namespace
+
+bool AnimatorControllers::LoadText(std::string_view text, std::string_view origin) {
+  Lib().triedDefault = true;
+  return ParseDocument(text, std::string(origin), Lib().controllers);
+}
+
+std::shared_ptr<const AnimatorController> AnimatorControllers::FromText(std::string_view text, std::string_view controller,
+                                                                        std::string_view origin) {
+  ControllerMap parsed;
+  if (!ParseDocument(text, std::string(origin), parsed)) return nullptr;
+  auto it = parsed.find(controller);
+  if (it == parsed.end()) {
+    log::Error("animation content %s: no controller \"%s\"", std::string(origin).c_str(), std::string(controller).c_str());
+    return nullptr;
+  }
+  return it->second;
 }
 
 bool AnimatorControllers::LoadFile(const std::string& path) {

@@ -85,6 +85,9 @@ class AnimatorControllers {
   // logged, false is returned and the controllers loaded before stay.
   static bool LoadFile(const std::string& path);
   static bool LoadText(std::string_view text, std::string_view origin = "controllers");
+  // One controller of a document, read without touching the known ones (tools and tests).
+  static std::shared_ptr<const AnimatorController> FromText(std::string_view text, std::string_view controller,
+                                                            std::string_view origin = "text");
   static std::vector<std::string> Names();
   // The file Get loads on first use.
   static std::string DefaultFile();

@@ -86,7 +86,7 @@ struct PostureTuning {
   float lollRate = 0;
   float swayMetres = 0;         // slow side-to-side sway while standing
   float swayRate = 0;
-  float dragLeg = 0;            // 0..1: the right foot drags (no knee lift, toe down)
+  float dragLeg = 0;            // 0..1: the right foot drags (its knee hardly lifts)
   float dragRollDeg = 0;        // hips hitch over the dragging leg
 
   template <class V>
@@ -119,7 +119,7 @@ struct LocomotionTuning {
   float runAt = 2;                 // parameter value of a full run
   float groundSpeedPerUnit = 1.4f; // metres per second the body travels per unit of the parameter
   float speedSmoothing = 0.15f;    // time constant that eases sudden parameter jumps
-  float cadenceJitter = 0.05f;     // per-body spread of step rate, so a crowd does not march
+  float strideJitter = 0.05f;      // per-body spread of stride length, so a crowd does not march
   IdleTuning idle;
   GaitTuning walk;
   GaitTuning run;

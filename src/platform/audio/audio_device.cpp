@@ -27,9 +27,10 @@ struct DeviceState {
   bool toldOutOfSources = false;
 };
 
+// Never destroyed: clips held by static asset tables may be released after main returns.
 DeviceState& S() {
-  static DeviceState s;
-  return s;
+  static DeviceState* s = new DeviceState;
+  return *s;
 }
 
 }  // namespace

@@ -33,10 +33,21 @@ bool AudioSource::SetOutput(const std::string& groupName) {
   return true;
 }
 
+void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
+  if (clip == m_clip) return;
+  if (m_state != State::Stopped) {
+    m_state = State::Stopped;
+    m_time = 0;
+    m_delay = 0;
+    if (m_al) alSourceStop(m_al);
+  }
+  m_clip = std::move(clip);
+}
+
 void AudioSource::Awake() {}
 
 void AudioSource::OnEnable() {
-  if (playOnAwake && clip) Play();
+  if (playOnAwake && m_clip) Play();
 }
 
 void AudioSource::OnDisable() { Stop(); }
@@ -49,11 +60,12 @@ void AudioSource::Play() {
   if (!m_registered) AudioDevice::Register(this);
   m_registered = true;
   m_state = State::Playing;
+  m_paused = false;
   m_time = 0;
   m_delay = 0;
   m_fresh = true;
-  if (!clip) return;  // plays nothing, like an empty player
-  clip->LoadAudioData();
+  if (!m_clip) return;  // plays nothing, like an empty player
+  m_clip->LoadAudioData();
   StartAl();
 }
 
@@ -68,27 +80,36 @@ void AudioSource::PlayDelayed(float delay) {
 }
 
 void AudioSource::StartAl() {
-  if (!clip || !AudioDevice::isOpen()) return;
+  if (!m_clip || !AudioDevice::isOpen()) return;
   if (!m_al) m_al = AudioDevice::NewAlSource();
   if (!m_al) return;
   alSourceStop(m_al);
-  alSourcei(m_al, AL_BUFFER, static_cast<ALint>(clip->alBuffer()));
+  alSourcei(m_al, AL_BUFFER, static_cast<ALint>(m_clip->alBuffer()));
   alSourcei(m_al, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
   alSourcef(m_al, AL_PITCH, std::clamp(pitch, 0.01f, 4.0f));
-  alSourcef(m_al, AL_SEC_OFFSET, std::clamp(static_cast<float>(m_time), 0.0f, clip->length()));
+  alSourcef(m_al, AL_SEC_OFFSET, std::clamp(static_cast<float>(m_time), 0.0f, m_clip->length()));
   PushToAl(m_al, ComputeGain(AudioDevice::CurrentListener(), output ? output->EffectiveGain() : 1.0f),
            AudioDevice::CurrentListener());
   alSourcePlay(m_al);
 }
 
 void AudioSource::Pause() {
-  if (m_state != State::Playing && m_state != State::Delayed) return;
-  m_pausedFrom = m_state;
-  m_state = State::Paused;
-  if (m_al) alSourcePause(m_al);
+  if (m_paused) return;
+  m_paused = true;
+  if (m_state == State::Playing || m_state == State::Delayed) {
+    m_pausedFrom = m_state;
+    m_state = State::Paused;
+    if (m_al) alSourcePause(m_al);
+  }
+  for (auto& shot : m_oneShots)
+    if (shot.al) alSourcePause(shot.al);
 }
 
 void AudioSource::UnPause() {
+  if (!m_paused) return;
+  m_paused = false;
+  for (auto& shot : m_oneShots)
+    if (shot.al) alSourcePlay(shot.al);
   if (m_state != State::Paused) return;
   m_state = m_pausedFrom;
   if (m_state == State::Playing) StartAl();  // resumes at the logical position
@@ -96,6 +117,7 @@ void AudioSource::UnPause() {
 
 void AudioSource::Stop() {
   m_state = State::Stopped;
+  m_paused = false;
   m_time = 0;
   m_delay = 0;
   if (m_al) alSourceStop(m_al);
@@ -122,18 +144,18 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
       alSourcef(shot.al, AL_PITCH, std::clamp(pitch, 0.01f, 4.0f));
       const ListenerPose ears = AudioDevice::CurrentListener();
       PushToAl(shot.al, ComputeGain(ears, output ? output->EffectiveGain() : 1.0f) * volumeScale, ears);
-      alSourcePlay(shot.al);
+      if (!m_paused) alSourcePlay(shot.al);  // a paused source starts it on UnPause
     }
   }
   m_oneShots.push_back(std::move(shot));
 }
 
 bool AudioSource::isPlaying() const {
-  return (m_state == State::Playing && clip) || m_state == State::Delayed || !m_oneShots.empty();
+  return (m_state == State::Playing && m_clip) || m_state == State::Delayed || (!m_oneShots.empty() && !m_paused);
 }
 
 void AudioSource::SetTime(float seconds) {
-  const float len = clip ? clip->length() : 0.0f;
+  const float len = m_clip ? m_clip->length() : 0.0f;
   m_time = std::clamp(seconds, 0.0f, len);
   if (m_al && m_state == State::Playing) alSourcef(m_al, AL_SEC_OFFSET, static_cast<float>(m_time));
 }
@@ -152,6 +174,7 @@ float AudioSource::ComputeGain(const ListenerPose& ears, float groupGain) const 
 
 void AudioSource::PushToAl(unsigned al, float gain, const ListenerPose& ears) const {
   alSourcef(al, AL_GAIN, gain);
+  alSourcef(al, AL_PITCH, std::clamp(pitch, 0.01f, 4.0f));
   glm::vec3 rel(0.0f);
   const float blend = std::clamp(spatialBlend, 0.0f, 1.0f);
   if (blend > 0.0f && transform()) rel = glm::inverse(ears.rotation) * (transform()->position() - ears.position) * blend;
@@ -165,23 +188,29 @@ void AudioSource::AdvanceAudio(float dt, const ListenerPose& ears) {
   m_gain = ComputeGain(ears, groupGain);
 
   if (m_state == State::Delayed) {
-    m_delay -= dt;
-    if (m_delay <= 0) {
-      m_state = State::Playing;
-      m_fresh = true;
-      if (clip) StartAl();
+    if (m_fresh) {
+      m_fresh = false;  // like Play: the wait starts counting after the frame it was asked in
+    } else {
+      m_delay -= static_cast<double>(dt);
+      if (m_delay <= 1e-6) {
+        // The clip started part-way through this frame: it is already that far in.
+        m_state = State::Playing;
+        m_time = std::max(0.0, -m_delay);
+        m_delay = 0;
+        if (m_clip) StartAl();
+      }
     }
-  } else if (m_state == State::Playing && clip) {
+  } else if (m_state == State::Playing && m_clip) {
     if (m_fresh) {
       m_fresh = false;  // the frame it started in does not count: it began at the end of it
     } else {
       m_time += static_cast<double>(dt) * rate;
-      const double len = clip->length();
+      const double len = m_clip->length();
       if (len <= 0) {
         Stop();
-      } else if (m_time >= len - HalfSample(*clip)) {
+      } else if (m_time >= len - HalfSample(*m_clip)) {
         if (loop) {
-          m_time = std::fmod(m_time + HalfSample(*clip), len) - HalfSample(*clip);
+          m_time = std::fmod(m_time + HalfSample(*m_clip), len) - HalfSample(*m_clip);
           m_time = std::max(m_time, 0.0);
         } else {
           m_state = State::Stopped;
@@ -191,8 +220,12 @@ void AudioSource::AdvanceAudio(float dt, const ListenerPose& ears) {
       }
     }
   }
-  if (m_al && m_state == State::Playing) PushToAl(m_al, m_gain, ears);
+  if (m_al && m_state == State::Playing) {
+    alSourcei(m_al, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    PushToAl(m_al, m_gain, ears);
+  }
 
+  if (m_paused) return;
   for (auto& shot : m_oneShots) {
     if (shot.fresh) {
       shot.fresh = false;

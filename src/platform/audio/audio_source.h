@@ -18,7 +18,9 @@ class AudioSource : public Component {
  public:
   ~AudioSource() override;
 
-  std::shared_ptr<AudioClip> clip;
+  const std::shared_ptr<AudioClip>& clip() const { return m_clip; }
+  // Changing the clip stops what the source plays (one-shots go on); the same clip changes nothing.
+  void SetClip(std::shared_ptr<AudioClip> clip);
   std::shared_ptr<AudioMixerGroup> output;  // null plays straight into the master group
   bool loop = false;
   bool playOnAwake = false;  // starts the clip each time the object becomes active
@@ -38,6 +40,7 @@ class AudioSource : public Component {
   void Play();
   // Starts the clip after a delay in seconds of audio time.
   void PlayDelayed(float delay);
+  // Pause holds the clip and every one-shot where they are; UnPause carries on from there.
   void Pause();
   void UnPause();
   // Stops the clip and every one-shot; the position goes back to 0.
@@ -47,7 +50,7 @@ class AudioSource : public Component {
 
   // The clip or a one-shot is sounding (false while paused).
   bool isPlaying() const;
-  bool isPaused() const { return m_state == State::Paused; }
+  bool isPaused() const { return m_paused; }
   // Position in the clip in seconds.
   float time() const { return static_cast<float>(m_time); }
   void SetTime(float seconds);
@@ -55,6 +58,10 @@ class AudioSource : public Component {
   // The gain the source had at the last audio step: volume, group and roll-off together.
   float currentGain() const { return m_gain; }
 
+  // Scene files: "clip" and "output" by name, "loop", "playOnAwake", "mute", "volume", "pitch",
+  // "spatialBlend", "minDistance", "maxDistance", "rolloffMode" ("Logarithmic", "Linear",
+  // "Custom") and "customRolloff" ({"keys": [{"time": 0, "value": 1}, ...]}).
+  void VisitFields(FieldVisitor& v) override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -77,11 +84,13 @@ class AudioSource : public Component {
   void PushToAl(unsigned al, float gain, const ListenerPose& ears) const;
   void StartAl();
 
+  std::shared_ptr<AudioClip> m_clip;
   State m_state = State::Stopped;
   State m_pausedFrom = State::Stopped;
   double m_time = 0;  // double: thousands of small steps must still land on the clip's end
-  float m_delay = 0;
+  double m_delay = 0;
   bool m_fresh = false;
+  bool m_paused = false;  // also holds the one-shots
   float m_gain = 0;
   unsigned m_al = 0;
   std::vector<OneShot> m_oneShots;

@@ -13,6 +13,9 @@ RolloffCurve RolloffCurve::LinearFade() { return RolloffCurve({{0.0f, 1.0f}, {1.
 
 float RolloffCurve::Evaluate(float t) const {
   if (m_keys.empty()) return 1.0f;
+  if (!std::is_sorted(m_keys.begin(), m_keys.end(), [](const RolloffKey& a, const RolloffKey& b) { return a.time < b.time; })) {
+    return RolloffCurve(m_keys).Evaluate(t);  // keys straight from a file may come in any order
+  }
   if (std::isnan(t) || t <= m_keys.front().time) return m_keys.front().value;
   if (t >= m_keys.back().time) return m_keys.back().value;
   auto hi = std::upper_bound(m_keys.begin(), m_keys.end(), t, [](float v, const RolloffKey& k) { return v < k.time; });

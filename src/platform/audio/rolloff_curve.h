@@ -5,11 +5,14 @@
 
 namespace bg {
 
+class FieldVisitor;
+
 enum class AudioRolloffMode { Logarithmic = 0, Linear = 1, Custom = 2 };
 
 struct RolloffKey {
   float time = 0;   // distance / max distance, 0..1
   float value = 1;  // gain at that distance
+  void VisitFields(FieldVisitor& v);  // scene files: {"time": 0.5, "value": 0.3}
 };
 
 class RolloffCurve {
@@ -23,6 +26,7 @@ class RolloffCurve {
   // An empty curve is 1 everywhere.
   float Evaluate(float t) const;
   const std::vector<RolloffKey>& keys() const { return m_keys; }
+  void VisitFields(FieldVisitor& v);  // scene files: {"keys": [...]}, in any order
 
  private:
   std::vector<RolloffKey> m_keys;  // sorted by time

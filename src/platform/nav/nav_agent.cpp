@@ -15,10 +15,9 @@ BG_REGISTER_COMPONENT(NavAgent);
 
 namespace {
 
-const dtCrowdAgent* CrowdAgent(const NavAgent* a, int index) {
+const dtCrowdAgent* CrowdAgent(int index) {
   nav::NavState* s = nav::ExistingState();
   if (!s || !s->crowd || index < 0) return nullptr;
-  (void)a;
   return s->crowd->getAgent(index);
 }
 
@@ -46,8 +45,9 @@ void NavAgent::OnEnable() {
     s.agents.push_back(this);
   }
   m_state.warnedOffMesh = false;
-  // Joins where its Transform stands now, wherever it was moved while switched off.
-  nav::AddToCrowd(this);
+  // Joins the crowd at the next navigation update, where its Transform stands then (wherever it was
+  // moved while switched off). Not at once: during a scene swap the navmesh is still the old
+  // scene's until the new one is built.
 }
 
 void NavAgent::OnDisable() {
@@ -102,44 +102,35 @@ bool NavAgent::Warp(const glm::vec3& position) {
 }
 
 glm::vec3 NavAgent::velocity() const {
-  const dtCrowdAgent* ag = CrowdAgent(this, m_crowdIndex);
+  const dtCrowdAgent* ag = CrowdAgent(m_crowdIndex);
   return ag ? V(ag->vel) : glm::vec3(0.0f);
 }
 
 glm::vec3 NavAgent::desiredVelocity() const {
-  const dtCrowdAgent* ag = CrowdAgent(this, m_crowdIndex);
+  const dtCrowdAgent* ag = CrowdAgent(m_crowdIndex);
   return ag ? V(ag->dvel) : glm::vec3(0.0f);
 }
 
 glm::vec3 NavAgent::pathEndPosition() const {
   if (!m_hasDestination) return transform()->position();
   if (m_state.arrived) return m_state.pathEnd;
-  const dtCrowdAgent* ag = CrowdAgent(this, m_crowdIndex);
+  const dtCrowdAgent* ag = CrowdAgent(m_crowdIndex);
   if (ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID) return V(ag->corridor.getTarget());
   return m_destination;
 }
 
 float NavAgent::remainingDistance() const {
   if (!m_hasDestination) return 0.0f;
-  const dtCrowdAgent* ag = CrowdAgent(this, m_crowdIndex);
+  const dtCrowdAgent* ag = CrowdAgent(m_crowdIndex);
   if (!ag) return glm::distance(transform()->position(), m_destination);
   if (m_state.arrived || ag->targetState != DT_CROWDAGENT_TARGET_VALID)
     return glm::distance(V(ag->npos), m_state.arrived ? m_state.pathEnd : m_destination);
-  glm::vec3 p = V(ag->npos);
-  float d = 0;
-  for (int i = 0; i < ag->ncorners; ++i) {
-    const glm::vec3 c = V(&ag->cornerVerts[i * 3]);
-    d += glm::distance(p, c);
-    p = c;
-  }
-  if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
-    d += glm::distance(p, V(ag->corridor.getTarget()));
-  return d;
+  return nav::Remaining(ag);
 }
 
 bool NavAgent::pathPending() const {
   if (!m_hasDestination) return false;
-  const dtCrowdAgent* ag = CrowdAgent(this, m_crowdIndex);
+  const dtCrowdAgent* ag = CrowdAgent(m_crowdIndex);
   if (!ag) return true;  // waiting to join the crowd
   return ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
          ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
@@ -149,7 +140,7 @@ bool NavAgent::pathPending() const {
 NavPathStatus NavAgent::pathStatus() const {
   if (!m_hasDestination) return NavPathStatus::Invalid;
   if (m_state.arrived) return m_state.partial ? NavPathStatus::Partial : NavPathStatus::Complete;
-  const dtCrowdAgent* ag = CrowdAgent(this, m_crowdIndex);
+  const dtCrowdAgent* ag = CrowdAgent(m_crowdIndex);
   if (!ag || ag->targetState == DT_CROWDAGENT_TARGET_FAILED) return NavPathStatus::Invalid;
   return ag->partial ? NavPathStatus::Partial : NavPathStatus::Complete;
 }

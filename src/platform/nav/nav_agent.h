@@ -1,7 +1,8 @@
 #pragma once
 // Walks its object over the navmesh with the crowd: set a destination and it goes, steering along
 // the path, accelerating, turning toward where it moves and stopping within stoppingDistance.
-// Disabling it takes it out of the crowd; enabling puts it back where its Transform stands now.
+// Disabling it takes it out of the crowd; enabling puts it back, at the next navigation update,
+// where its Transform stands then.
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -54,15 +55,17 @@ class NavAgent : public Component {
   ~NavAgent() override;
 
   // Engine internal: the crowd slot and what the navigation loop keeps per agent.
+  static constexpr int kParamsKeySize = 5;
   struct State {
     int crowdIndex = -1;
     uint64_t syncedVersion = 0;
+    glm::vec3 placedAt{0.0f};  // where the loop last put the Transform
     bool registered = false;
     bool arrived = false;
     bool warnedOffMesh = false;
     bool partial = false;
     glm::vec3 pathEnd{0.0f};
-    float appliedKey[9] = {};
+    float appliedKey[kParamsKeySize] = {};
   };
   State& state() { return m_state; }
   int& crowdIndexRef() { return m_crowdIndex; }

@@ -16,6 +16,8 @@ namespace {
 
 // Closer than this to the end of its path an agent has arrived, even with a stopping distance of 0.
 constexpr float kArriveDistance = 0.05f;
+// A new destination closer than this to the old one moves the end of the path instead of replanning.
+constexpr float kSlideTargetDistance = 1.0f;
 // An agent that has stopped restarts its walk when pushed this much further than its stopping distance.
 constexpr float kResumeSlack = 0.25f;
 
@@ -47,32 +49,20 @@ dtCrowdAgentParams ParamsOf(const NavAgent* a, const NavSettings& s) {
   return p;
 }
 
-void ParamsKey(const NavAgent* a, const NavSettings& s, float out[9]) {
+void ParamsKey(const NavAgent* a, const NavSettings& s, float out[NavAgent::kParamsKeySize]) {
   const AgentShape shape = ScaledShape(a, s);
-  const float key[9] = {shape.radius, shape.height, a->speed, a->acceleration, a->obstacleAvoidance ? 1.0f : 0.0f,
-                        0, 0, 0, 0};
-  std::copy(key, key + 9, out);
+  const float key[NavAgent::kParamsKeySize] = {shape.radius, shape.height, a->speed, a->acceleration,
+                                               a->obstacleAvoidance ? 1.0f : 0.0f};
+  std::copy(key, key + NavAgent::kParamsKeySize, out);
 }
 
 glm::vec3 V(const float* p) { return glm::vec3(p[0], p[1], p[2]); }
-
-float Remaining(const dtCrowdAgent* ag) {
-  glm::vec3 p = V(ag->npos);
-  float d = 0;
-  for (int i = 0; i < ag->ncorners; ++i) {
-    const glm::vec3 c = V(&ag->cornerVerts[i * 3]);
-    d += glm::distance(p, c);
-    p = c;
-  }
-  if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
-    d += glm::distance(p, V(ag->corridor.getTarget()));
-  return d;
-}
 
 void PlaceTransform(NavAgent* a, const glm::vec3& onMesh) {
   Transform* t = a->transform();
   if (a->updatePosition) t->SetPosition(onMesh + glm::vec3(0, a->baseOffset, 0));
   a->state().syncedVersion = t->version();
+  a->state().placedAt = t->position();
 }
 
 void TurnToward(NavAgent* a, const glm::vec3& velocity, float dt) {
@@ -105,6 +95,19 @@ void Arrive(NavAgent* a, dtCrowdAgent* ag, bool snap) {
 }
 
 }  // namespace
+
+float Remaining(const dtCrowdAgent* ag) {
+  glm::vec3 p = V(ag->npos);
+  float d = 0;
+  for (int i = 0; i < ag->ncorners; ++i) {
+    const glm::vec3 c = V(&ag->cornerVerts[i * 3]);
+    d += glm::distance(p, c);
+    p = c;
+  }
+  if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+    d += glm::distance(p, V(ag->corridor.getTarget()));
+  return d;
+}
 
 void AddToCrowd(NavAgent* a) {
   NavState& s = State();
@@ -148,6 +151,21 @@ void RequestTarget(NavAgent* a) {
   glm::vec3 target;
   const glm::vec3 ext(s.settings.sampleExtent);
   if (!Nearest(a->destination(), ext, ref, target)) return;
+  // A target that only crept a little (a chased truck, set every frame) slides the end of the
+  // current path along instead of planning anew, so the full path is never thrown away half made.
+  dtCrowdAgent* ag = s.crowd->getEditableAgent(a->crowdIndexRef());
+  if (ag && !a->state().arrived && glm::distance(V(ag->targetPos), target) < kSlideTargetDistance) {
+    const unsigned char state = ag->targetState;
+    if (state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+        state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+      return;  // the path being planned ends close enough; it slides once it is there
+    if (state == DT_CROWDAGENT_TARGET_VALID && !ag->partial && ag->corridor.getPathCount() > 0 &&
+        ag->corridor.moveTargetPosition(&target.x, s.query, &s.filter)) {
+      dtVcopy(ag->targetPos, ag->corridor.getTarget());
+      ag->targetRef = ag->corridor.getLastPoly();
+      return;
+    }
+  }
   s.crowd->requestMoveTarget(a->crowdIndexRef(), ref, &target.x);
   a->state().arrived = false;
 }
@@ -164,17 +182,19 @@ void Navigation::Update(float dt) {
       nav::AddToCrowd(a);
       continue;
     }
-    // Game code placed the object: the agent goes there too.
-    if (a->transform()->version() != a->state().syncedVersion) {
+    // Game code placed the object: the agent goes there too. Only a new position counts: walks
+    // turn their bodies every frame.
+    if (a->transform()->version() != a->state().syncedVersion &&
+        glm::distance(a->transform()->position(), a->state().placedAt) > 1e-4f) {
       a->Warp(a->transform()->position() - glm::vec3(0, a->baseOffset, 0));
       continue;
     }
-    float key[9];
+    float key[NavAgent::kParamsKeySize];
     nav::ParamsKey(a, s.settings, key);
-    if (!std::equal(key, key + 9, a->state().appliedKey)) {
+    if (!std::equal(key, key + NavAgent::kParamsKeySize, a->state().appliedKey)) {
       const dtCrowdAgentParams params = nav::ParamsOf(a, s.settings);
       s.crowd->updateAgentParameters(a->crowdIndexRef(), &params);
-      std::copy(key, key + 9, a->state().appliedKey);
+      std::copy(key, key + NavAgent::kParamsKeySize, a->state().appliedKey);
     }
   }
 
@@ -200,6 +220,7 @@ void Navigation::Update(float dt) {
     if (a->updateRotation) {
       nav::TurnToward(a, nav::V(ag->vel), dt);
       st.syncedVersion = a->transform()->version();
+      st.placedAt = a->transform()->position();
     }
   }
 }

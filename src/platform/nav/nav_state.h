@@ -47,6 +47,8 @@ bool Nearest(const glm::vec3& p, const glm::vec3& halfExtents, dtPolyRef& ref, g
 void AddToCrowd(NavAgent* agent);
 void RemoveFromCrowd(NavAgent* agent);
 void RequestTarget(NavAgent* agent);
+// Distance along the agent's corridor to its end (corners it knows, then straight on).
+float Remaining(const dtCrowdAgent* agent);
 
 }  // namespace nav
 }  // namespace bg

@@ -131,7 +131,7 @@ NavGeometry Navigation::CollectSceneGeometry() {
       if (auto* box = dynamic_cast<BoxCollider*>(collider))
         g.AddBox(m, box->center, box->size);
       else if (auto* mesh = dynamic_cast<MeshCollider*>(collider))
-        g.AddMesh(m, mesh->positions(), mesh->indices());
+        g.AddMesh(glm::translate(m, mesh->center), mesh->positions(), mesh->indices());
     }
   }
   return g;
@@ -153,29 +153,26 @@ bool Navigation::BuildFrom(const NavGeometry& geometry) {
     s.cacheFolderSet = true;
     s.cacheFolder = nav::DefaultCacheFolder();
   }
-  std::optional<nav::NavData> data;
+  std::optional<nav::NavTiles> tiles;
   if (!geometry.empty()) {
-    data = nav::LoadCached(s.cacheFolder, info.key);
-    info.fromCache = data.has_value();
+    tiles = nav::LoadCached(s.cacheFolder, info.key);
+    info.fromCache = tiles.has_value();
   }
   dtNavMesh* mesh = nullptr;
   for (int attempt = 0; attempt < 2 && !mesh; ++attempt) {
-    if (!data && !geometry.empty()) {
+    if (!tiles && !geometry.empty()) {
       info.fromCache = false;
       const auto b0 = std::chrono::steady_clock::now();
-      data = nav::BuildNavData(geometry, s.settings);
+      tiles = nav::BuildNavTiles(geometry, s.settings);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - b0).count();
-      if (data && ms >= s.settings.cacheMinBuildMilliseconds)
-        info.wroteCache = nav::StoreCached(s.cacheFolder, info.key, *data);
+      if (tiles && ms >= s.settings.cacheMinBuildMilliseconds)
+        info.wroteCache = nav::StoreCached(s.cacheFolder, info.key, *tiles);
     }
-    if (!data) break;
-    mesh = dtAllocNavMesh();
-    if (!mesh || dtStatusFailed(mesh->init(data->data, data->size, DT_TILE_FREE_DATA))) {
-      // init did not take the data over
-      dtFree(data->data);
-      dtFreeNavMesh(mesh);
-      mesh = nullptr;
-      data.reset();
+    if (!tiles) break;
+    info.polygons = tiles->polygons;
+    mesh = tiles->CreateMesh();
+    tiles.reset();
+    if (!mesh) {
       if (!info.fromCache) break;
       log::Warn("navigation: the cached navmesh does not load; building it again");
     }
@@ -183,7 +180,11 @@ bool Navigation::BuildFrom(const NavGeometry& geometry) {
 
   s.FreeMesh();
   if (!mesh) {
-    log::Warn("navigation: no navmesh: nothing walkable in %zu triangles", geometry.triangles.size() / 3);
+    // A scene without walkable ground (start-up, menus) simply has no navmesh.
+    if (geometry.empty())
+      log::Debug("navigation: no navmesh sources in the scene");
+    else
+      log::Warn("navigation: no navmesh: nothing walkable in %zu triangles", geometry.triangles.size() / 3);
     s.info = info;
     return false;
   }
@@ -192,8 +193,6 @@ bool Navigation::BuildFrom(const NavGeometry& geometry) {
   s.query->init(mesh, nav::kQueryNodes);
   s.crowd = dtAllocCrowd();
   s.crowd->init(std::clamp(s.settings.maxAgents, 1, 4096), s.settings.maxAgentRadius, mesh);
-  const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh)->getTile(0);
-  info.polygons = tile && tile->header ? tile->header->polyCount : 0;
   info.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   s.info = info;
   log::Info("navigation: navmesh of %d polygons %s in %.0f ms", info.polygons, info.fromCache ? "loaded" : "built",
@@ -286,6 +285,7 @@ bool Navigation::LoadSettings(const std::string& path) {
   num("vertsPerPoly", n.vertsPerPoly);
   num("detailSampleDistance", n.detailSampleDistance);
   num("detailSampleMaxError", n.detailSampleMaxError);
+  num("tileSize", n.tileSize);
   num("maxAgents", n.maxAgents);
   num("maxAgentRadius", n.maxAgentRadius);
   num("cacheMinBuildMilliseconds", n.cacheMinBuildMilliseconds);

@@ -32,6 +32,7 @@ struct NavSettings {
   int vertsPerPoly = 6;
   float detailSampleDistance = 6.0f;
   float detailSampleMaxError = 1.0f;
+  int tileSize = 256;  // cells per navmesh tile side; tiles build in parallel
   uint32_t sourceLayers = 0xFFFFFFFFu;
   int maxAgents = 1024;
   float maxAgentRadius = 1.0f;

@@ -80,6 +80,28 @@ void MeshCollider::VisitFields(FieldVisitor& v) {
   ++m_meshVersion;  // the lists may have been replaced
 }
 
+Bounds Collider::bounds() {
+  Bounds b;
+  b.min = b.max = transform()->position();
+  PhysicsWorld* w = PhysicsWorld::Existing();
+  if (!w || !m_binding->registered) return b;
+  w->SyncForQuery();
+  btVector3 mn, mx;
+  if (m_binding->object) {
+    m_binding->object->getCollisionShape()->getAabb(m_binding->object->getWorldTransform(), mn, mx);
+  } else if (m_binding->shape) {
+    // Carried by a body: the shape sits at its centre offset from the body's pose.
+    Transform* t = transform();
+    const btTransform pose(ToBt(t->rotation()), ToBt(t->position() + t->rotation() * (center * t->lossyScale())));
+    m_binding->shape->getAabb(pose, mn, mx);
+  } else {
+    return b;
+  }
+  b.min = ToGlm(mn);
+  b.max = ToGlm(mx);
+  return b;
+}
+
 void Collider::OnEnable() { PhysicsWorld::Get().AddCollider(this); }
 
 void Collider::OnDisable() {

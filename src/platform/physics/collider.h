@@ -18,6 +18,14 @@ namespace bg {
 class Rigidbody;
 struct ColliderBinding;
 
+// An axis-aligned box in world space.
+struct Bounds {
+  glm::vec3 min{0.0f}, max{0.0f};
+  glm::vec3 center() const { return (min + max) * 0.5f; }
+  glm::vec3 size() const { return max - min; }
+  bool Contains(const glm::vec3& p) const { return glm::all(glm::greaterThanEqual(p, min)) && glm::all(glm::lessThanEqual(p, max)); }
+};
+
 class Collider : public Component {
  public:
   Collider();
@@ -31,6 +39,9 @@ class Collider : public Component {
 
   // The Rigidbody that moves this collider (on its object or a parent), if any.
   Rigidbody* attachedRigidbody() const;
+  // The world box around the shape as it stands now (empty at the object's position while the
+  // collider is switched off).
+  Bounds bounds();
 
   void VisitFields(FieldVisitor& v) override;
   void OnEnable() override;

@@ -3,10 +3,11 @@
 // Transforms in sync, reports triggers, and answers ray and overlap queries.
 // Everything works without an App: tests build objects, call Physics::Step(dt) and check.
 //
-// Trigger rule: an overlap between a trigger and another collider is reported when at least one of
-// the two moves by physics, that is belongs to a Rigidbody (kinematic ones included, on the object or
-// a parent) or is a CharacterController, and their layers collide. A trigger volume that walks with a
-// nav agent (a survivor's door sensor) therefore carries a kinematic Rigidbody.
+// Trigger rule: an overlap between a trigger and another collider is reported when their layers
+// collide and at least one of the two moves: it belongs to a Rigidbody (kinematic ones included, on
+// the object or a parent), is a CharacterController, or its Transform has moved since it was placed
+// (a survivor's door sensor walking with its nav agent). Scenery that never moves inside a trigger
+// is not reported.
 #include <cstdint>
 #include <limits>
 #include <span>

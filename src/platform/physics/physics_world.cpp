@@ -32,8 +32,11 @@ int LayerOfObject(const btCollisionObject* o) {
   return -1;
 }
 
-// Whether the collider is carried by physics motion, for the trigger rule.
-bool MovesByPhysics(Collider* c) { return c->isCharacterController() || c->attachedRigidbody() != nullptr; }
+// Whether the collider moves, for the trigger rule: a body or a character carries it, or its
+// Transform has moved it since it was placed (a survivor's door sensor walking with its agent).
+bool Moves(Collider* c) {
+  return c->binding().moved || c->isCharacterController() || c->attachedRigidbody() != nullptr;
+}
 
 struct ProxyCollector : btBroadphaseAabbCallback {
   std::vector<btCollisionObject*> found;
@@ -50,16 +53,29 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
   bool any = false;
   explicit TouchCollector(const btCollisionObject* o) : other(o) {}
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                           const btCollisionObjectWrapper* w1, int, int index1) override {
+                           const btCollisionObjectWrapper*, int, int index1) override {
     if (cp.getDistance() > 0) return 0;
     any = true;
-    const bool otherIsFirst = w0->getCollisionObject() == other;
-    const int child = otherIsFirst ? index0 : index1;
-    (void)w1;
+    const int child = w0->getCollisionObject() == other ? index0 : index1;
     if (std::find(children.begin(), children.end(), child) == children.end()) children.push_back(child);
     return 0;
   }
 };
+
+// Broadphase pairs only where the simulation needs them: layers that collide, and a moving body on
+// at least one side. Static and kinematic things never pair with each other (queries and triggers
+// find them through their own tests).
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    return !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
+  }
+};
+
+PairFilter g_pairFilter;
 
 }  // namespace
 
@@ -101,6 +117,7 @@ PhysicsWorld::PhysicsWorld() {
   m_world->setGravity(btVector3(0, -9.81f, 0));
   // Static colliders are refreshed by hand when their Transform moves, not every step.
   m_world->setForceUpdateAllAabbs(false);
+  m_world->getPairCache()->setOverlapFilterCallback(&g_pairFilter);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -236,6 +253,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
       return;
     }
     b.object = std::make_unique<btCollisionObject>();
+    b.moved = false;
     b.object->setCollisionShape(b.shape.get());
     b.object->setUserPointer(c);
     b.object->setUserIndex(kKindCollider);
@@ -261,7 +279,17 @@ void PhysicsWorld::SyncCollider(Collider* c) {
     return;
   }
   if (owner) return;
-  if (c->transform()->version() != b.syncedVersion) PlaceColliderObject(c);
+  if (c->transform()->version() != b.syncedVersion) {
+    PlaceColliderObject(c);
+    b.moved = true;
+    // A collider that moves (a door leaf, a walking zombie) wakes and shoves sleeping bodies it
+    // runs into, as a kinematic object does.
+    if (b.object->isStaticObject() && !c->isTrigger) {
+      b.object->setCollisionFlags((b.object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                  btCollisionObject::CF_KINEMATIC_OBJECT);
+      b.object->forceActivationState(DISABLE_DEACTIVATION);
+    }
+  }
   if (go->layer != b.layer || b.filterVersion != CollisionMatrix::version()) {
     m_world->removeCollisionObject(b.object.get());
     b.layer = go->layer;
@@ -317,6 +345,15 @@ void PhysicsWorld::ApplyBodyParams(Rigidbody* rb, bool force) {
       body->setMassProps(mass, inertia);
       body->forceActivationState(ACTIVE_TAG);
       body->setDeactivationTime(0);
+      if (b.kinematic) {
+        // Released from kinematic: start from rest where it stands, not with the speed Bullet
+        // derived from the last Transform jump.
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->setInterpolationWorldTransform(body->getWorldTransform());
+        b.prevPos = b.curPos = ToGlm(body->getWorldTransform().getOrigin());
+        b.prevRot = b.curRot = glm::normalize(ToGlm(body->getWorldTransform().getRotation()));
+      }
     }
     body->updateInertiaTensor();
     b.mass = rb->mass;
@@ -452,7 +489,10 @@ void PhysicsWorld::Step(float dt) {
   // Triggers and other own-object colliders riding on bodies that just moved.
   for (Collider* c : m_colliders) {
     ColliderBinding& b = c->binding();
-    if (b.object && c->transform()->version() != b.syncedVersion) PlaceColliderObject(c);
+    if (b.object && c->transform()->version() != b.syncedVersion) {
+      PlaceColliderObject(c);
+      b.moved = true;
+    }
   }
   UpdateTriggers();
 }
@@ -478,7 +518,7 @@ void PhysicsWorld::UpdateTriggers() {
     ColliderBinding& tb = trigger->binding();
     if (!trigger->isTrigger || !tb.object) continue;
     const int triggerLayer = trigger->gameObject()->layer;
-    const bool triggerMoves = MovesByPhysics(trigger);
+    const bool triggerMoves = Moves(trigger);
     btVector3 mn, mx;
     tb.object->getCollisionShape()->getAabb(tb.object->getWorldTransform(), mn, mx);
     proxies.found.clear();
@@ -490,7 +530,7 @@ void PhysicsWorld::UpdateTriggers() {
       if (!CollisionMatrix::Collides(triggerLayer, LayerOfObject(o))) continue;
       if (kind == kKindCollider) {
         auto* other = static_cast<Collider*>(o->getUserPointer());
-        if (!triggerMoves && !MovesByPhysics(other)) continue;
+        if (!triggerMoves && !Moves(other)) continue;
         TouchCollector touch(o);
         m_world->contactPairTest(tb.object.get(), o, touch);
         if (touch.any) now.emplace_back(std::min(trigger, other), std::max(trigger, other));

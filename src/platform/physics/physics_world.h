@@ -32,6 +32,7 @@ struct ColliderBinding {
   uint64_t filterVersion = 0;
   int layer = -1;
   bool registered = false;
+  bool moved = false;  // its Transform moved it after it was placed
 };
 
 struct RigidbodyBinding {

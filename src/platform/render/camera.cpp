@@ -6,10 +6,25 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/scene/gameobject.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 
 namespace bg {
+BG_ENUM_NAMES(CameraClear, "Sky", "SolidColor", "DepthOnly", "Nothing");
 BG_REGISTER_COMPONENT(Camera);
+
+void Camera::VisitFields(FieldVisitor& v) {
+  v.Field("fieldOfView", fieldOfView);
+  v.Field("nearClipPlane", nearClipPlane);
+  v.Field("farClipPlane", farClipPlane);
+  v.Field("orthographic", orthographic);
+  v.Field("orthographicSize", orthographicSize);
+  v.Field("clearFlags", clearFlags);
+  v.Field("backgroundColor", backgroundColor);
+  v.Field("cullingMask", cullingMask);
+  v.Field("depth", depth);
+  v.Field("rect", rect);
+}
 
 Camera* Camera::Main() {
   Camera* first = nullptr;

@@ -49,6 +49,7 @@ class Camera : public Component {
   // (rows from the top). Headless, or without a GPU, it returns a blank image of that size.
   Image RenderToImage(int width, int height);
 
+  void VisitFields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
 

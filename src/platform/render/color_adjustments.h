@@ -17,6 +17,7 @@ class ColorAdjustments : public Component {
   // left); the whole picture by default.
   glm::vec4 area{0, 0, 1, 1};
 
+  void VisitFields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
 };

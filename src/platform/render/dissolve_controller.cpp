@@ -4,11 +4,22 @@
 
 #include "platform/render/renderer_base.h"
 #include "platform/scene/gameobject.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/time/time.h"
 
 namespace bg {
+BG_ENUM_NAMES(DissolveState, "Disabled", "Enabled");
 BG_REGISTER_COMPONENT(DissolveController);
+
+void DissolveController::VisitFields(FieldVisitor& v) {
+  v.Field("speed", speed);
+  v.Field("enabledAmount", enabledAmount);
+  v.Field("edgeColor", edgeColor);
+  v.Field("edgeWidth", edgeWidth);
+  v.Field("noiseScale", noiseScale);
+  v.Field("state", m_state);
+}
 
 void DissolveController::SetAmount(float a) {
   m_amount = std::clamp(a, 0.0f, 1.0f);

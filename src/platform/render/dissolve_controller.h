@@ -36,6 +36,7 @@ class DissolveController : public Component {
   void RemoveMaterial(const MaterialPtr& material);
   size_t materialCount() const;
 
+  void VisitFields(FieldVisitor& v) override;
   void Update() override;
   void OnDestroy() override;
 

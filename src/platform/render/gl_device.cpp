@@ -163,7 +163,6 @@ class GLDevice final : public RenderDevice {
     m_white = Solid(255, 255, 255, 255, true);
     m_flatNormal = Solid(128, 128, 255, 255, false);
     m_clear = Solid(0, 0, 0, 0, true);
-    m_black = Solid(0, 0, 0, 255, true);
     // A shadow sampler needs a depth texture bound even when no light casts shadows.
     m_noShadow = MakeShadowMap(1);
     glBindFramebuffer(GL_FRAMEBUFFER, m_noShadow.fbo);
@@ -201,7 +200,6 @@ class GLDevice final : public RenderDevice {
     m_white.reset();
     m_flatNormal.reset();
     m_clear.reset();
-    m_black.reset();
     // Everything still holding names of this context is stale from now on.
     gpu::NewGeneration();
     m_generation = 0;
@@ -213,7 +211,6 @@ class GLDevice final : public RenderDevice {
   void RenderFrame() override {
     gpu::FlushDeletes();
     m_drawCalls = 0;
-    ++m_frame;
     Window* win = Window::Current();
     const int W = win ? win->drawableWidth() : 1280, H = win ? win->drawableHeight() : 720;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1143,16 +1140,74 @@ class GLDevice final : public RenderDevice {
   GLuint m_emptyVao = 0, m_instanceVbo = 0;
   size_t m_instanceCapacity = 0;
   GLuint m_lineVao = 0, m_lineVbo = 0, m_lineEbo = 0;
-  TexturePtr m_white, m_flatNormal, m_clear, m_black;
+  TexturePtr m_white, m_flatNormal, m_clear;
   std::vector<DrawItem> m_items;
   const Material* m_texMaterial = nullptr;
   uint64_t m_texVersion = 0;
-  uint64_t m_frame = 0, m_passStamp = 0;
+  uint64_t m_passStamp = 0;
   int m_drawCalls = 0, m_lastDrawCalls = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<RenderDevice> MakeGLDevice(Renderer& renderer) { return std::make_unique<GLDevice>(renderer); }
+
+bool CheckAllShaders(bool es300, std::string& error) {
+  const shaders::Dialect dialect = es300 ? shaders::Dialect::Es300 : shaders::Dialect::Desktop330;
+  auto build = [&](const char* vs, const char* fs, const std::vector<std::string>& defs, const std::string& what) {
+    const std::string head = shaders::Header(dialect, defs);
+    GLuint ids[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+    const std::string src[2] = {head + vs, head + fs};
+    bool ok = true;
+    for (int i = 0; i < 2 && ok; ++i) {
+      const char* p = src[i].c_str();
+      glShaderSource(ids[i], 1, &p, nullptr);
+      glCompileShader(ids[i]);
+      GLint status = 0;
+      glGetShaderiv(ids[i], GL_COMPILE_STATUS, &status);
+      if (!status) {
+        char info[2048];
+        glGetShaderInfoLog(ids[i], sizeof info, nullptr, info);
+        error = what + (i ? " (fragment): " : " (vertex): ") + info;
+        ok = false;
+      }
+    }
+    if (ok) {
+      const GLuint prog = glCreateProgram();
+      glAttachShader(prog, ids[0]);
+      glAttachShader(prog, ids[1]);
+      glLinkProgram(prog);
+      GLint status = 0;
+      glGetProgramiv(prog, GL_LINK_STATUS, &status);
+      if (!status) {
+        char info[2048];
+        glGetProgramInfoLog(prog, sizeof info, nullptr, info);
+        error = what + " (link): " + info;
+        ok = false;
+      }
+      glDeleteProgram(prog);
+    }
+    glDeleteShader(ids[0]);
+    glDeleteShader(ids[1]);
+    return ok;
+  };
+  if (!build(shaders::kFullscreenVertex, shaders::kSkyFragment, {}, "sky")) return false;
+  if (!build(shaders::kFullscreenVertex, shaders::kPostFragment, {}, "post")) return false;
+  // Every keyword alone on the lit and the unlit path, then everything at once.
+  std::vector<std::vector<std::string>> variants = {{}, {"LIT"}};
+  for (auto& [bit, name] : kDefines) {
+    variants.push_back({name});
+    variants.push_back({"LIT", name});
+  }
+  variants.push_back({"LIT", "NORMALMAP", "EMISSION", "DETAIL", "DISSOLVE", "SKINNED", "CUTOUT", "CULL_OFF"});
+  variants.push_back({"LIT", "INSTANCED", "NORMALMAP", "DETAIL"});
+  variants.push_back({"DEPTH_ONLY", "SKINNED", "DISSOLVE", "CUTOUT"});
+  for (const auto& defs : variants) {
+    std::string what = "surface";
+    for (const auto& d : defs) what += " " + d;
+    if (!build(shaders::kSurfaceVertex, shaders::kSurfaceFragment, defs, what)) return false;
+  }
+  return true;
+}
 
 }  // namespace bg

@@ -171,6 +171,7 @@ struct Figure {
 HumanoidMeshes BuildHumanoid(const HumanoidParams& params) {
   const Skeleton skeleton = Skeleton::Humanoid(params.height);
   HumanoidMeshes out;
+  out.skeleton = skeleton;
   const float s = params.height;
 
   {  // Body: the skin under the clothes.

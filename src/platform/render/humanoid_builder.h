@@ -31,6 +31,7 @@ struct HumanoidMeshes {
   enum HeadSub { HeadSkin = 0, HeadEyes = 1, HeadBrows = 2 };
   // Submeshes of the beard, one per piece: moustache, chin beard, goatee, sideburns.
   enum BeardSub { Moustache = 0, ChinBeard = 1, Goatee = 2, Sideburns = 3 };
+  Skeleton skeleton;   // the skeleton the pieces are bound to: give it to their SkinnedMeshRenderers
   MeshPtr body;        // torso, arms, hands, legs, feet: one skin submesh
   MeshPtr head;
   MeshPtr hairShort;

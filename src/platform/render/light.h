@@ -21,6 +21,7 @@ class Light : public Component {
   float shadowStrength = 0.85f;
   float shadowBias = 0.0015f;
 
+  void VisitFields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
 };

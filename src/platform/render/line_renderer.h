@@ -31,6 +31,7 @@ class LineRenderer : public Component {
   // The points in world space.
   std::vector<glm::vec3> WorldPositions() const;
 
+  void VisitFields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
 };

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/log/log.h"
@@ -187,6 +188,16 @@ void RegisterBuiltinMeshes() {
     m->name = n;
     Assets::Register<Mesh>(n, m);
   }
+  // A supply crate merged from three pieces, one submesh each: body, lid, strap.
+  const MeshPtr body = MeshBuilder::RoundedBox({0.7f, 0.5f, 0.5f}, 0.04f, 2);
+  const MeshPtr lid = MeshBuilder::Box({0.76f, 0.06f, 0.56f});
+  const MeshPtr strap = MeshBuilder::Cylinder(0.04f, 0.76f, 12);
+  const glm::mat4 lidAt = glm::translate(glm::mat4(1), glm::vec3(0, 0.28f, 0));
+  const glm::mat4 strapAt =
+      glm::rotate(glm::translate(glm::mat4(1), glm::vec3(0, 0.31f, 0)), glm::radians(90.0f), glm::vec3(0, 0, 1));
+  MeshPtr crate = MeshBuilder::Merge({{body.get(), glm::mat4(1), 0}, {lid.get(), lidAt, 1}, {strap.get(), strapAt, 2}});
+  crate->name = "SupplyCrate";
+  Assets::Register<Mesh>("SupplyCrate", crate);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ class RenderSettings : public Component {
 
   static const RenderSettings& Active();
 
+  void VisitFields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
 };

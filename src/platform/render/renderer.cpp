@@ -40,6 +40,16 @@ void Renderer::SetQuality(QualityLevel level) {
 
 void Renderer::SetQualityLevel(int level) { SetQuality(static_cast<QualityLevel>(std::clamp(level, 0, 2))); }
 
+void Renderer::SetRenderResolution(int width, int height) {
+  const Window* w = Window::Current();
+  const int full = w ? w->drawableWidth() : 1280;
+  if (width <= 0 || height <= 0 || full <= 0) {
+    m_renderScaleOverride = 0;
+    return;
+  }
+  m_renderScaleOverride = std::clamp(float(width) / float(full), 0.25f, 1.0f);
+}
+
 bool Renderer::Init(App& app) {
   const AppOptions& o = app.options();
   if (o.quality == "low") m_quality = QualityLevel::Low;
@@ -58,6 +68,7 @@ bool Renderer::Init(App& app) {
     }
   }
   if (!m_device) m_device = std::make_unique<RenderDevice>();
+  if (m_headless && !o.screenshot.empty()) log::Warn("Renderer: no window in this run, so no screenshot is written");
   const char* stats = std::getenv("BG_RENDER_STATS");
   m_stats = stats && *stats && *stats != '0';
   g_renderer = this;

@@ -61,6 +61,9 @@ class Renderer : public Subsystem {
   // Scales the 3D picture (a lower design resolution on slow devices); 1 is the window's pixels.
   void SetRenderScale(float scale) { m_renderScaleOverride = scale; }
   float renderScale() const { return m_renderScaleOverride > 0 ? m_renderScaleOverride : preset().renderScale; }
+  // The 3D picture's size in pixels (the device tier's design resolution); the window keeps its
+  // size and the picture is scaled up to it. Zero or less goes back to the quality preset's scale.
+  void SetRenderResolution(int width, int height);
 
   // Draw calls of the last frame (shadow passes, sky and post included).
   int drawCalls() const { return m_device ? m_device->drawCalls() : 0; }

@@ -1,6 +1,7 @@
 #include "platform/render/renderer_base.h"
 
 #include "platform/render/render_registry.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/transform.h"
 
 namespace bg {
@@ -30,6 +31,13 @@ void RendererBase::SetMaterial(int index, MaterialPtr m) {
 Bounds RendererBase::worldBounds() const {
   if (!mesh) return {};
   return mesh->bounds().Transformed(transform()->localToWorldMatrix());
+}
+
+void RendererBase::VisitFields(FieldVisitor& v) {
+  v.Field("mesh", mesh);
+  v.Field("materials", materials);
+  v.Field("castShadows", castShadows);
+  v.Field("receiveShadows", receiveShadows);
 }
 
 void RendererBase::OnEnable() { RenderRegistry::Add(RenderRegistry::renderers, this); }

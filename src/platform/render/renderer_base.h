@@ -26,6 +26,7 @@ class RendererBase : public Component {
   virtual Bounds worldBounds() const;
   virtual bool skinned() const { return false; }
 
+  void VisitFields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -3,16 +3,17 @@
 // The animator calls SetPose every frame; without one the mesh shows its rest pose.
 #include <array>
 
+#include "platform/anim/pose_receiver.h"
 #include "platform/anim/skeleton.h"
 #include "platform/render/renderer_base.h"
 
 namespace bg {
 
-class SkinnedMeshRenderer : public RendererBase {
+class SkinnedMeshRenderer : public RendererBase, public IPoseReceiver {
  public:
   SkinnedMeshRenderer();
 
-  void SetPose(const bg::Pose& pose);
+  void SetPose(const bg::Pose& pose) override;
   // Back to the rest pose.
   void ClearPose();
   const Pose& pose() const { return m_pose; }

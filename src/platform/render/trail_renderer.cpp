@@ -1,12 +1,25 @@
 #include "platform/render/trail_renderer.h"
 
 #include "platform/render/render_registry.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/transform.h"
 #include "platform/time/time.h"
 
 namespace bg {
 BG_REGISTER_COMPONENT(TrailRenderer);
+
+void TrailRenderer::VisitFields(FieldVisitor& v) {
+  v.Field("time", time);
+  v.Field("startWidth", startWidth);
+  v.Field("endWidth", endWidth);
+  v.Field("startColor", startColor);
+  v.Field("endColor", endColor);
+  v.Field("minVertexDistance", minVertexDistance);
+  v.Field("emitting", emitting);
+  v.Field("additive", additive);
+  v.Field("material", material);
+}
 
 float TrailRenderer::Age(const Point& p) const { return static_cast<float>(Time::time - p.time); }
 

@@ -33,6 +33,7 @@ class TrailRenderer : public Component {
   float Age(const Point& p) const;
 
   void LateUpdate() override;
+  void VisitFields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
 
