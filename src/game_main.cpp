@@ -12,8 +12,6 @@
 #include "platform/physics/physics.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
-#include "platform/scene/gameobject.h"
-#include "platform/scene/registry.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/storage/data_folder.h"
 #include "platform/time/scheduler.h"
@@ -35,13 +33,6 @@ int RunGame(const bg::AppOptions& options) {
   app.AddSubsystem(std::make_unique<bg::Audio>());
   app.AddSubsystem(std::make_unique<bg::Renderer>());
   app.AddSubsystem(std::make_unique<bg::UI>());
-  app.onStart = [&app, &options] {
-    // The renderer's gallery is built from its component rather than a scene file.
-    if (options.scene == "gallery") {
-      bg::GameObject::Create("Gallery")->AddComponent(bg::ComponentRegistry::Create("GalleryShowcase"));
-      return;
-    }
-    if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1);
-  };
+  app.onStart = [&app, &options] { if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1); };
   return app.Run();
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/log/log.h"
-#include "platform/physics/collider.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_builder.h"
@@ -161,15 +160,7 @@ void KT_WorldShape::Awake() {
     light->range = m_LightRange;
     light->intensity = m_LightIntensity;
   }
-  if (m_Collider == "Solid" || m_Collider == "Trigger") {
-    auto* box = gameObject()->AddComponent<bg::BoxCollider>();
-    box->size = m_ColliderSize != glm::vec3(0) ? m_ColliderSize : m_Size;
-    box->center = m_Center;
-    box->isTrigger = m_Collider == "Trigger";
-    box->material = m_PhysicsMaterial;
-  } else if (m_Collider != "None") {
-    bg::log::Warn("World shape \"%s\": unknown collider \"%s\"", name().c_str(), m_Collider.c_str());
-  }
+  AddCollider();
 }
 
 BG_REGISTER_COMPONENT(KT_WorldShape);

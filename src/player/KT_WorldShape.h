@@ -43,6 +43,9 @@ class KT_WorldShape : public bg::Component {
 
   // The shapes this build knows, for the scene checks.
   static bool KnownShape(const std::string& shape);
+
+ private:
+  void AddCollider();
 };
 
 }  // namespace KT
