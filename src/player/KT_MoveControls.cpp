@@ -98,12 +98,13 @@ void KT_MoveControls::Awake() {
     label->settings.align = bg::TextAlign::MiddleCenter;
     label->color = theme.text;
     bg::RectOf(label)->Stretch();
-    m_Built.push_back({spec.name, ring});
+    m_Built.push_back({spec.name, ring->gameObject()});
   }
 }
 
 void KT_MoveControls::LateUpdate() {
-  for (Built& b : m_Built) b.ring->outlineColor = IsLit(b.name) ? m_Lit : m_Idle;
+  for (Built& b : m_Built)
+    if (auto* face = b.ring->GetComponent<bg::Image>()) face->outlineColor = IsLit(b.name) ? m_Lit : m_Idle;
 }
 
 BG_REGISTER_COMPONENT(KT_MoveControls);

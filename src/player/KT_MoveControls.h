@@ -11,7 +11,7 @@
 
 namespace bg {
 class FieldVisitor;
-class Image;
+class GameObject;
 }  // namespace bg
 
 namespace KT {
@@ -43,7 +43,7 @@ class KT_MoveControls : public bg::Component {
  private:
   struct Built {
     std::string name;
-    bg::Image* ring = nullptr;
+    bg::GameObject* ring = nullptr;  // the button's round face
   };
   std::vector<Built> m_Built;
 };
