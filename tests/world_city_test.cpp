@@ -217,8 +217,8 @@ TEST_F(CityWorld, ThePlayerCannotWalkThroughTheWallOrTheCheckTable) {
   } cases[] = {
       {"north wall", {30, 0.02f, 15}, 0, 20 - 0.6f, 20 - 0.6f},
       // A jump may land on a table, but the glass over it keeps the player on this side.
-      {"check table", {-3.5f, 0.02f, 17.2f}, 0, 18.5f, 19.5f},
-      {"quarantine table", {3.5f, 0.02f, 17.2f}, 0, 18.5f, 19.5f},
+      {"check table", {-2.2f, 0.02f, 17.2f}, 0, 18.5f, 19.5f},
+      {"quarantine table", {2.2f, 0.02f, 17.2f}, 0, 18.5f, 19.5f},
   };
   for (const Case& c : cases) {
     bg::GameObject* spot = bg::GameObject::Create("Spot");
