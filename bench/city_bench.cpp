@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/KT_SpeakData.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/log/log.h"
 #include "platform/nav/navigation.h"
@@ -22,6 +23,7 @@ namespace {
 void LoadAssetsOnce() {
   static const bool done = [] {
     bg::LoadClipsFromFolder(bg::SoundsFolder());
+    KT::KT_SpeakData::RegisterLines(bg::SceneManager::ContentRoot() + "/audio/voices.json");
     bg::Navigation::SetCacheFolder(std::string(BG_BINARY_DIR) + "/navcache");
     return true;
   }();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/KT_SpeakData.h"
 #include "platform/anim/animation.h"
 #include "platform/app/app.h"
 #include "platform/audio/audio_system.h"
@@ -33,6 +34,10 @@ int RunGame(const bg::AppOptions& options) {
   app.AddSubsystem(std::make_unique<bg::Audio>());
   app.AddSubsystem(std::make_unique<bg::Renderer>());
   app.AddSubsystem(std::make_unique<bg::UI>());
-  app.onStart = [&app, &options] { if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1); };
+  app.onStart = [&app, &options] {
+    // Spoken lines are assets the scenes name, so they exist (with the voices Audio loaded) first.
+    KT::KT_SpeakData::RegisterLines(bg::SceneManager::ContentRoot() + "/audio/voices.json");
+    if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1);
+  };
   return app.Run();
 }

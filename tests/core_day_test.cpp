@@ -120,6 +120,7 @@ TEST_F(CoreDay, EnteringAStepShowsItsLineOnGuidedDaysOnly) {
   day->SetDayStep(3);
   EXPECT_EQ(messages->speakKey(), "CAPTAIN_DAY2_3");
   EXPECT_TRUE(messages->speakShown());
+  EXPECT_TRUE(messages->IsSpeaking()) << "the captain's voice plays with the line";
   Seconds(10);
   EXPECT_TRUE(messages->speakShown()) << "a guided line stays until replaced or hidden";
   day->SetDay(7);

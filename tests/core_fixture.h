@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +16,8 @@
 #include "core/KT_GameHelper.h"
 #include "core/KT_SpeakData.h"
 #include "platform/audio/audio_clip.h"
-#include "platform/scene/fields.h"
+#include "platform/scene/assets.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/prefs.h"
@@ -35,25 +38,6 @@
 #include "ui/KT_UpgradeItem.h"
 
 namespace core_test {
-
-// Sets one scene field of a component through its field declaration, as a scene file would.
-template <class T>
-bool SetField(bg::Component* component, const char* name, T value) {
-  struct Setter : bg::FieldVisitor {
-    const char* want = nullptr;
-    const T* value = nullptr;
-    bool done = false;
-    void Visit(const char* n, void* field, const bg::FieldCodec& codec, bg::FieldOption) override {
-      if (done || std::string_view(n) != want || *codec.type != typeid(T)) return;
-      codec.assign(field, value);
-      done = true;
-    }
-  } v;
-  v.want = name;
-  v.value = &value;
-  component->VisitFields(v);
-  return v.done;
-}
 
 // A captain's line whose male voice lasts the given seconds.
 inline std::shared_ptr<KT::KT_SpeakData> Line(const std::string& key, float seconds) {
@@ -86,6 +70,13 @@ class CoreScene : public ::testing::Test {
     bg::Time::Reset();
     bg::Scheduler::Clear();
     KT::KT_GameHelper::ReloadSettings();
+    // The captain's lines the scene names, each speaking for a known time.
+    for (int d = 1; d <= 6; ++d)
+      for (int s = 0; s < kStepsOfDay[d]; ++s) {
+        const std::string key = "CAPTAIN_DAY" + std::to_string(d) + "_" + std::to_string(s);
+        bg::Assets::Register<KT::KT_SpeakData>(key, Line(key, kLineSeconds));
+      }
+    bg::SceneManager::SetContentRoot(std::string(BG_SOURCE_DIR) + "/tests/data/core");
     bg::World::Get().SetRunning(true);
     BuildScene();
   }
@@ -95,6 +86,8 @@ class CoreScene : public ::testing::Test {
     bg::World::Get().Clear();
     bg::World::Get().SetRunning(false);
     KT::KT_GameHelper::ReloadSettings();
+    bg::SceneManager::SetContentRoot(std::string(BG_SOURCE_DIR) + "/content");
+    bg::Assets::Clear<KT::KT_SpeakData>();
     std::error_code ec;
     std::filesystem::remove_all(m_dir, ec);
   }
@@ -103,59 +96,48 @@ class CoreScene : public ::testing::Test {
   T* Add(const char* name) {
     return bg::GameObject::Create(name)->AddComponent<T>();
   }
-  bg::Transform* Place(const char* name) { return bg::GameObject::Create(name)->transform(); }
 
-  // Builds the scene a fresh entry into the game scene would have. Called again by tests that
-  // "restart the game" after tearing the world down.
+  // Loads the scene a fresh entry into the game scene would have. Called again by tests that
+  // "restart the game" after leaving the scene.
   void BuildScene() {
-    game = Add<KT::GameManager>("GameManager");
-    SetField(game, "m_SaveKey", std::string("GameManager"));
-    SetField(game, "m_BgSoundHelicopter", glm::vec2(30.0f, 60.0f));
-    SetField(game, "m_BgSoundDogRange", glm::vec2(15.0f, 30.0f));
-    upgrade = Add<KT::KT_UpgradeItem>("M102Upgrade");
-    SetField(upgrade, "m_SaveKey", std::string("Upgrade_M102"));
-    SetField(game, "m_UpgradeItems", std::vector<bg::Ref<KT::KT_UpgradeItem>>{upgrade});
-
-    day = Add<KT::DayManager>("DayManager");
-    SetField(day, "m_SaveKey", std::string("DayManager"));
-    bed = Place("Bed");
-    checkpoint = Place("MoveToCheck");
-    cart = Place("GoodsCart");
-    generator = Place("Generator");
-    diningRoom = Place("DiningRoom");
-    SetField(day, "m_Bed", bg::Ref<bg::Transform>(bed));
-    SetField(day, "m_MoveToCheck", bg::Ref<bg::Transform>(checkpoint));
-    SetField(day, "m_GoodsCart", bg::Ref<bg::Transform>(cart));
-    SetField(day, "m_Generator", bg::Ref<bg::Transform>(generator));
-    SetField(day, "m_DiningRoom", bg::Ref<bg::Transform>(diningRoom));
-    const char* pickups[] = {"m_FlashlightObj", "m_ScannerObj", "m_StethoscopeObj", "m_ThermometerPulseObj",
-                             "m_HandgunObj", "m_RegistryAnalyzerObj", "m_Day3AirWall"};
-    for (const char* field : pickups) {
-      bg::GameObject* go = bg::GameObject::Create(field);
-      go->SetActive(false);
-      objects[field] = go;
-      SetField(day, field, bg::Ref<bg::GameObject>(go));
-    }
-    for (int d = 1; d <= 6; ++d) {
-      KT::DayManager::Lines lines;
-      for (int s = 0; s < kStepsOfDay[d]; ++s)
-        lines.push_back(Line("CAPTAIN_DAY" + std::to_string(d) + "_" + std::to_string(s), kLineSeconds));
-      day->SetCaptainLines(d, std::move(lines));
-    }
-
-    base = Add<KT::BaseManager>("BaseManager");
-    SetField(base, "m_SaveKey", std::string("BaseManager"));
-    survivors = Add<KT::SurvivorManager>("SurvivorManager");
-    tablet = Add<KT::KT_TabletPanel>("TabletPanel");
-    info = Add<KT::KT_InfoPanel>("InfoPanel");
-    controls = Add<KT::KT_ControllerPanel>("ControllerPanel");
-    messages = Add<KT::KT_MessagePanel>("MessagePanel");
-    icons = Add<KT::KT_TargetIconPanel>("TargetIconPanel");
-    report = Add<KT::KT_DailyReportPanel>("DailyReportPanel");
-    movement = Add<KT::KT_CharacterMovement>("Character");
-    weapon = Add<KT::KT_CharacterWeapon>("CharacterWeapon");
-    SetField(weapon, "m_SaveKey", std::string("CharacterWeapon"));
-    audio = Add<KT::AudioManager>("AudioManager");
+    ASSERT_TRUE(bg::SceneManager::LoadSceneNow("spine")) << bg::SceneManager::lastError();
+    game = Find<KT::GameManager>();
+    upgrade = Find<KT::KT_UpgradeItem>();
+    day = Find<KT::DayManager>();
+    base = Find<KT::BaseManager>();
+    survivors = Find<KT::SurvivorManager>();
+    tablet = Find<KT::KT_TabletPanel>();
+    info = Find<KT::KT_InfoPanel>();
+    controls = Find<KT::KT_ControllerPanel>();
+    messages = Find<KT::KT_MessagePanel>();
+    icons = Find<KT::KT_TargetIconPanel>();
+    report = Find<KT::KT_DailyReportPanel>();
+    movement = Find<KT::KT_CharacterMovement>();
+    weapon = Find<KT::KT_CharacterWeapon>();
+    audio = Find<KT::AudioManager>();
+    auto& world = bg::World::Get();
+    bed = world.Find("Bed")->transform();
+    checkpoint = world.Find("MoveToCheck")->transform();
+    cart = world.Find("GoodsCart")->transform();
+    generator = world.Find("Generator")->transform();
+    diningRoom = world.Find("DiningRoom")->transform();
+    objects.clear();
+    for (const char* field : {"m_FlashlightObj", "m_ScannerObj", "m_StethoscopeObj", "m_ThermometerPulseObj",
+                              "m_HandgunObj", "m_RegistryAnalyzerObj", "m_Day3AirWall"})
+      objects[field] = Named(field);
+  }
+  // Any object by name, inactive ones too.
+  static bg::GameObject* Named(const std::string& name) {
+    for (auto& go : bg::World::Get().objects())
+      if (go->name == name && !go->destroyRequested()) return go.get();
+    ADD_FAILURE() << "no object " << name;
+    return nullptr;
+  }
+  template <class T>
+  T* Find() {
+    T* t = bg::World::Get().FindObjectOfType<T>(true);
+    EXPECT_NE(t, nullptr) << typeid(T).name();
+    return t;
   }
 
   // Ends the run of the game scene: everything goes, as when the player leaves to the menu.

@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/app/app.h"
 #include "platform/log/log.h"
+#include "platform/render/color_adjustments.h"
 
 namespace {
 
@@ -182,6 +186,9 @@ TEST_F(CoreFlow, ContinuingDayThreeGrantsTheSupportAgain) {
     WriteSave(3, saved);
     EnterGame();
     EXPECT_EQ(game->Money(), after) << "saved with " << saved;
+    EXPECT_TRUE(day->IsCorpseTide());
+    EXPECT_TRUE(objects["m_Day3AirWall"]->activeSelf());
+    EXPECT_TRUE(info->tabletButtonShown()) << "the day's guide rings the tablet";
     const auto income = game->GetIncome();
     ASSERT_EQ(income.size(), 1u);
     EXPECT_EQ(income[0].SettlementType, KT::SettlementType::SupportGoverment);
@@ -218,6 +225,17 @@ TEST_F(CoreFlow, TheSaveFlagIsWrittenOnlyWhenAbsent) {
   game->NewDay(true);
   EXPECT_EQ(bg::Prefs::GetInt("GameSave", 0), 7);
   EXPECT_EQ(day->Day(), 3);
+}
+
+TEST_F(CoreFlow, ARecordThatIsNotUtf8StillSaves) {
+  PlayIntoDayTwo();
+  game->SetSaveData("Broken", std::string("name \xff\xfe end"));
+  game->EndDay();
+  EXPECT_NO_THROW(game->NewDay(true));
+  nlohmann::json saved = SaveOnDisk();
+  ASSERT_TRUE(saved.is_object());
+  EXPECT_EQ(nlohmann::json::parse(saved["m_SaveDic"]["DayManager"].get<std::string>())["Day"], 3);
+  EXPECT_TRUE(saved["m_SaveDic"]["Broken"].get<std::string>().starts_with("name "));
 }
 
 TEST_F(CoreFlow, TheStoreAnswersEmptyForUnknownKeysAndKeepsTheLastWrite) {
@@ -277,6 +295,17 @@ TEST_F(CoreFlow, AFailedWriteKeepsThePreviousSave) {
   EXPECT_EQ(day->Day(), 2) << "the old save still continues";
 }
 
+TEST_F(CoreFlow, AFirstSaveThatFailsOffersNoContinue) {
+  EnterGame();
+  std::filesystem::create_directories(m_dir / "data" / "Save.txt.tmp" / "blocker");
+  bg::log::SetQuiet(true);
+  game->EndDay();
+  game->NewDay(true);
+  bg::log::SetQuiet(false);
+  EXPECT_FALSE(bg::Prefs::HasKey("GameSave"));
+  EXPECT_FALSE(std::filesystem::exists(DataPath("Save.txt")));
+}
+
 TEST_F(CoreFlow, ABadSaveStartsANewGameAndIsKeptAside) {
   const std::string good = KT_GameHelper::EncryptDES(R"({"m_SaveDic":{"DayManager":"{\"Day\":6}"}})",
                                                      KT_GameHelper::SaveKeyText);
@@ -289,6 +318,8 @@ TEST_F(CoreFlow, ABadSaveStartsANewGameAndIsKeptAside) {
   };
   const Case cases[] = {
       {"truncated", good.substr(0, good.size() - 5), "not a saved game"},
+      {"truncated on a Base64 quad", good.substr(0, good.size() - 12), "not a saved game"},
+      {"empty", "", "not a saved game"},
       {"not Base64", "Hello, this is not what we wrote.\n", "not a saved game"},
       {"garbage", garbage, "not a saved game"},
       {"JSON of another shape", R"([{"m_SaveDic":{}}])", "not a saved game"},
@@ -354,15 +385,73 @@ TEST_F(CoreFlow, CharacterIsPutBackOnFootEveryDay) {
   EXPECT_TRUE(info->isShown());
   EXPECT_EQ(weapon->currentWeaponIndex(), -1);
   EXPECT_FLOAT_EQ(game->ColorAdjSaturation(), -12.5f);
+  EXPECT_FLOAT_EQ(Named("Camera")->GetComponent<bg::ColorAdjustments>()->saturation, -12.5f) << "the screen itself";
 }
 
-TEST_F(CoreFlow, HelicopterFliesOverTheReport) {
+TEST_F(CoreFlow, HelicopterFliesOverTheReportButTheDogWaits) {
+  auto* dog = Named("Dog")->GetComponent<bg::AudioSource>();
+  ASSERT_TRUE(dog);
+  dog->SetClip(bg::AudioClip::FromSamples("Bark", std::vector<int16_t>(8000), 1, 8000));
+  dog->loop = true;
   EnterGame();
   report->SetActive(true);
   ASSERT_FALSE(game->PlayBgSound());
   const int before = audio->playCount("Helicopter");
-  Seconds(61.0f);  // past the longest helicopter interval of the scene
-  EXPECT_GT(audio->playCount("Helicopter"), before);
+  Seconds(61.0f);  // past the longest helicopter and dog intervals of the scene
+  EXPECT_GT(audio->playCount("Helicopter"), before) << "the helicopter ignores the report";
+  EXPECT_FALSE(dog->isPlaying()) << "the dog keeps quiet while the report is up";
+
+  report->SetActive(false);
+  bool barked = false;
+  for (int i = 0; i < 31 * 60 && !barked; ++i) {
+    Frames(1);
+    barked = dog->isPlaying();
+  }
+  EXPECT_TRUE(barked);
+  Seconds(10.5f);
+  EXPECT_FALSE(dog->isPlaying()) << "a bout of barking stops after its ten seconds";
+  EXPECT_TRUE(dog->isPaused());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoreFlow, TheFirstSceneOpensTheMainMenu) {
+  LeaveScene();
+  ASSERT_TRUE(bg::SceneManager::LoadSceneNow("Init"));
+  for (int i = 0; i < 120 && bg::SceneManager::activeScene().name != "MainMenu"; ++i) {
+    bg::Scheduler::Advance(1.0f / 60.0f);
+    bg::SceneManager::Tick();
+  }
+  EXPECT_EQ(bg::SceneManager::activeScene().name, "MainMenu");
+}
+
+}  // namespace
+
+namespace {
+
+// The same start-up in the engine's own main loop, headless: the scene loads in onStart, the
+// scheduler runs the timers in its pass after Update.
+TEST_F(CoreFlow, ANewGameRunsInTheMainLoop) {
+  LeaveScene();
+  bg::AppOptions options;
+  options.headless = true;
+  bg::App app(options);
+  app.AddSubsystem(std::make_unique<bg::SceneManager>());
+  app.AddSubsystem(std::make_unique<bg::Scheduler>());
+  app.onStart = [] { ASSERT_TRUE(bg::SceneManager::LoadSceneNow("spine")); };
+  ASSERT_TRUE(app.Init());
+  for (int i = 0; i < 60; ++i) app.Step();
+  auto* gm = KT::GameManager::Instance();
+  auto* dm = KT::DayManager::Instance();
+  ASSERT_TRUE(gm && dm);
+  EXPECT_EQ(dm->Day(), 1);
+  EXPECT_EQ(gm->Money(), 100663295);
+  gm->EndDay();
+  gm->NewDay(true);
+  EXPECT_TRUE(std::filesystem::exists(DataPath("Save.txt")));
+  app.Shutdown();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/DayManager.h"
+#include "core/KT_SpeakData.h"
 #include "core/KT_StartMenu.h"
 #include "platform/ui/widgets/button.h"
 #include "platform/nav/navigation.h"
@@ -23,6 +24,7 @@ using KT::KT_CharacterMovement;
 void LoadGameAssets() {
   static const bool loaded = [] {
     bg::LoadClipsFromFolder(bg::SoundsFolder());
+    KT::KT_SpeakData::RegisterLines(bg::SceneManager::ContentRoot() + "/audio/voices.json");
     return true;
   }();
   (void)loaded;

@@ -206,7 +206,7 @@ void DayManager::ChangeToGenerator() { PointAt(m_Generator); }
 
 // ---- guided steps --------------------------------------------------------------------------
 
-const DayManager::Lines* DayManager::CaptainLines(int day) const {
+DayManager::Lines* DayManager::LinesOf(int day) {
   switch (day) {
     case 1: return &m_CaptainDay1;
     case 2: return &m_CaptainDay2;
@@ -218,8 +218,10 @@ const DayManager::Lines* DayManager::CaptainLines(int day) const {
   }
 }
 
+const DayManager::Lines* DayManager::CaptainLines(int day) const { return const_cast<DayManager*>(this)->LinesOf(day); }
+
 void DayManager::SetCaptainLines(int day, Lines lines) {
-  if (auto* target = const_cast<Lines*>(CaptainLines(day))) *target = std::move(lines);
+  if (Lines* target = LinesOf(day)) *target = std::move(lines);
 }
 
 float DayManager::LineLength(int day, int step) const {

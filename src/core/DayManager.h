@@ -59,6 +59,7 @@ class DayManager : public bg::Singleton<DayManager> {
   bg::Event<int> DayChange;
 
  private:
+  Lines* LinesOf(int day);
   void ShowLine(int day, int step);
   float LineLength(int day, int step) const;
   void PointAt(bg::Transform* place);

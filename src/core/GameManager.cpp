@@ -3,7 +3,9 @@
 #include "base/BaseManager.h"
 #include "core/DayManager.h"
 #include "core/KT_GameHelper.h"
+#include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
+#include "platform/render/color_adjustments.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/storage/data_folder.h"
@@ -29,10 +31,22 @@ BG_RECORD(GameManager::GameData, SaveMoney);
 namespace {
 constexpr int kHandSlots = 5;
 float Now() { return static_cast<float>(bg::Time::time); }
+
+// Hand slots whose tools could be picked up before day d began: slot 0 (with the flashlight) on
+// day 2, slot 1 on day 4, slot 2 on day 5, slots 3 and 4 on day 6.
+int SlotsPickedUpBefore(int d) {
+  if (d >= 7) return 5;
+  if (d == 6) return 3;
+  if (d == 5) return 2;
+  if (d >= 3) return 1;
+  return 0;
+}
 }  // namespace
 
 void GameManager::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_SaveKey", m_SaveKey);
+  v.Field("ColorAdjustments", ColorAdjustments);
+  v.Field("m_BgSoundDog", m_BgSoundDog);
   v.Field("m_BgSoundHelicopter", m_BgSoundHelicopter);
   v.Field("m_BgSoundDogRange", m_BgSoundDogRange);
   v.Field("m_UpgradeItems", m_UpgradeItems);
@@ -78,7 +92,8 @@ void GameManager::Save() { SetSaveData(m_SaveKey, bg::ToJsonText(GameData{m_Mone
 std::string GameManager::SaveDataToJson(const SaveData& data) {
   nlohmann::json dic = nlohmann::json::object();
   for (const auto& [key, value] : data.m_SaveDic) dic[key] = value;
-  return nlohmann::json{{"m_SaveDic", dic}}.dump();
+  // Bytes that are not UTF-8 in a record are replaced rather than failing the whole save.
+  return nlohmann::json{{"m_SaveDic", dic}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<GameManager::SaveData> GameManager::SaveDataFromJson(const std::string& text) {
@@ -117,12 +132,15 @@ void GameManager::SaveGame() {
   for (auto& item : m_UpgradeItems)
     if (item) item->Save();
   if (KT_CharacterWeapon* weapon = KT_CharacterWeapon::Instance()) weapon->Save();
-  if (!bg::Prefs::HasKey(KT_GameHelper::GameSaveKey)) bg::Prefs::SetInt(KT_GameHelper::GameSaveKey, 1);
 
   const std::string text = KT_GameHelper::EncryptDES(SaveDataToJson(m_SaveData), KT_GameHelper::SaveKeyText);
   // Written beside the old file and renamed over it, so a crash mid-save leaves the old save whole.
-  if (!bg::DataFolder::WriteTextAtomic(SaveFileName, text))
+  if (!bg::DataFolder::WriteTextAtomic(SaveFileName, text)) {
     bg::log::Error("GameManager: could not write %s; the previous save is kept", SaveFileName);
+    return;
+  }
+  // Only a file that is really there may offer Continue.
+  if (!bg::Prefs::HasKey(KT_GameHelper::GameSaveKey)) bg::Prefs::SetInt(KT_GameHelper::GameSaveKey, 1);
 }
 
 // ---- start-up ------------------------------------------------------------------------------
@@ -187,8 +205,7 @@ void GameManager::LoadGame() {
   KT_ControllerPanel* controls = KT_ControllerPanel::Instance();
   if (controls) controls->SetAutoSupply(d > 2);
 
-  // What could have been picked up before the saved day began.
-  const int slotsGiven = d >= 7 ? 5 : d == 6 ? 3 : d == 5 ? 2 : d >= 3 ? 1 : 0;
+  const int slotsGiven = SlotsPickedUpBefore(d);
   if (controls && d >= 3) controls->SetBtnVisible(ETCButtonType::FlashLight, true, "");
   for (int slot = 0; slot < kHandSlots; ++slot) {
     if (slot < slotsGiven) {
@@ -280,7 +297,10 @@ std::vector<DailySettlement> GameManager::GetCost() const {
 
 // ---- screen and sound ----------------------------------------------------------------------
 
-void GameManager::SetColorAdj(float value) { m_ColorAdjSaturation = value; }
+void GameManager::SetColorAdj(float value) {
+  m_ColorAdjSaturation = value;
+  if (ColorAdjustments) ColorAdjustments->saturation = value;
+}
 
 void GameManager::SetPlayBgSound(bool value) {
   m_PlayBgSound = value;
@@ -290,9 +310,6 @@ void GameManager::SetPlayBgSound(bool value) {
 bool GameManager::M102Upgrade() const {
   return !m_UpgradeItems.empty() && m_UpgradeItems[0] && m_UpgradeItems[0]->IsUpgrade();
 }
-
-void GameManager::PlayDog() { m_DogPlaying = true; }
-void GameManager::PauseDog() { m_DogPlaying = false; }
 
 void GameManager::Update() {
   const float now = Now();
@@ -305,11 +322,11 @@ void GameManager::Update() {
   if (now - m_BgSoundDogTime > m_BgSoundHDogIn) {
     m_BgSoundDogTime = now;
     m_BgSoundHDogIn = bg::Random::Range(m_BgSoundDogRange.x, m_BgSoundDogRange.y);
-    PlayDog();
+    if (m_BgSoundDog) m_BgSoundDog->Play();
   }
-  if (now - m_BgSoundDogTime > m_BgSoundHDogDu && DogPlaying()) {
+  if (now - m_BgSoundDogTime > m_BgSoundHDogDu && m_BgSoundDog && m_BgSoundDog->isPlaying()) {
     m_BgSoundDogTime = now;
-    PauseDog();
+    m_BgSoundDog->Pause();
   }
 }
 

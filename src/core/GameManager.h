@@ -13,6 +13,11 @@
 #include "platform/scene/singleton.h"
 #include "platform/time/event.h"
 
+namespace bg {
+class AudioSource;
+class ColorAdjustments;
+}
+
 namespace KT {
 
 class KT_UpgradeItem;
@@ -64,6 +69,7 @@ class GameManager : public bg::Singleton<GameManager> {
   const std::map<SettlementType, DailySettlement>& dailySettlements() const { return DailySettlementDic; }
 
   // ---- screen and sound --------------------------------------------------------------------
+  // Saturation of the screen's colour adjustment: -12.5 on foot, -100 in the drone.
   void SetColorAdj(float value);
   float ColorAdjSaturation() const { return m_ColorAdjSaturation; }
   bool PlayBgSound() const { return m_PlayBgSound; }
@@ -82,12 +88,11 @@ class GameManager : public bg::Singleton<GameManager> {
  private:
   void StartNewGame();
   void SetAside(const std::string& why);
-  bool DogPlaying() const { return m_DogPlaying; }
-  void PlayDog();
-  void PauseDog();
 
   std::string m_SaveKey;
+  bg::Ref<bg::ColorAdjustments> ColorAdjustments;
   std::map<SettlementType, DailySettlement> DailySettlementDic;
+  bg::Ref<bg::AudioSource> m_BgSoundDog;
   glm::vec2 m_BgSoundHelicopter{0.0f, 0.0f};
   glm::vec2 m_BgSoundDogRange{0.0f, 0.0f};
   std::vector<bg::Ref<KT_UpgradeItem>> m_UpgradeItems;
@@ -100,7 +105,6 @@ class GameManager : public bg::Singleton<GameManager> {
   bool m_PlayBgSound = false;
   int m_Money = NewGameMoney;
   float m_ColorAdjSaturation = 0;
-  bool m_DogPlaying = false;
   // How long the notice about a damaged save stays up (scene setting).
   float m_DamagedSaveNoticeSeconds = 3;
 };

@@ -16,11 +16,9 @@
 #include "platform/time/random.h"
 #include "platform/time/timers.h"
 
-#ifndef BG_SAVE_KEY
-#define BG_SAVE_KEY "Bastion8"
-#endif
-#ifndef BG_SAVE_IV
-#define BG_SAVE_IV "4B545F4761746531"
+// BG_SAVE_KEY and BG_SAVE_IV are build settings (CMake cache variables of the same names).
+#if !defined(BG_SAVE_KEY) || !defined(BG_SAVE_IV)
+#error "the save cipher build settings BG_SAVE_KEY and BG_SAVE_IV are missing"
 #endif
 
 namespace KT {

@@ -1,9 +1,63 @@
 #include "core/KT_SpeakData.h"
 
+#include <fstream>
+#include <vector>
+
 #include "platform/audio/audio_clip.h"
+#include "platform/log/log.h"
+#include "platform/scene/assets.h"
+#include "platform/text/json.h"
 
 namespace KT {
 
 float KT_SpeakData::MaleClipLength() const { return SpeakClip_Male ? SpeakClip_Male->length() : 0.0f; }
+
+int KT_SpeakData::RegisterLines(const std::string& voicesPath) {
+  std::ifstream file(voicesPath);
+  const nlohmann::json voices = nlohmann::json::parse(file, nullptr, false, /*ignore_comments=*/true);
+  if (!file || voices.is_discarded() || !voices.is_object()) {
+    bg::log::Error("KT_SpeakData: could not read the spoken lines in %s", voicesPath.c_str());
+    return 0;
+  }
+  const nlohmann::json& speakers = voices.value("speakers", nlohmann::json::object());
+  const nlohmann::json& groups = voices.value("groups", nlohmann::json::object());
+  auto clipOf = [&](const std::string& key, const std::string& speaker) -> std::shared_ptr<bg::AudioClip> {
+    if (!speakers.contains(speaker) || !speakers[speaker].is_object()) return nullptr;
+    return bg::Assets::Get<bg::AudioClip>(key + speakers[speaker].value("suffix", ""));
+  };
+
+  int count = 0, silent = 0;
+  for (const nlohmann::json& line : voices.value("lines", nlohmann::json::array())) {
+    if (!line.is_object() || !line.contains("key") || !line["key"].is_string()) continue;
+    const std::string key = line["key"];
+    const std::string by = line.value("by", "");
+    // "by" names one speaker or a group of them; the male and female voices fill the two clips.
+    std::vector<std::string> voicesOfLine;
+    if (groups.contains(by) && groups[by].is_array()) {
+      for (const auto& s : groups[by])
+        if (s.is_string()) voicesOfLine.push_back(s);
+    } else {
+      voicesOfLine.push_back(by);
+    }
+    auto data = std::make_shared<KT_SpeakData>();
+    data->SpeakStr = key;
+    data->IsTu = by == "captain";
+    for (const std::string& speaker : voicesOfLine) {
+      auto clip = clipOf(key, speaker);
+      if (speaker == "female") {
+        data->SpeakClip_Female = clip;
+      } else if (speaker == "male" || !data->SpeakClip_Male) {
+        data->SpeakClip_Male = clip;
+      }
+    }
+    if (!data->SpeakClip_Female) data->SpeakClip_Female = data->SpeakClip_Male;
+    if (!data->SpeakClip_Male) data->SpeakClip_Male = data->SpeakClip_Female;
+    if (!data->SpeakClip_Male) ++silent;
+    bg::Assets::Register<KT_SpeakData>(key, std::move(data));
+    ++count;
+  }
+  if (silent > 0) bg::log::Warn("KT_SpeakData: %d spoken lines have no voice clip and will be shown silently", silent);
+  return count;
+}
 
 }  // namespace KT

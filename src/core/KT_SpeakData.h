@@ -19,6 +19,11 @@ class KT_SpeakData {
 
   // Seconds of the male clip, which times the captain's guided steps; 0 when there is no clip.
   float MaleClipLength() const;
+
+  // Makes every spoken line of the voices file (content/audio/voices.json) an asset named after
+  // its key, with the generated clips already registered as sounds. Captain's lines carry the
+  // radio voice as both clips. Returns how many lines were registered; run it before scenes load.
+  static int RegisterLines(const std::string& voicesPath);
 };
 
 }  // namespace KT

@@ -2,10 +2,26 @@
 
 #include "core/KT_GameHelper.h"
 #include "core/KT_SpeakData.h"
+#include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
+#include "platform/scene/fields.h"
+#include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 
 namespace KT {
+
+void KT_MessagePanel::VisitFields(bg::FieldVisitor& v) { v.Field("m_Source", m_Source); }
+
+// The scene's voice player, or one of the panel's own when the scene gives none.
+bg::AudioSource* KT_MessagePanel::Voice() {
+  if (!m_Source) {
+    m_Source = gameObject()->GetComponent<bg::AudioSource>();
+    if (!m_Source) m_Source = gameObject()->AddComponent<bg::AudioSource>();
+  }
+  return m_Source.get();
+}
+
+bool KT_MessagePanel::IsSpeaking() const { return m_Source && m_Source->isPlaying(); }
 
 void KT_MessagePanel::ShowNotice(const std::string& msg, const std::string& money, float time) {
   m_MsgHideTimer.Cancel();
@@ -28,6 +44,13 @@ void KT_MessagePanel::ShowSpeak(const KT_SpeakData& speakData, bool autoHide) {
   m_SpeakKey = speakData.SpeakStr;
   m_SpeakText = KT_GameHelper::GetLocalizedText(speakData.SpeakStr);
   bg::log::Info("Speech: %s", m_SpeakText.c_str());
+  bg::AudioSource* voice = Voice();
+  if (voice->isPlaying()) voice->Stop();
+  if (speakData.IsTu && speakData.SpeakClip_Male) {
+    voice->SetClip(speakData.SpeakClip_Male);
+    voice->loop = false;
+    voice->Play();
+  }
   if (autoHide)
     m_SpeakTimer = KT_GameHelper::DelayEvent(speakData.MaleClipLength() + 0.5f, [this] { m_ShowSpeak = false; }, this);
 }

@@ -1,10 +1,14 @@
 #pragma once
-// Notices and the speech bubble. For now it logs what it would show and keeps it for whoever asks;
-// the boxes, the voice and the layout come with the HUD's own work.
+// Notices and the speech bubble. For now it logs what it would show, keeps it for whoever asks and
+// plays the captain's voice; the boxes and their layout come with the HUD's own work.
 #include <string>
 
 #include "platform/scene/singleton.h"
 #include "platform/time/timers.h"
+
+namespace bg {
+class AudioSource;
+}
 
 namespace KT {
 
@@ -18,6 +22,10 @@ class KT_MessagePanel : public bg::Singleton<KT_MessagePanel> {
   // A spoken line's subtitle; with autoHide it goes once the voice is over.
   void ShowSpeak(const KT_SpeakData& speakData, bool autoHide);
   void HideSpeak();
+  // The voice player is playing a line.
+  bool IsSpeaking() const;
+
+  void VisitFields(bg::FieldVisitor& v) override;
 
   bool messageShown() const { return m_MsgShown; }
   const std::string& messageText() const { return m_MsgText; }
@@ -28,7 +36,9 @@ class KT_MessagePanel : public bg::Singleton<KT_MessagePanel> {
 
  private:
   void ShowNotice(const std::string& msg, const std::string& money, float time);
+  bg::AudioSource* Voice();
 
+  bg::Ref<bg::AudioSource> m_Source;
   bg::TimerHandle m_MsgHideTimer;
   bg::TimerHandle m_SpeakTimer;
   bool m_MsgShown = false;
