@@ -24,19 +24,19 @@ struct Hud {
 
   Hud() {
     bg::Canvas* canvas = h.MakeCanvas();
-    bg::Image* padArea = h.Box(canvas, "TouchPad", {0.75f, 0.5f}, {960, 1080});
+    bg::UiImage* padArea = h.Box(canvas, "TouchPad", {0.75f, 0.5f}, {960, 1080});
     padArea->color.a = 0;
     pad = padArea->gameObject()->AddComponent<bg::LookPad>();
-    bg::Image* area = h.Box(canvas, "MoveArea", {0.15f, 0.25f}, {400, 400});
+    bg::UiImage* area = h.Box(canvas, "MoveArea", {0.15f, 0.25f}, {400, 400});
     stickGroup = area->gameObject()->AddComponent<bg::VisibilityGroup>();
     stick = area->gameObject()->AddComponent<bg::Joystick>();
-    bg::Image* base = h.Box(area, "Base", {0.5f, 0.5f}, {200, 200});
+    bg::UiImage* base = h.Box(area, "Base", {0.5f, 0.5f}, {200, 200});
     stick->base = bg::RectOf(base);
     stick->deadZone = 0.1f;
-    bg::Image* u = h.Box(canvas, "Use", {0.8f, 0.3f}, {160, 160});
+    bg::UiImage* u = h.Box(canvas, "Use", {0.8f, 0.3f}, {160, 160});
     use = u->gameObject()->AddComponent<bg::TouchButton>();
     use->controlName = "Use";
-    bg::Image* j = h.Box(canvas, "Jump", {0.9f, 0.3f}, {160, 160});
+    bg::UiImage* j = h.Box(canvas, "Jump", {0.9f, 0.3f}, {160, 160});
     jump = j->gameObject()->AddComponent<bg::TouchButton>();
     jump->controlName = "Jump";
     h.Frame();
@@ -70,6 +70,31 @@ TEST(Joystick, AxesFollowTheFingerWithDeadZoneAndClamp) {
   s.h.Frame();
   EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
   EXPECT_EQ(Input::GetAxis("Vertical"), 0);
+}
+
+// Physics steps run before the UI in a frame; they see the stick as it was last frame.
+struct FixedReader : bg::Component {
+  float seen = 0;
+  void FixedUpdate() override { seen = Input::GetAxis("Horizontal"); }
+};
+
+TEST(Joystick, FixedStepsReadTheStickToo) {
+  Hud s;
+  auto* reader = bg::GameObject::Create("reader")->AddComponent<FixedReader>();
+  s.h.Down(0, s.StickCenter());
+  s.h.Move(0, s.StickCenter() + glm::vec2(100, 0));
+  s.h.Frame(4);
+  EXPECT_NEAR(reader->seen, 1, 0.01f);
+  s.h.Up(0, s.StickCenter());
+  s.h.Frame(4);
+  EXPECT_EQ(reader->seen, 0);
+  // A stick that disappears stops counting after a frame.
+  s.h.Down(0, s.StickCenter());
+  s.h.Move(0, s.StickCenter() + glm::vec2(100, 0));
+  s.h.Frame();
+  s.stick->gameObject()->SetActive(false);
+  s.h.Frame(2);
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
 }
 
 TEST(Joystick, DynamicBaseAppearsUnderTheFinger) {
@@ -279,6 +304,25 @@ TEST(DesktopBindings, LeftMouseIsATouchAndOnlyFiresOffTheUi) {
   Input::InjectMouseButton(SDL_BUTTON_LEFT, true, {50, 1050});
   s.h.Frame();
   EXPECT_TRUE(Input::GetButtonDown("Use"));
+}
+
+TEST(DesktopBindings, LosingFocusReleasesHeldKeysAndFingers) {
+  Harness h;
+  Input::InjectKey(SDL_SCANCODE_W, true);
+  Input::InjectTouchDown(0, {500, 500});
+  h.Frame();
+  ASSERT_EQ(Input::GetAxis("Vertical"), 1);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Input::HandleEvent(e);
+  h.Frame();
+  EXPECT_EQ(Input::GetAxis("Vertical"), 0) << "W was let go in another window";
+  EXPECT_TRUE(Input::GetKeyUp(SDL_SCANCODE_W));
+  ASSERT_EQ(Input::touchEvents().size(), 1u);
+  EXPECT_EQ(Input::touchEvents()[0].phase, bg::TouchPhase::Ended);
+  h.Frame();
+  EXPECT_TRUE(Input::touches().empty());
 }
 
 TEST(Overrides, WinOverEverySourceAndTakeEffectNextFrame) {

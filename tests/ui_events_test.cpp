@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/render/ui_texture.h"
 #include "platform/ui/visibility_group.h"
 #include "platform/ui/widgets/button.h"
 #include "platform/ui/widgets/scroll_list.h"
@@ -26,12 +27,12 @@ struct TwoLayers {
   std::vector<std::string> calls;
 
   TwoLayers() {
-    bg::Image* b = h.Box(canvas, "below", {0.5f, 0.5f}, {300, 300});
+    bg::UiImage* b = h.Box(canvas, "below", {0.5f, 0.5f}, {300, 300});
     below = b->gameObject()->AddComponent<bg::Button>();
     below->AddListener([this] { calls.push_back("below"); });
-    bg::Image* panel = h.Box(canvas, "panel", {0.5f, 0.5f}, {800, 600});
+    bg::UiImage* panel = h.Box(canvas, "panel", {0.5f, 0.5f}, {800, 600});
     group = panel->gameObject()->AddComponent<bg::VisibilityGroup>();
-    bg::Image* pb = h.Box(panel, "panelButton", {0.5f, 0.5f}, {200, 200});
+    bg::UiImage* pb = h.Box(panel, "panelButton", {0.5f, 0.5f}, {200, 200});
     onPanel = pb->gameObject()->AddComponent<bg::Button>();
     onPanel->AddListener([this] { calls.push_back("panel"); });
     bg::Button::SetClickHook([this] { calls.push_back("ButtonClick"); });
@@ -91,11 +92,11 @@ TEST(VisibilityHitTest, HiddenPanelKeepsRunningAndKeepsItsState) {
 TEST(VisibilityHitTest, PanelHiddenDuringADragReleasesIt) {
   Harness h;
   bg::Canvas* canvas = h.MakeCanvas();
-  bg::Image* panel = h.Box(canvas, "panel", {0.5f, 0.5f}, {1000, 400});
+  bg::UiImage* panel = h.Box(canvas, "panel", {0.5f, 0.5f}, {1000, 400});
   auto* group = panel->gameObject()->AddComponent<bg::VisibilityGroup>();
-  bg::Image* track = h.Box(panel, "track", {0.5f, 0.5f}, {800, 40});
+  bg::UiImage* track = h.Box(panel, "track", {0.5f, 0.5f}, {800, 40});
   auto* slider = track->gameObject()->AddComponent<bg::Slider>();
-  bg::Image* fill = h.Box(track, "fill", {0, 0}, {0, 0});
+  bg::UiImage* fill = h.Box(track, "fill", {0, 0}, {0, 0});
   bg::RectOf(fill)->Stretch();
   slider->fillRect = bg::RectOf(fill);
   h.Frame();
@@ -150,7 +151,7 @@ struct ListFixture {
 
   ListFixture() {
     bg::Canvas* canvas = h.MakeCanvas();
-    bg::Image* view = h.Box(canvas, "view", {0.5f, 0.5f}, {400, 400});
+    bg::UiImage* view = h.Box(canvas, "view", {0.5f, 0.5f}, {400, 400});
     list = view->gameObject()->AddComponent<bg::ScrollList>();
     bg::GameObject* c = bg::GameObject::Create("content", view->transform());
     content = c->AddComponent<bg::RectTransform>();
@@ -159,7 +160,7 @@ struct ListFixture {
     content->SetSizeDelta({0, 100});
     c->AddComponent<bg::StackLayout>()->spacing = 0;
     for (int i = 0; i < 10; ++i) {
-      bg::Image* row = h.Box(content, "row" + std::to_string(i), {0.5f, 1}, {100, 100});
+      bg::UiImage* row = h.Box(content, "row" + std::to_string(i), {0.5f, 1}, {100, 100});
       row->gameObject()->AddComponent<bg::Button>()->AddListener([this] { ++clicks; });
     }
     list->content = content;
@@ -187,6 +188,21 @@ TEST(ScrollLists, DragScrollsInsteadOfClickingAndFlickKeepsGoing) {
   EXPECT_LE(f.content->anchoredPosition().y, 632 + 0.5f) << "it settles inside its end";
 }
 
+TEST(ScrollLists, MouseWheelScrollsTheListUnderThePointerAndStopsAtTheEnds) {
+  ListFixture f;
+  bg::Input::InjectMouseMotion({960, 540}, {0, 0});
+  bg::Input::InjectMouseWheel({0, -2});  // wheel down: further down the list
+  f.h.Frame();
+  EXPECT_NEAR(f.content->anchoredPosition().y, 2 * f.list->wheelStep, 0.01f);
+  bg::Input::InjectMouseWheel({0, 5});
+  f.h.Frame();
+  EXPECT_EQ(f.content->anchoredPosition().y, 0) << "never past the top";
+  bg::Input::InjectMouseMotion({100, 100}, {0, 0});  // off the list: nothing scrolls
+  bg::Input::InjectMouseWheel({0, -1});
+  f.h.Frame();
+  EXPECT_EQ(f.content->anchoredPosition().y, 0);
+}
+
 TEST(ScrollLists, RowsOutsideTheViewportAreClippedForTouches) {
   ListFixture f;
   // Row 5 lies below the 400-unit viewport: tapping where it would be reaches nothing.
@@ -203,10 +219,10 @@ namespace {
 TEST(DrawList, HiddenPanelsDrawNothingFillsCutAndListsClip) {
   Harness h;
   bg::Canvas* canvas = h.MakeCanvas();
-  bg::Image* panel = h.Box(canvas, "panel", {0.5f, 0.5f}, {400, 400});
+  bg::UiImage* panel = h.Box(canvas, "panel", {0.5f, 0.5f}, {400, 400});
   auto* group = panel->gameObject()->AddComponent<bg::VisibilityGroup>();
-  bg::Image* bar = h.Box(panel, "bar", {0.5f, 0.5f}, {200, 20});
-  bar->type = bg::Image::Type::Filled;
+  bg::UiImage* bar = h.Box(panel, "bar", {0.5f, 0.5f}, {200, 20});
+  bar->type = bg::UiImage::Type::Filled;
   bar->SetFillAmount(0.25f);
   h.Frame();
   const bg::UiDrawList& shown = bg::UI::BuildDrawList();
@@ -230,6 +246,19 @@ TEST(DrawList, HiddenPanelsDrawNothingFillsCutAndListsClip) {
   ASSERT_EQ(clipped.batches().size(), 2u);
   ASSERT_TRUE(clipped.batches()[1].scissor.has_value());
   EXPECT_EQ(*clipped.batches()[1].scissor, glm::ivec4(760, 340, 400, 400));
+
+  // A nine-sliced texture: corners keep their size, the middle stretches.
+  const std::vector<uint8_t> px(16 * 16 * 4, 255);
+  bar->texture = bg::UiTexture::FromPixels(16, 16, px.data());
+  bar->type = bg::UiImage::Type::Sliced;
+  bar->border = glm::vec4(4);
+  bar->borderScale = 2;
+  h.Frame();
+  const bg::UiDrawList& sliced = bg::UI::BuildDrawList();
+  ASSERT_EQ(sliced.vertices().size(), 6u + 9 * 6);
+  const bg::UiVertex& corner = sliced.vertices()[6 + 2];  // first quad's top-right corner
+  EXPECT_NEAR(corner.pos.x - sliced.vertices()[6].pos.x, 8, 0.01f);
+  EXPECT_NEAR(corner.uv.x, 0.25f, 1e-5f);
 }
 
 }  // namespace

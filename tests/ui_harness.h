@@ -11,7 +11,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui.h"
 #include "platform/time/scheduler.h"
-#include "platform/ui/widgets/image.h"
+#include "platform/ui/widgets/ui_image.h"
 
 namespace uitest {
 
@@ -38,10 +38,10 @@ class Harness {
     return go->AddComponent<bg::Canvas>();
   }
   // A solid image element under parent, anchored at a point with a size.
-  bg::Image* Box(bg::Component* parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
+  bg::UiImage* Box(bg::Component* parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
                  glm::vec2 pos = glm::vec2(0)) {
     bg::GameObject* go = bg::GameObject::Create(name, parent->transform());
-    auto* img = go->AddComponent<bg::Image>();
+    auto* img = go->AddComponent<bg::UiImage>();
     bg::RectOf(img)->Place(anchor, size, pos, glm::vec2(0.5f));
     return img;
   }

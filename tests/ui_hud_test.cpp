@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TargetIconPlacing, ::testing::ValuesIn(kIconCase
 TEST(TargetIcon, FollowsAWorldPointThroughTheCameraAndPointsItsArrowOut) {
   Harness h;
   bg::Canvas* canvas = h.MakeCanvas();
-  bg::Image* icon = h.Box(canvas, "icon", {0.5f, 0.5f}, {50, 50});
-  bg::Image* arrow = h.Box(icon, "arrow", {0.5f, 0.5f}, {10, 30});
+  bg::UiImage* icon = h.Box(canvas, "icon", {0.5f, 0.5f}, {50, 50});
+  bg::UiImage* arrow = h.Box(icon, "arrow", {0.5f, 0.5f}, {10, 30});
   auto* t = icon->gameObject()->AddComponent<bg::TargetIcon>();
   t->arrow = bg::RectOf(arrow);
   t->targetOffset = glm::vec3(0);
@@ -108,9 +108,9 @@ TEST(PointerRing, BlocksOtherTapsAndRunsItsActionOnce) {
   bg::Canvas* canvas = h.MakeCanvas();
   int targetClicks = 0, otherClicks = 0, ringRuns = 0, clickSounds = 0;
   bg::Button::SetClickHook([&] { ++clickSounds; });
-  bg::Image* target = h.Box(canvas, "next", {0.25f, 0.5f}, {160, 80});
+  bg::UiImage* target = h.Box(canvas, "next", {0.25f, 0.5f}, {160, 80});
   target->gameObject()->AddComponent<bg::Button>()->AddListener([&] { ++targetClicks; });
-  bg::Image* other = h.Box(canvas, "other", {0.75f, 0.5f}, {160, 80});
+  bg::UiImage* other = h.Box(canvas, "other", {0.75f, 0.5f}, {160, 80});
   other->gameObject()->AddComponent<bg::Button>()->AddListener([&] { ++otherClicks; });
   auto* ring = bg::GameObject::Create("ring", canvas->transform())->AddComponent<bg::PointerRing>();
   h.Frame();

@@ -34,7 +34,7 @@ TEST_P(RectLayout, BoundsFollowAnchorsAtTwoScreenSizes) {
   for (int wide = 0; wide < 2; ++wide) {
     Harness h(wide ? 2560 : 1920, 1080);
     bg::Canvas* canvas = h.MakeCanvas();
-    bg::Image* img = h.Box(canvas, "box", {0.5f, 0.5f}, {1, 1});
+    bg::UiImage* img = h.Box(canvas, "box", {0.5f, 0.5f}, {1, 1});
     bg::RectTransform* rt = bg::RectOf(img);
     rt->SetAnchors(c.anchorMin, c.anchorMax);
     rt->SetPivot(c.pivot);
@@ -68,11 +68,11 @@ TEST(CanvasScale, MatchesReferenceResolutionByBlend) {
 TEST(RectLayoutNesting, ChildFollowsParentRotationAndScale) {
   Harness h(1920, 1080);
   bg::Canvas* canvas = h.MakeCanvas();
-  bg::Image* parent = h.Box(canvas, "parent", {0.5f, 0.5f}, {400, 200});
+  bg::UiImage* parent = h.Box(canvas, "parent", {0.5f, 0.5f}, {400, 200});
   bg::RectOf(parent)->SetRotation(90);
   bg::RectOf(parent)->SetScale({2, 2});
   // A child in the parent's right half: after a quarter turn it sits above the centre.
-  bg::Image* child = h.Box(parent, "child", {1, 0.5f}, {100, 100}, {-50, 0});
+  bg::UiImage* child = h.Box(parent, "child", {1, 0.5f}, {100, 100}, {-50, 0});
   bg::UI::LayoutAll();
   const glm::vec2 c = bg::RectOf(child)->canvasCenter();
   EXPECT_NEAR(c.x, 960, 0.01f);
@@ -87,7 +87,7 @@ TEST(RectLayoutNesting, ChildFollowsParentRotationAndScale) {
 TEST(RectLayoutNesting, InactiveObjectsAreNotLaidOutOrHit) {
   Harness h;
   bg::Canvas* canvas = h.MakeCanvas();
-  bg::Image* img = h.Box(canvas, "box", {0.5f, 0.5f}, {200, 200});
+  bg::UiImage* img = h.Box(canvas, "box", {0.5f, 0.5f}, {200, 200});
   bg::UI::LayoutAll();
   EXPECT_TRUE(bg::RectOf(img)->laidOut());
   img->gameObject()->SetActive(false);

@@ -31,7 +31,7 @@ TEST_F(UiScenes, WidgetsLoadFromSceneFilesWithTheirFields) {
             "components": [
               { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.5, 1], "sizeDelta": [0, 0] },
               { "type": "VisibilityGroup", "alpha": 0, "blocksRaycasts": false },
-              { "type": "Image", "color": "#12151AD2", "cornerRadius": 18, "imageType": "Filled", "fillMethod": "Radial360" }
+              { "type": "UiImage", "color": "#12151AD2", "cornerRadius": 18, "imageType": "Filled", "fillMethod": "Radial360" }
             ],
             "children": [
               { "name": "Caption",
@@ -41,7 +41,7 @@ TEST_F(UiScenes, WidgetsLoadFromSceneFilesWithTheirFields) {
           { "name": "Jump",
             "components": [
               { "type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [120, 120] },
-              { "type": "Image" },
+              { "type": "UiImage" },
               { "type": "TouchButton", "controlName": "Jump", "swipeIn": true } ] }
         ] }
     ]
@@ -63,9 +63,9 @@ TEST_F(UiScenes, WidgetsLoadFromSceneFilesWithTheirFields) {
   auto* jump = bg::FindObjectOfType<bg::TouchButton>();
   ASSERT_NE(jump, nullptr);
   EXPECT_TRUE(jump->swipeIn);
-  auto* img = panel->gameObject()->GetComponent<bg::Image>();
-  EXPECT_EQ(img->type, bg::Image::Type::Filled);
-  EXPECT_EQ(img->fillMethod, bg::Image::FillMethod::Radial360);
+  auto* img = panel->gameObject()->GetComponent<bg::UiImage>();
+  EXPECT_EQ(img->type, bg::UiImage::Type::Filled);
+  EXPECT_EQ(img->fillMethod, bg::UiImage::FillMethod::Radial360);
   bg::Input::InjectTouchDown(0, {1280 - 20, 20});
   h.Frame();
   EXPECT_TRUE(bg::Input::GetButtonDown("Jump"));

@@ -1,23 +1,28 @@
-// Draws the UI gallery in a real GL 3.3 window and saves PNGs to look at:
-//   BG_UI_SHOTS=/tmp/shots xvfb-run -a build/bg_tests --gtest_filter='Sizes/UiScreenshot*'
-// It only runs when BG_UI_SHOTS names a folder: the GL drivers it loads leak on exit, which the
-// sanitizer build would report against the suite.
+// The UI's 2D pass in a real GL 3.3 window: its shaders in both dialects, and the gallery drawn and
+// saved as PNGs to look at (into BG_UI_SHOTS when set, else the temp folder):
+//   BG_UI_SHOTS=/tmp/shots xvfb-run -a build/bg_tests --gtest_filter='*RenderGLUi*'
+// They run only with a display (the virtual display the GL tests get); the GL driver they load
+// keeps allocations past exit, so the sanitizer build runs them without leak checks.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <SDL2/SDL.h>
 #include <stb/stb_image_write.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/app/app.h"
 #include "platform/input/input.h"
+#include "platform/render/window.h"
 #include "platform/scene/world.h"
 #include "platform/time/scheduler.h"
 #include "platform/ui/gallery/ui_gallery_page.h"
+#include "platform/ui/render/ui_gl.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -26,22 +31,124 @@ struct Size {
   int w, h;
 };
 
-class UiScreenshot : public ::testing::TestWithParam<Size> {};
-
-TEST_P(UiScreenshot, GalleryDrawsAndIsNotBlank) {
-  const Size size = GetParam();
-  if (!std::getenv("BG_UI_SHOTS")) GTEST_SKIP() << "set BG_UI_SHOTS to a folder to take the screenshots";
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_Window* win = SDL_CreateWindow("ui", 0, 0, size.w, size.h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  SDL_GLContext ctx = win ? SDL_GL_CreateContext(win) : nullptr;
-  if (!ctx) {
+// A hidden window with a GL 3.3 core context, or a reason to skip.
+struct GlWindow {
+  SDL_Window* win = nullptr;
+  SDL_GLContext ctx = nullptr;
+  std::string why;
+  GlWindow(int w, int h) {
+    if (!std::getenv("DISPLAY")) {
+      why = "no display";
+      return;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      why = SDL_GetError();
+      return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    win = SDL_CreateWindow("ui", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ctx = win ? SDL_GL_CreateContext(win) : nullptr;
+    if (!ctx) why = SDL_GetError();
+  }
+  ~GlWindow() {
+    if (ctx) SDL_GL_DeleteContext(ctx);
     if (win) SDL_DestroyWindow(win);
     SDL_Quit();
-    GTEST_SKIP() << "no GL 3.3 context: " << SDL_GetError();
   }
+};
+
+bool Compiles(GLenum type, const std::string& src, std::string& log) {
+  const GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  char info[2048] = {0};
+  glGetShaderInfoLog(s, sizeof info, nullptr, info);
+  log = info;
+  glDeleteShader(s);
+  return ok != 0;
+}
+
+TEST(RenderGLUi, ShadersCompileForDesktopAndPhones) {
+  GlWindow gl(64, 64);
+  if (!gl.ctx) GTEST_SKIP() << gl.why;
+  std::string log;
+  EXPECT_TRUE(Compiles(GL_VERTEX_SHADER, bg::UiGlRenderer::VertexSource(false), log)) << log;
+  EXPECT_TRUE(Compiles(GL_FRAGMENT_SHADER, bg::UiGlRenderer::FragmentSource(false), log)) << log;
+  // Desktop drivers with ES 3 compatibility compile the phone dialect too.
+  const char* ext = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  bool es3 = false;
+  GLint n = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+  for (GLint i = 0; i < n; ++i)
+    if (std::string(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)))) == "GL_ARB_ES3_compatibility") es3 = true;
+  if (!es3) GTEST_SKIP() << "this driver cannot check GLSL ES 3.00 (" << (ext ? ext : "?") << ")";
+  EXPECT_TRUE(Compiles(GL_VERTEX_SHADER, bg::UiGlRenderer::VertexSource(true), log)) << log;
+  EXPECT_TRUE(Compiles(GL_FRAGMENT_SHADER, bg::UiGlRenderer::FragmentSource(true), log)) << log;
+}
+
+TEST(RenderGLUi, SdlEventsReachInputAsTouchesAndKeys) {
+  GlWindow gl(640, 360);
+  if (!gl.ctx) GTEST_SKIP() << gl.why;
+  bg::AppOptions o;
+  o.dt = 1.0 / 60.0;
+  bg::App app(o);
+  app.AddSubsystem(std::make_unique<bg::Input>());
+  ASSERT_TRUE(app.Init());
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 42;
+  e.tfinger.x = 0.25f;
+  e.tfinger.y = 0.25f;  // SDL measures from the top
+  SDL_PushEvent(&e);
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.scancode = SDL_SCANCODE_SPACE;
+  SDL_PushEvent(&k);
+  SDL_PumpEvents();
+  app.Step();
+  ASSERT_EQ(bg::Input::touches().size(), 1u);
+  EXPECT_NEAR(bg::Input::touches()[0].position.x, 160, 0.5f);
+  EXPECT_NEAR(bg::Input::touches()[0].position.y, 270, 0.5f) << "screen y grows upwards";
+  EXPECT_TRUE(bg::Input::GetButtonDown("Jump"));
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+TEST(RenderGLUi, TheGameWindowHandsItsEventsToInput) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  bg::AppOptions o;
+  o.dt = 1.0 / 60.0;
+  o.windowWidth = 800;
+  o.windowHeight = 600;
+  bg::App app(o);
+  app.AddSubsystem(std::make_unique<bg::Window>());
+  app.AddSubsystem(std::make_unique<bg::Input>());
+  if (!app.Init()) GTEST_SKIP() << "the window could not open here";
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 7;
+  e.tfinger.x = 0.5f;
+  e.tfinger.y = 0.5f;
+  SDL_PushEvent(&e);
+  app.Step();
+  ASSERT_EQ(bg::Input::touches().size(), 1u) << "one finger, delivered once";
+  const glm::vec2 screen = bg::Input::screenSize();
+  EXPECT_NEAR(bg::Input::touches()[0].position.x, screen.x * 0.5f, 0.5f);
+  app.Shutdown();
+  bg::Input::Reset();
+}
+
+class RenderGLUiGallery : public ::testing::TestWithParam<Size> {};
+
+TEST_P(RenderGLUiGallery, DrawsAndIsNotBlank) {
+  const Size size = GetParam();
+  GlWindow gl(size.w, size.h);
+  if (!gl.ctx) GTEST_SKIP() << gl.why;
+  SDL_Window* win = gl.win;
   std::vector<unsigned char> pixels(size_t(size.w) * size.h * 4);
   {
     bg::AppOptions o;
@@ -68,15 +175,13 @@ TEST_P(UiScreenshot, GalleryDrawsAndIsNotBlank) {
     bg::UI::ReleaseAllTouches();
   }
   bg::Input::Reset();
-  SDL_GL_DeleteContext(ctx);
-  SDL_DestroyWindow(win);
-  SDL_Quit();
 
   // GL rows start at the bottom; PNG rows at the top.
   std::vector<unsigned char> flipped(pixels.size());
   const size_t row = size_t(size.w) * 4;
   for (int y = 0; y < size.h; ++y) std::copy_n(&pixels[size_t(size.h - 1 - y) * row], row, &flipped[size_t(y) * row]);
-  const std::string folder = std::getenv("BG_UI_SHOTS");
+  const char* shots = std::getenv("BG_UI_SHOTS");
+  const std::string folder = shots ? shots : std::filesystem::temp_directory_path().string();
   const std::string path = folder + "/ui_gallery_" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png";
   EXPECT_NE(stbi_write_png(path.c_str(), size.w, size.h, 4, flipped.data(), int(row)), 0) << path;
 
@@ -86,6 +191,6 @@ TEST_P(UiScreenshot, GalleryDrawsAndIsNotBlank) {
   EXPECT_GT(colours.size(), 50u) << "the gallery should show many colours, not a flat screen";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, UiScreenshot, ::testing::Values(Size{1280, 720}, Size{1920, 1080}));
+INSTANTIATE_TEST_SUITE_P(Sizes, RenderGLUiGallery, ::testing::Values(Size{1280, 720}, Size{1920, 1080}));
 
 }  // namespace

@@ -205,3 +205,31 @@ TEST(FontFallback, BuiltInFontStillLaysOutReadableText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GlyphAtlas, GrowsOnDemandAndKeepsEarlierGlyphsInPlace) {
+  bg::Font& f = bg::Font::Regular();
+  bg::GlyphAtlas& atlas = bg::GlyphAtlas::Get();
+  const bg::Glyph first = f.GetGlyph(U'Q', 180);
+  ASSERT_GT(first.w, 0);
+  std::vector<uint8_t> before;
+  for (int y = 0; y < first.h; ++y)
+    for (int x = 0; x < first.w; ++x) before.push_back(atlas.pixels()[size_t(first.y + y) * atlas.width() + first.x + x]);
+  const int height = atlas.height();
+  const uint64_t generation = atlas.generation();
+  // Big glyphs of many letters and sizes overflow the first page.
+  for (int px = 150; px < 200 && atlas.height() == height; px += 7)
+    for (char32_t c = U'A'; c <= U'Z'; ++c) f.GetGlyph(c, px);
+  EXPECT_GT(atlas.height(), height);
+  ASSERT_EQ(atlas.generation(), generation) << "growing is not a rebuild";
+  const bg::Glyph again = f.GetGlyph(U'Q', 180);
+  EXPECT_EQ(again.x, first.x);
+  EXPECT_EQ(again.y, first.y);
+  size_t i = 0;
+  for (int y = 0; y < first.h; ++y)
+    for (int x = 0; x < first.w; ++x)
+      ASSERT_EQ(atlas.pixels()[size_t(first.y + y) * atlas.width() + first.x + x], before[i++]);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "platform/app/app.h"
 #include "platform/input/bindings.h"
 #include "platform/log/log.h"
+#include "platform/render/window.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/time.h"
 
@@ -20,7 +21,7 @@ namespace {
 // What arrives between frames, already in our units, waiting for the next frame start.
 struct RawEvent {
   enum Kind { TouchDown, TouchMove, TouchUp, Key, MouseButton, MouseMotion, PadAxis, PadButton, PadAdded,
-              PadRemoved, Press, Release } kind;
+              PadRemoved, Press, Release, FocusLost, Wheel } kind;
   int id = 0;
   glm::vec2 pos{0}, rel{0};
   float value = 0;
@@ -53,7 +54,7 @@ struct State {
 
   std::array<bool, SDL_NUM_SCANCODES> keys{}, keysDown{}, keysUp{};
   std::array<bool, 8> mouse{}, mouseDown{}, mouseUp{};
-  glm::vec2 mousePos{0}, mouseRel{0};
+  glm::vec2 mousePos{0}, mouseRel{0}, wheel{0};
   bool pointerLocked = false;
 
   SDL_GameController* pad = nullptr;
@@ -61,8 +62,16 @@ struct State {
   std::array<float, SDL_CONTROLLER_AXIS_MAX> padAxes{}, padAxesPrev{};
   std::array<bool, SDL_CONTROLLER_BUTTON_MAX> padButtons{}, padDown{}, padUp{};
 
-  std::map<std::string, float, std::less<>> publishedAxes;
-  std::map<std::string, ButtonState, std::less<>> publishedButtons;
+  // What the control kit published, with the frame it was published in. Values stay readable
+  // until the kit publishes again, so fixed steps (which run before the UI in a frame) still see
+  // last frame's stick; a control that stopped publishing drops out after one frame.
+  struct Published {
+    float axis = 0;
+    ButtonState button;
+    uint64_t frame = 0;
+  };
+  std::map<std::string, Published, std::less<>> publishedAxes, publishedButtons;
+  uint64_t frame = 1;
   std::map<std::string, float, std::less<>> axisOverrides;
   std::map<std::string, ButtonState, std::less<>> buttonOverrides;
   std::map<std::string, bool, std::less<>> swipeIn;
@@ -222,6 +231,22 @@ void Apply(const RawEvent& e) {
         log::Info("input: gamepad disconnected");
       }
       break;
+    case RawEvent::Wheel:
+      s.wheel += e.rel;
+      break;
+    case RawEvent::FocusLost:
+      // Keys released while another window had focus never report: let go of everything now.
+      for (size_t k = 0; k < s.keys.size(); ++k)
+        if (s.keys[k]) s.keys[k] = false, s.keysUp[k] = true;
+      for (size_t b = 0; b < s.mouse.size(); ++b)
+        if (s.mouse[b]) s.mouse[b] = false, s.mouseUp[b] = true;
+      for (Touch& t : s.touches)
+        if (t.phase != TouchPhase::Ended) {
+          t.phase = TouchPhase::Ended;
+          s.events.push_back({t.id, TouchPhase::Ended, t.position});
+        }
+      s.fingerIds.clear();
+      break;
     case RawEvent::Press: {
       ButtonState& b = s.buttonOverrides[e.name];
       if (!b.held) b.down = true;
@@ -284,9 +309,14 @@ bool Input::Init(App& app) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
       log::Warn("input: no gamepad support (%s)", SDL_GetError());
-    // A watch sees every event as SDL queues it, whoever polls the queue.
-    SDL_AddEventWatch(SdlEventWatch, nullptr);
-    S().watching = true;
+    if (Window* w = Window::Current()) {
+      // The window polls SDL and hands every event on; HandleEvent only queues it.
+      w->AddEventListener([](const SDL_Event& e) { HandleEvent(e); });
+    } else {
+      // A window made elsewhere (tools, GL tests): a watch sees every event as SDL queues it.
+      SDL_AddEventWatch(SdlEventWatch, nullptr);
+      S().watching = true;
+    }
   } else {
     log::Warn("input: no window; only synthetic input will arrive");
   }
@@ -303,7 +333,7 @@ void Input::Shutdown() {
 }
 
 void Input::PollEvents(bool&) {
-  if (S().watching) RefreshScreenSize();
+  if (SDL_WasInit(SDL_INIT_VIDEO)) RefreshScreenSize();
   NewFrame();
 }
 
@@ -325,8 +355,8 @@ void Input::NewFrame() {
   s.padUp.fill(false);
   s.padAxesPrev = s.padAxes;
   s.mouseRel = glm::vec2(0);
-  s.publishedAxes.clear();
-  s.publishedButtons.clear();
+  s.wheel = glm::vec2(0);
+  ++s.frame;
   for (auto it = s.buttonOverrides.begin(); it != s.buttonOverrides.end();) {
     it->second.down = it->second.up = false;
     it = it->second.held ? std::next(it) : s.buttonOverrides.erase(it);
@@ -427,6 +457,13 @@ void Input::HandleEvent(const SDL_Event& e) {
       r.pos = FromWindow(e.motion.windowID, e.motion.x, e.motion.y);
       r.rel = {float(e.motion.xrel), float(-e.motion.yrel)};
       break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      r.kind = RawEvent::Wheel;
+      r.rel = glm::vec2(float(e.wheel.x), float(e.wheel.y)) * flip;
+      break;
+    }
     case SDL_CONTROLLERAXISMOTION:
       r.kind = RawEvent::PadAxis;
       r.id = e.caxis.axis;
@@ -437,6 +474,10 @@ void Input::HandleEvent(const SDL_Event& e) {
       r.kind = RawEvent::PadButton;
       r.id = e.cbutton.button;
       r.down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
+      r.kind = RawEvent::FocusLost;
       break;
     case SDL_CONTROLLERDEVICEADDED:
       r.kind = RawEvent::PadAdded;
@@ -465,6 +506,7 @@ void Input::InjectMouseButton(int sdlButton, bool down, glm::vec2 pos) {
   r.down = down;
   Queue(r);
 }
+void Input::InjectMouseWheel(glm::vec2 notches) { Queue(Ev(RawEvent::Wheel, 0, glm::vec2(0), notches)); }
 void Input::InjectMouseMotion(glm::vec2 pos, glm::vec2 rel) { Queue(Ev(RawEvent::MouseMotion, 0, pos, rel)); }
 void Input::InjectGamepadAxis(SDL_GameControllerAxis axis, float value) {
   RawEvent r = Ev(RawEvent::PadAxis, axis);
@@ -487,7 +529,8 @@ float Input::GetAxis(std::string_view name) {
   auto offer = [&](float v) {
     if (std::fabs(v) > std::fabs(best)) best = v;
   };
-  if (auto it = s.publishedAxes.find(name); it != s.publishedAxes.end()) offer(it->second);
+  if (auto it = s.publishedAxes.find(name); it != s.publishedAxes.end() && it->second.frame + 1 >= s.frame)
+    offer(it->second.axis);
   if (s.bindings) {
     for (const AxisBinding& a : s.bindings->axes) {
       if (a.name != name) continue;
@@ -509,7 +552,9 @@ float Input::GetAxis(std::string_view name) {
 bool Input::GetButton(std::string_view name) {
   const State& s = S();
   if (auto it = s.buttonOverrides.find(name); it != s.buttonOverrides.end() && it->second.held) return true;
-  if (auto it = s.publishedButtons.find(name); it != s.publishedButtons.end() && it->second.held) return true;
+  if (auto it = s.publishedButtons.find(name);
+      it != s.publishedButtons.end() && it->second.frame + 1 >= s.frame && it->second.button.held)
+    return true;
   return AnyBound(name, [&](const ButtonBinding& b) {
     for (SDL_Scancode k : b.keys)
       if (s.keys[k]) return true;
@@ -526,7 +571,10 @@ bool Input::GetButton(std::string_view name) {
 bool Input::GetButtonDown(std::string_view name) {
   const State& s = S();
   if (auto it = s.buttonOverrides.find(name); it != s.buttonOverrides.end() && it->second.down) return true;
-  if (auto it = s.publishedButtons.find(name); it != s.publishedButtons.end() && it->second.down) return true;
+  // Edges count only in the frame they were published in.
+  if (auto it = s.publishedButtons.find(name);
+      it != s.publishedButtons.end() && it->second.frame == s.frame && it->second.button.down)
+    return true;
   return AnyBound(name, [&](const ButtonBinding& b) {
     for (SDL_Scancode k : b.keys)
       if (s.keysDown[k]) return true;
@@ -543,7 +591,9 @@ bool Input::GetButtonDown(std::string_view name) {
 bool Input::GetButtonUp(std::string_view name) {
   const State& s = S();
   if (auto it = s.buttonOverrides.find(name); it != s.buttonOverrides.end() && it->second.up) return true;
-  if (auto it = s.publishedButtons.find(name); it != s.publishedButtons.end() && it->second.up) return true;
+  if (auto it = s.publishedButtons.find(name);
+      it != s.publishedButtons.end() && it->second.frame == s.frame && it->second.button.up)
+    return true;
   return AnyBound(name, [&](const ButtonBinding& b) {
     for (SDL_Scancode k : b.keys)
       if (s.keysUp[k]) return true;
@@ -558,22 +608,25 @@ bool Input::GetButtonUp(std::string_view name) {
 }
 
 void Input::PublishAxis(std::string_view name, float value) {
-  auto& axes = S().publishedAxes;
-  auto it = axes.find(name);
-  if (it == axes.end()) {
-    axes.emplace(std::string(name), value);
-  } else if (std::fabs(value) > std::fabs(it->second)) {
-    it->second = value;
-  }
+  State& s = S();
+  auto it = s.publishedAxes.find(name);
+  if (it == s.publishedAxes.end()) it = s.publishedAxes.emplace(std::string(name), State::Published{}).first;
+  State::Published& p = it->second;
+  // The first value of a frame replaces last frame's; later ones this frame keep the strongest.
+  if (p.frame != s.frame || std::fabs(value) > std::fabs(p.axis)) p.axis = value;
+  p.frame = s.frame;
 }
 
 void Input::PublishButton(std::string_view name, bool held, bool wentDown, bool wentUp) {
-  auto& buttons = S().publishedButtons;
-  auto it = buttons.find(name);
-  if (it == buttons.end()) it = buttons.emplace(std::string(name), ButtonState{}).first;
-  it->second.held |= held;
-  it->second.down |= wentDown;
-  it->second.up |= wentUp;
+  State& s = S();
+  auto it = s.publishedButtons.find(name);
+  if (it == s.publishedButtons.end()) it = s.publishedButtons.emplace(std::string(name), State::Published{}).first;
+  State::Published& p = it->second;
+  if (p.frame != s.frame) p.button = ButtonState{};
+  p.frame = s.frame;
+  p.button.held |= held;
+  p.button.down |= wentDown;
+  p.button.up |= wentUp;
 }
 
 void Input::SetSwipeIn(std::string_view control, bool accept) {
@@ -635,6 +688,7 @@ bool Input::GetKeyDown(SDL_Scancode k) { return k > 0 && k < SDL_NUM_SCANCODES &
 bool Input::GetKeyUp(SDL_Scancode k) { return k > 0 && k < SDL_NUM_SCANCODES && S().keysUp[k]; }
 bool Input::GetMouseButton(int b) { return b >= 0 && b < int(S().mouse.size()) && S().mouse[b]; }
 glm::vec2 Input::mousePosition() { return S().mousePos; }
+glm::vec2 Input::mouseWheel() { return S().wheel; }
 bool Input::pointerLocked() { return S().pointerLocked; }
 
 void Input::SetPointerLocked(bool locked) {

@@ -75,6 +75,7 @@ class Input : public Subsystem {
   static bool GetKeyUp(SDL_Scancode key);
   static bool GetMouseButton(int sdlButton);
   static glm::vec2 mousePosition();  // screen pixels, origin bottom-left
+  static glm::vec2 mouseWheel();     // notches this frame; y > 0 scrolls up
   static bool pointerLocked();
   static void SetPointerLocked(bool locked);
 
@@ -91,6 +92,7 @@ class Input : public Subsystem {
   static void InjectKey(SDL_Scancode key, bool down);
   static void InjectMouseButton(int sdlButton, bool down, glm::vec2 pos);
   static void InjectMouseMotion(glm::vec2 pos, glm::vec2 rel);
+  static void InjectMouseWheel(glm::vec2 notches);
   static void InjectGamepadAxis(SDL_GameControllerAxis axis, float value);  // value in [-1, 1]
   static void InjectGamepadButton(SDL_GameControllerButton button, bool down);
 

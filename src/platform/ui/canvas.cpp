@@ -9,7 +9,20 @@
 
 namespace bg {
 
+namespace {
+std::vector<Canvas*>& Enabled() {
+  static std::vector<Canvas*> all;
+  return all;
+}
+}  // namespace
+
 void Canvas::Awake() { RectOf(this); }
+
+void Canvas::OnEnable() { Enabled().push_back(this); }
+
+void Canvas::OnDisable() { Enabled().erase(std::remove(Enabled().begin(), Enabled().end(), this), Enabled().end()); }
+
+const std::vector<Canvas*>& Canvas::enabledCanvases() { return Enabled(); }
 
 void Canvas::VisitFields(FieldVisitor& v) {
   v.Field("referenceResolution", referenceResolution);

@@ -3,6 +3,8 @@
 // height by a blend (0 width, 1 height). Its children are laid out in canvas units.
 #include <glm/glm.hpp>
 
+#include <vector>
+
 #include "platform/scene/component.h"
 
 namespace bg {
@@ -10,6 +12,8 @@ namespace bg {
 class Canvas : public Component {
  public:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void VisitFields(FieldVisitor& v) override;
 
   glm::vec2 referenceResolution{1920, 1080};
@@ -24,6 +28,9 @@ class Canvas : public Component {
 
   // The scale for a screen size (what the layout uses).
   float ScaleFor(glm::vec2 screen) const;
+
+  // Every enabled canvas, in the order they were enabled; the UI lays these out (no scene search).
+  static const std::vector<Canvas*>& enabledCanvases();
 
  private:
   friend class UI;

@@ -41,6 +41,9 @@ class PointerTarget {
   // A kit button keeps its finger held but lets a swipe-in control take it as well.
   virtual bool LendsTouch() const { return false; }
 
+  // The mouse wheel over the element (notches; y > 0 is up). True when it used them.
+  virtual bool OnScroll(glm::vec2 /*notches*/) { return false; }
+
   // Once per frame after the frame's touches were handled, visible or not (the kit publishes here).
   virtual void OnUiFrame() {}
 };

@@ -395,9 +395,13 @@ void UI::PreUpdate() {
   if (m_openGallery) {
     m_openGallery = false;
     if (!World::Get().FindObjectOfType<UiGalleryPage>()) {
+      // Over a 3D scene the panels float over it; alone they get a backdrop.
+      const std::string& scene = App::Current() ? App::Current()->options().scene : std::string();
+      World::Get().BeginBatch();  // fields first, then Awake builds the page
       GameObject* go = GameObject::Create("UiGallery");
       DontDestroyOnLoad(go);
-      go->AddComponent<UiGalleryPage>();
+      go->AddComponent<UiGalleryPage>()->backdrop = scene.empty() || scene == "ui_gallery";
+      World::Get().EndBatch();
     }
   }
   LayoutAll();
@@ -420,8 +424,8 @@ void UI::LayoutAll() {
   s.swipeTargets.clear();
   s.frameHooks.clear();
   s.drawCounter = 0;
-  for (Canvas* c : World::Get().FindObjectsOfType<Canvas>())
-    if (c->isActiveAndEnabled() && IsRootCanvas(c)) s.roots.push_back(c);
+  for (Canvas* c : Canvas::enabledCanvases())
+    if (c->isActiveAndEnabled() && !c->destroyRequested() && IsRootCanvas(c)) s.roots.push_back(c);
   std::stable_sort(s.roots.begin(), s.roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   const glm::vec2 screen = Input::screenSize();
   for (Canvas* c : s.roots) UiLayoutWriter::LayoutRoot(c, screen);
@@ -435,6 +439,18 @@ void UI::ProcessTouches() {
   for (auto& [id, r] : s.touches) CancelLost(id, r);
   const std::vector<TouchEvent> events = Input::touchEvents();
   for (const TouchEvent& e : events) HandleTouch(e);
+  // The wheel goes to the nearest element under the mouse that scrolls.
+  if (const glm::vec2 wheel = Input::mouseWheel(); wheel != glm::vec2(0))
+    if (const DrawItem* hit = HitItem(Input::mousePosition()))
+      for (Transform* t = hit->graphic->transform(); t; t = t->parent()) {
+        bool used = false;
+        for (auto& c : t->gameObject()->components())
+          if (auto* p = dynamic_cast<PointerTarget*>(c.get()); p && UI::ReceivesTouches(c.get()) && p->OnScroll(wheel)) {
+            used = true;
+            break;
+          }
+        if (used) break;
+      }
   const std::vector<Handler> hooks = s.frameHooks;
   for (const Handler& h : hooks) h.target->OnUiFrame();
 }

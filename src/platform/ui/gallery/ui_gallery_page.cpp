@@ -5,7 +5,11 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/app/app.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
+#include "platform/scene/assets.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
@@ -22,7 +26,7 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/visibility_group.h"
 #include "platform/ui/widgets/button.h"
-#include "platform/ui/widgets/image.h"
+#include "platform/ui/widgets/ui_image.h"
 #include "platform/ui/widgets/label.h"
 #include "platform/ui/widgets/scroll_list.h"
 #include "platform/ui/widgets/slider.h"
@@ -36,8 +40,8 @@ const UiTheme& T() { return UiTheme::Get(); }
 
 GameObject* Child(Transform* parent, const std::string& name) { return GameObject::Create(name, parent); }
 
-Image* Rounded(Transform* parent, const std::string& name, glm::vec4 color, float radius) {
-  auto* img = Child(parent, name)->AddComponent<Image>();
+UiImage* Rounded(Transform* parent, const std::string& name, glm::vec4 color, float radius) {
+  auto* img = Child(parent, name)->AddComponent<UiImage>();
   img->color = color;
   img->cornerRadius = radius;
   return img;
@@ -55,7 +59,7 @@ Label* Text(Transform* parent, const std::string& name, const std::string& text,
 
 // A pill button with a caption; accent buttons are filled, the others quiet.
 Button* MakeButton(Transform* parent, const std::string& caption, bool accent) {
-  Image* bg = Rounded(parent, caption, accent ? T().accent : T().raised, 14);
+  UiImage* bg = Rounded(parent, caption, accent ? T().accent : T().raised, 14);
   if (!accent) {
     bg->outlineWidth = 1.5f;
     bg->outlineColor = T().panelOutline;
@@ -70,20 +74,35 @@ Button* MakeButton(Transform* parent, const std::string& caption, bool accent) {
 
 }  // namespace
 
-void UiGalleryPage::VisitFields(FieldVisitor& v) { v.Field("backdrop", backdrop); }
+void UiGalleryPage::VisitFields(FieldVisitor& v) {
+  v.Field("backdrop", backdrop);
+  v.Field("onlyForPage", onlyForPage);
+}
 
 void UiGalleryPage::Awake() {
+  const App* app = App::Current();
+  if (!onlyForPage.empty() && (!app || app->options().page != onlyForPage)) {
+    gameObject()->SetActive(false);
+    return;
+  }
   if (!gameObject()->GetComponentInParent<Canvas>()) gameObject()->AddComponent<Canvas>();
   RectTransform* root = RectOf(this);
   root->Stretch();
+  // The page clicks like the game does: every tap on a button plays "ButtonClick".
+  auto* source = gameObject()->AddComponent<AudioSource>();
+  Ref<AudioSource> clickSource = source;
+  m_ownsClickHook = true;
+  Button::SetClickHook([clickSource] {
+    if (auto clip = Assets::Get<AudioClip>("ButtonClick"); clip && clickSource) clickSource->PlayOneShot(clip);
+  });
 
   if (backdrop) {
-    Image* bd = Child(transform(), "Backdrop")->AddComponent<Image>();
+    UiImage* bd = Child(transform(), "Backdrop")->AddComponent<UiImage>();
     bd->color = {0.13f, 0.15f, 0.18f, 1};
     bd->raycastTarget = false;
     RectOf(bd)->Stretch();
     // A soft horizon band so the translucent panels read as panels over a scene.
-    Image* band = Child(transform(), "Horizon")->AddComponent<Image>();
+    UiImage* band = Child(transform(), "Horizon")->AddComponent<UiImage>();
     band->color = {0.24f, 0.27f, 0.30f, 1};
     band->raycastTarget = false;
     RectOf(band)->SetAnchors({0, 0}, {1, 0.42f});
@@ -102,7 +121,7 @@ void UiGalleryPage::Awake() {
 }
 
 RectTransform* UiGalleryPage::Panel(RectTransform* parent, const std::string& title, glm::vec2 pos, glm::vec2 size) {
-  Image* p = Rounded(parent->transform(), title + " panel", T().panel, T().radius);
+  UiImage* p = Rounded(parent->transform(), title + " panel", T().panel, T().radius);
   p->outlineWidth = 1.5f;
   p->outlineColor = T().panelOutline;
   RectOf(p)->Place({0, 1}, size, pos, glm::vec2(0, 1));
@@ -128,12 +147,12 @@ void UiGalleryPage::BuildWidgets(RectTransform* panel) {
   RectOf(offNote)->Place({0, 1}, {240, 60}, {pad + 256, -168}, glm::vec2(0, 1));
 
   // Toggle: a rounded box with a check that shows while on.
-  Image* box = Rounded(t, "AutoSupply", T().raised, 10);
+  UiImage* box = Rounded(t, "AutoSupply", T().raised, 10);
   box->outlineWidth = 1.5f;
   box->outlineColor = T().panelOutline;
   RectOf(box)->Place({0, 1}, {52, 52}, {pad, -244}, glm::vec2(0, 1));
   auto* toggle = box->gameObject()->AddComponent<Toggle>();
-  Image* check = Rounded(box->transform(), "Check", T().accent, 6);
+  UiImage* check = Rounded(box->transform(), "Check", T().accent, 6);
   check->raycastTarget = false;
   RectOf(check)->Stretch(10);
   toggle->checkmark = check;
@@ -145,13 +164,13 @@ void UiGalleryPage::BuildWidgets(RectTransform* panel) {
   });
 
   // Slider with a live value.
-  Image* track = Rounded(t, "Sensitivity", {0.20f, 0.22f, 0.26f, 1}, 8);
+  UiImage* track = Rounded(t, "Sensitivity", {0.20f, 0.22f, 0.26f, 1}, 8);
   RectOf(track)->Place({0, 1}, {360, 16}, {pad + 12, -380}, glm::vec2(0, 0.5f));
-  Image* fill = Rounded(track->transform(), "Fill", T().accent, 8);
+  UiImage* fill = Rounded(track->transform(), "Fill", T().accent, 8);
   fill->raycastTarget = false;
   RectOf(fill)->SetAnchors({0, 0}, {0.5f, 1});
   RectOf(fill)->SetSizeDelta({0, 0});
-  Image* handle = Rounded(track->transform(), "Handle", T().text, 20);
+  UiImage* handle = Rounded(track->transform(), "Handle", T().text, 20);
   handle->raycastTarget = false;
   RectOf(handle)->Place({0.5f, 0.5f}, {40, 40});
   auto* slider = track->gameObject()->AddComponent<Slider>();
@@ -172,28 +191,28 @@ void UiGalleryPage::BuildWidgets(RectTransform* panel) {
   RectOf(sl)->Place({0, 1}, {360, 40}, {pad, -334}, glm::vec2(0, 0.5f));
 
   // Fills: a bar that breathes, and a radial cooldown.
-  Image* barBack = Rounded(t, "BarBack", {0.20f, 0.22f, 0.26f, 1}, 12);
+  UiImage* barBack = Rounded(t, "BarBack", {0.20f, 0.22f, 0.26f, 1}, 12);
   RectOf(barBack)->Place({0, 1}, {360, 36}, {pad, -452}, glm::vec2(0, 1));
   m_bar = Rounded(barBack->transform(), "Bar", {0.36f, 0.82f, 0.43f, 1}, 12);
-  m_bar->type = Image::Type::Filled;
+  m_bar->type = UiImage::Type::Filled;
   RectOf(m_bar)->Stretch();
   Label* barText = Text(barBack->transform(), "BarText", "<b>Fuel</b>", 22, {0.05f, 0.07f, 0.06f, 1}, TextAlign::MiddleCenter);
   RectOf(barText)->Stretch();
 
-  Image* radialBack = Rounded(t, "CooldownBack", T().raised, 48);
+  UiImage* radialBack = Rounded(t, "CooldownBack", T().raised, 48);
   RectOf(radialBack)->Place({0, 1}, {96, 96}, {pad + 380, -424}, glm::vec2(0, 1));
   m_radial = Rounded(radialBack->transform(), "Cooldown", {0, 0, 0, 0.55f}, 48);
-  m_radial->type = Image::Type::Filled;
-  m_radial->fillMethod = Image::FillMethod::Radial360;
+  m_radial->type = UiImage::Type::Filled;
+  m_radial->fillMethod = UiImage::FillMethod::Radial360;
   RectOf(m_radial)->Stretch();
   Label* bomb = Text(radialBack->transform(), "Bomb", "<b>B</b>", 40, T().text, TextAlign::MiddleCenter);
   RectOf(bomb)->Stretch();
 
-  Image* vertBack = Rounded(t, "Tower", {0.20f, 0.22f, 0.26f, 1}, 10);
+  UiImage* vertBack = Rounded(t, "Tower", {0.20f, 0.22f, 0.26f, 1}, 10);
   RectOf(vertBack)->Place({0, 1}, {36, 110}, {pad + 490, -418}, glm::vec2(0, 1));
-  Image* vert = Rounded(vertBack->transform(), "Level", {0.35f, 0.65f, 1.0f, 1}, 10);
-  vert->type = Image::Type::Filled;
-  vert->fillMethod = Image::FillMethod::Vertical;
+  UiImage* vert = Rounded(vertBack->transform(), "Level", {0.35f, 0.65f, 1.0f, 1}, 10);
+  vert->type = UiImage::Type::Filled;
+  vert->fillMethod = UiImage::FillMethod::Vertical;
   vert->SetFillAmount(0.65f);
   RectOf(vert)->Stretch();
 
@@ -203,7 +222,7 @@ void UiGalleryPage::BuildWidgets(RectTransform* panel) {
 }
 
 void UiGalleryPage::BuildList(RectTransform* panel) {
-  Image* view = Child(panel->transform(), "Viewport")->AddComponent<Image>();
+  UiImage* view = Child(panel->transform(), "Viewport")->AddComponent<UiImage>();
   view->color = {0, 0, 0, 0.18f};
   view->cornerRadius = 12;
   RectTransform* vr = RectOf(view);
@@ -228,7 +247,7 @@ void UiGalleryPage::BuildList(RectTransform* panel) {
                           "<color=red>bite mark</color>", "<color=grey>not checked</color>"};
   int i = 0;
   for (const char* n : names) {
-    Image* row = Rounded(content->transform(), n, T().raised, 12);
+    UiImage* row = Rounded(content->transform(), n, T().raised, 12);
     RectOf(row)->SetSizeDelta({0, 78});
     row->gameObject()->AddComponent<Button>()->pressedScale = 0.985f;
     Label* name = Text(row->transform(), "Name", std::string("<b>") + n + "</b>", 28, T().text);
@@ -258,7 +277,7 @@ void UiGalleryPage::BuildText(RectTransform* panel) {
                       T().fontSize * 0.9f, T().text, TextAlign::UpperLeft);
   RectOf(signs)->Place({0, 1}, {w, 150}, {pad, -160}, glm::vec2(0, 1));
 
-  Image* box = Rounded(t, "EllipsisBox", {0, 0, 0, 0.2f}, 10);
+  UiImage* box = Rounded(t, "EllipsisBox", {0, 0, 0, 0.2f}, 10);
   RectOf(box)->Place({0, 1}, {w, 86}, {pad, -320}, glm::vec2(0, 1));
   Label* cut = Text(box->transform(), "Ellipsis",
                     "A long report line that does not fit in two lines is cut with an ellipsis so the panel keeps its shape "
@@ -267,7 +286,7 @@ void UiGalleryPage::BuildText(RectTransform* panel) {
   cut->settings.overflow = TextOverflow::Ellipsis;
   RectOf(cut)->Stretch(10);
 
-  Image* fitBox = Rounded(t, "BestFitBox", {0, 0, 0, 0.2f}, 10);
+  UiImage* fitBox = Rounded(t, "BestFitBox", {0, 0, 0, 0.2f}, 10);
   RectOf(fitBox)->Place({0, 1}, {w, 70}, {pad, -424}, glm::vec2(0, 1));
   Label* fit = Text(fitBox->transform(), "BestFit", "<b>Best fit shrinks a long title to its box</b>", 44, T().accent,
                     TextAlign::MiddleCenter);
@@ -288,23 +307,23 @@ void UiGalleryPage::BuildText(RectTransform* panel) {
 void UiGalleryPage::BuildKit(RectTransform* root) {
   Transform* t = root->transform();
   // Look pad: the lower right of the screen, invisible.
-  Image* padArea = Child(t, "TouchPad")->AddComponent<Image>();
+  UiImage* padArea = Child(t, "TouchPad")->AddComponent<UiImage>();
   padArea->color = glm::vec4(0);
   RectOf(padArea)->SetAnchors({0.5f, 0}, {1, 0.28f});
   RectOf(padArea)->SetSizeDelta({0, 0});
   padArea->gameObject()->AddComponent<LookPad>();
 
   // Move stick, bottom left.
-  Image* area = Child(t, "MoveStick")->AddComponent<Image>();
+  UiImage* area = Child(t, "MoveStick")->AddComponent<UiImage>();
   area->color = glm::vec4(0);
   RectOf(area)->Place({0, 0}, {300, 300}, {70, 20}, glm::vec2(0, 0));
   auto* stick = area->gameObject()->AddComponent<Joystick>();
-  Image* base = Rounded(area->transform(), "Base", {0, 0, 0, 0.35f}, 120);
+  UiImage* base = Rounded(area->transform(), "Base", {0, 0, 0, 0.35f}, 120);
   base->outlineWidth = 3;
   base->outlineColor = {1, 1, 1, 0.35f};
   base->raycastTarget = false;
   RectOf(base)->Place({0.5f, 0.5f}, {240, 240});
-  Image* knob = Rounded(base->transform(), "Stick", {1, 1, 1, 0.85f}, 50);
+  UiImage* knob = Rounded(base->transform(), "Stick", {1, 1, 1, 0.85f}, 50);
   knob->raycastTarget = false;
   RectOf(knob)->Place({0.5f, 0.5f}, {100, 100});
   stick->base = RectOf(base);
@@ -318,7 +337,7 @@ void UiGalleryPage::BuildKit(RectTransform* root) {
   const Kit buttons[] = {{"Jump", {-70, 150}, 130}, {"Crouch", {-230, 60}, 110}, {"Sprint", {-380, 60}, 110},
                          {"Use", {-250, 196}, 140}};
   for (const Kit& k : buttons) {
-    Image* b = Rounded(t, k.name, {0, 0, 0, 0.40f}, k.size * 0.5f);
+    UiImage* b = Rounded(t, k.name, {0, 0, 0, 0.40f}, k.size * 0.5f);
     b->outlineWidth = 3;
     b->outlineColor = std::string(k.name) == "Use" ? T().accent : glm::vec4(1, 1, 1, 0.45f);
     RectOf(b)->Place({1, 0}, {k.size, k.size}, k.pos, glm::vec2(1, 0));
@@ -328,7 +347,7 @@ void UiGalleryPage::BuildKit(RectTransform* root) {
     RectOf(l)->Stretch();
   }
 
-  Image* readBack = Rounded(t, "Readout", T().panel, 14);
+  UiImage* readBack = Rounded(t, "Readout", T().panel, 14);
   RectOf(readBack)->Place({0.5f, 0}, {720, 96}, {-80, 24}, glm::vec2(0.5f, 0));
   m_readout = Text(readBack->transform(), "Text", "", 24, T().text, TextAlign::MiddleCenter);
   RectOf(m_readout)->Stretch(10);
@@ -344,14 +363,14 @@ void UiGalleryPage::BuildKit(RectTransform* root) {
 
   // A marker for a point in an imagined world, seen by a camera that turns slowly.
   GameObject* icon = Child(t, "TargetIcon");
-  Image* dot = icon->AddComponent<Image>();
+  UiImage* dot = icon->AddComponent<UiImage>();
   dot->color = T().accent;
   dot->cornerRadius = 26;
   dot->outlineWidth = 4;
   dot->outlineColor = {1, 1, 1, 0.9f};
   RectOf(dot)->Place({0.5f, 0.5f}, {52, 52});
-  Image* arrow = Rounded(icon->transform(), "Arrow", T().accent, 4);
-  RectOf(arrow)->Place({0.5f, 0.5f}, {16, 44}, {0, 0}, glm::vec2(0.5f, -0.7f));
+  UiImage* arrow = Rounded(icon->transform(), "Arrow", T().accent, 4);
+  RectOf(arrow)->Place({0.5f, 0.5f}, {14, 20}, {0, 0}, glm::vec2(0.5f, -1.45f));
   m_icon = icon->AddComponent<TargetIcon>();
   m_icon->arrow = RectOf(arrow);
   m_icon->targetOffset = glm::vec3(0);
@@ -366,6 +385,10 @@ void UiGalleryPage::BuildKit(RectTransform* root) {
   GameObject* ring = Child(t, "PointerRing");
   m_ring = ring->AddComponent<PointerRing>();
   m_ring->Show(m_ringTarget, 200, [this] { m_toast->Show("The ring runs its action once, then steps aside", 3); }, false);
+}
+
+void UiGalleryPage::OnDestroy() {
+  if (m_ownsClickHook) Button::SetClickHook(nullptr);
 }
 
 void UiGalleryPage::Update() {

@@ -10,7 +10,7 @@
 
 namespace bg {
 
-class Image;
+class UiImage;
 class Label;
 class PointerRing;
 class RectTransform;
@@ -21,10 +21,13 @@ class Toast;
 class UiGalleryPage : public Component {
  public:
   bool backdrop = true;  // a dark backdrop when nothing is drawn behind the page
+  // When set, the page only opens for that `--page` (a scene can carry it without always showing it).
+  std::string onlyForPage;
 
   void Awake() override;
   void VisitFields(FieldVisitor& v) override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   RectTransform* Panel(RectTransform* parent, const std::string& title, glm::vec2 pos, glm::vec2 size);
@@ -35,14 +38,15 @@ class UiGalleryPage : public Component {
 
   Label* m_readout = nullptr;
   Label* m_sliderValue = nullptr;
-  Image* m_radial = nullptr;
-  Image* m_bar = nullptr;
+  UiImage* m_radial = nullptr;
+  UiImage* m_bar = nullptr;
   Toast* m_toast = nullptr;
   SpeechBubble* m_bubble = nullptr;
   PointerRing* m_ring = nullptr;
   TargetIcon* m_icon = nullptr;
   RectTransform* m_ringTarget = nullptr;
   float m_time = 0;
+  bool m_ownsClickHook = false;
 };
 
 }  // namespace bg

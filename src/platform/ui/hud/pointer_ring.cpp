@@ -6,7 +6,7 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/visibility_group.h"
 #include "platform/ui/widgets/button.h"
-#include "platform/ui/widgets/image.h"
+#include "platform/ui/widgets/ui_image.h"
 
 namespace bg {
 
@@ -21,19 +21,19 @@ void PointerRing::Build() {
   m_group = gameObject()->GetComponent<VisibilityGroup>();
   if (!m_group) m_group = gameObject()->AddComponent<VisibilityGroup>();
   // The overlay: invisible, but it takes every tap that misses the ring.
-  m_blocker = gameObject()->GetComponent<Image>();
-  if (!m_blocker) m_blocker = gameObject()->AddComponent<Image>();
+  m_blocker = gameObject()->GetComponent<UiImage>();
+  if (!m_blocker) m_blocker = gameObject()->AddComponent<UiImage>();
   m_blocker->color = glm::vec4(0);
 
   GameObject* ring = GameObject::Create("Ring", transform());
-  auto* img = ring->AddComponent<Image>();
+  auto* img = ring->AddComponent<UiImage>();
   img->color = glm::vec4(theme.ring.r, theme.ring.g, theme.ring.b, 0.0f);  // only the outline shows
   img->outlineColor = theme.ring;
   img->outlineWidth = ringWidth;
   m_ring = RectOf(img);
   m_ring->Place({0.5f, 0.5f}, {100, 100});
   GameObject* glow = GameObject::Create("Glow", ring->transform());
-  auto* g = glow->AddComponent<Image>();
+  auto* g = glow->AddComponent<UiImage>();
   g->color = glm::vec4(0);
   g->outlineColor = glm::vec4(theme.ring.r, theme.ring.g, theme.ring.b, 0.35f);
   g->outlineWidth = ringWidth * 0.6f;
@@ -85,9 +85,9 @@ void PointerRing::LateUpdate() {
   const glm::vec2 anchorPoint = self->rect().min + self->rect().size * 0.5f;
   m_ring->SetAnchoredPosition(local - anchorPoint);
   const float r = m_ring->sizeDelta().x * 0.5f;
-  if (auto* img = m_ring->gameObject()->GetComponent<Image>()) img->cornerRadius = r;
+  if (auto* img = m_ring->gameObject()->GetComponent<UiImage>()) img->cornerRadius = r;
   for (Transform* c : m_ring->transform()->children())
-    if (auto* g = c->gameObject()->GetComponent<Image>()) g->cornerRadius = r + ringWidth * 1.5f;
+    if (auto* g = c->gameObject()->GetComponent<UiImage>()) g->cornerRadius = r + ringWidth * 1.5f;
 }
 
 BG_REGISTER_COMPONENT(PointerRing);

@@ -11,7 +11,7 @@
 namespace bg {
 
 class Button;
-class Image;
+class UiImage;
 class RectTransform;
 class VisibilityGroup;
 
@@ -35,7 +35,7 @@ class PointerRing : public Component {
   void Build();
   void Tapped();
   VisibilityGroup* m_group = nullptr;  // the overlay
-  Image* m_blocker = nullptr;
+  UiImage* m_blocker = nullptr;
   RectTransform* m_ring = nullptr;
   Button* m_button = nullptr;
   Ref<RectTransform> m_target;

@@ -7,7 +7,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/visibility_group.h"
-#include "platform/ui/widgets/image.h"
+#include "platform/ui/widgets/ui_image.h"
 #include "platform/ui/widgets/label.h"
 
 namespace bg {
@@ -18,7 +18,7 @@ void SpeechBubble::Awake() {
   m_group = gameObject()->AddComponent<VisibilityGroup>();
   // The tail: a square turned 45 degrees on the bottom edge.
   GameObject* tail = GameObject::Create("Tail", transform());
-  m_tail = tail->AddComponent<Image>();
+  m_tail = tail->AddComponent<UiImage>();
   m_tail->color = glm::vec4(glm::vec3(theme.bubble), 1);
   m_tail->cornerRadius = 4;
   m_tail->raycastTarget = false;
@@ -29,7 +29,7 @@ void SpeechBubble::Awake() {
 
   // The box after the tail, so its soft edge blends over the tail's base without a seam.
   GameObject* box = GameObject::Create("Box", transform());
-  m_bg = box->AddComponent<Image>();
+  m_bg = box->AddComponent<UiImage>();
   m_bg->color = glm::vec4(glm::vec3(theme.bubble), 1);
   m_bg->cornerRadius = theme.radius * 1.4f;
   m_bg->raycastTarget = false;

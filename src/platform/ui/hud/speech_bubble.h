@@ -7,7 +7,7 @@
 
 namespace bg {
 
-class Image;
+class UiImage;
 class Label;
 class RectTransform;
 class VisibilityGroup;
@@ -28,14 +28,14 @@ class SpeechBubble : public Component {
   void Refresh();
 
   Label* label() const { return m_label; }
-  Image* background() const { return m_bg; }
+  UiImage* background() const { return m_bg; }
 
   void Awake() override;
 
  private:
   VisibilityGroup* m_group = nullptr;
-  Image* m_bg = nullptr;
-  Image* m_tail = nullptr;
+  UiImage* m_bg = nullptr;
+  UiImage* m_tail = nullptr;
   Label* m_label = nullptr;
 };
 

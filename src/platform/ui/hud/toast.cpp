@@ -7,7 +7,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/visibility_group.h"
-#include "platform/ui/widgets/image.h"
+#include "platform/ui/widgets/ui_image.h"
 #include "platform/ui/widgets/label.h"
 
 namespace bg {
@@ -18,7 +18,7 @@ void Toast::Awake() {
   m_group = gameObject()->AddComponent<VisibilityGroup>();
   m_group->SetVisible(false);
   m_group->SetBlocksRaycasts(false);  // a notice never stands in the way of a tap
-  m_bg = gameObject()->AddComponent<Image>();
+  m_bg = gameObject()->AddComponent<UiImage>();
   m_bg->color = theme.panel;
   m_bg->cornerRadius = theme.radius;
   m_bg->outlineWidth = 1.5f;

@@ -9,7 +9,7 @@
 
 namespace bg {
 
-class Image;
+class UiImage;
 class Label;
 class VisibilityGroup;
 
@@ -21,14 +21,14 @@ class Toast : public Component {
   void HideNow();
   bool showing() const { return m_showing; }
   Label* label() const { return m_label; }
-  Image* background() const { return m_bg; }
+  UiImage* background() const { return m_bg; }
 
   void Awake() override;
 
  private:
   void Fit();
   VisibilityGroup* m_group = nullptr;
-  Image* m_bg = nullptr;
+  UiImage* m_bg = nullptr;
   Label* m_label = nullptr;
   TimerHandle m_timer;
   Tween m_fade;

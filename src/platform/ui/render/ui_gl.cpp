@@ -161,6 +161,15 @@ void UiGlRenderer::UploadAtlas() {
 void UiGlRenderer::Draw(const UiDrawList& list, int w, int h) {
   if (list.vertices().empty() || w <= 0 || h <= 0) return;
   UploadAtlas();
+  // Leave the GL state as the 3D renderer had it.
+  const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
+  GLint blendSrc = GL_ONE, blendDst = GL_ZERO, viewport[4] = {0, 0, w, h};
+  glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrc);
+  glGetIntegerv(GL_BLEND_DST_RGB, &blendDst);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  GLint framebuffer = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);  // the interface goes on the screen itself
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -194,7 +203,13 @@ void UiGlRenderer::Draw(const UiDrawList& list, int w, int h) {
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glUseProgram(0);
-  glEnable(GL_DEPTH_TEST);
+  glBlendFunc(GLenum(blendSrc), GLenum(blendDst));
+  auto set = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
+  set(GL_DEPTH_TEST, depth);
+  set(GL_CULL_FACE, cull);
+  set(GL_BLEND, blend);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
 }
 
 }  // namespace bg

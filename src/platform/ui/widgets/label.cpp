@@ -1,5 +1,6 @@
 #include "platform/ui/widgets/label.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/scene/registry.h"
@@ -77,6 +78,14 @@ void Label::Draw(UiDrawList& list, const UiDrawContext& ctx) {
   const glm::vec2 inv(1.0f / atlas.width(), 1.0f / atlas.height());
   list.SetTexture(nullptr);
   const glm::vec2 origin = ctx.frame.rectMin;
+  // Unrotated text lands each glyph on whole pixels, which keeps small type sharp.
+  const glm::mat3& m = ctx.frame.toScreen;
+  const bool axisAligned = std::fabs(m[0][1]) < 1e-6f && std::fabs(m[1][0]) < 1e-6f && m[0][0] > 0 && m[1][1] > 0;
+  auto snap = [&](glm::vec2 local) {
+    if (!axisAligned) return glm::vec2(0);
+    const glm::vec2 px = glm::vec2(m * glm::vec3(local, 1));
+    return (glm::round(px) - px) / glm::vec2(m[0][0], m[1][1]);
+  };
   auto emit = [&](glm::vec2 offset, bool isShadow) {
     for (const PlacedGlyph& g : l.glyphs) {
       // A colour tag replaces the label's colour; fades still apply to both.
@@ -84,7 +93,9 @@ void Label::Draw(UiDrawList& list, const UiDrawContext& ctx) {
       if (isShadow) c = glm::vec4(shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * c.a);
       const glm::vec2 uvMin = glm::vec2(g.atlasX, g.atlasY + g.atlasH) * inv;
       const glm::vec2 uvMax = glm::vec2(g.atlasX + g.atlasW, g.atlasY) * inv;
-      list.Quad(ctx.frame, origin + g.min + offset, origin + g.max + offset, uvMin, uvMax, c);
+      const glm::vec2 at = origin + g.min + offset;
+      const glm::vec2 fix = snap(at);
+      list.Quad(ctx.frame, at + fix, origin + g.max + offset + fix, uvMin, uvMax, c);
     }
   };
   if (shadow) emit(shadowOffset / std::max(0.01f, ctx.frame.pixelsPerUnit), true);

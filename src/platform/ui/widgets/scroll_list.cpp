@@ -21,6 +21,7 @@ void ScrollList::VisitFields(FieldVisitor& v) {
   v.Field("decelerationRate", decelerationRate);
   v.Field("elasticity", elasticity);
   v.Field("clipping", clipping);
+  v.Field("wheelStep", wheelStep);
 }
 
 glm::vec2 ScrollList::Range() const {
@@ -88,6 +89,19 @@ void ScrollList::OnDrag(const PointerEventData& e) {
 void ScrollList::OnEndDrag(const PointerEventData&) {
   m_dragging = false;
   if (!inertia) m_velocity = glm::vec2(0);
+}
+
+bool ScrollList::OnScroll(glm::vec2 notches) {
+  if (!content || m_dragging) return false;
+  glm::vec2 p = content->anchoredPosition();
+  const glm::vec2 range = Range();
+  // Wheel up shows what is above: the content moves down. Stops at the ends, no spring.
+  if (vertical && notches.y != 0) p.y = std::clamp(p.y - notches.y * wheelStep, 0.0f, range.y);
+  else if (horizontal) p.x = std::clamp(p.x - (notches.x != 0 ? notches.x : notches.y) * wheelStep, -range.x, 0.0f);
+  else return false;
+  content->SetAnchoredPosition(p);
+  StopMovement();
+  return true;
 }
 
 void ScrollList::LateUpdate() {

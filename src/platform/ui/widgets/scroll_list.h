@@ -20,6 +20,7 @@ class ScrollList : public Component, public PointerTarget, public LayoutHook {
   float decelerationRate = 0.135f;  // share of the speed left after one second
   float elasticity = 0.1f;          // seconds to settle back inside the ends
   bool clipping = true;
+  float wheelStep = 90;             // canvas units per wheel notch
 
   // 0 at the top (or left), 1 at the bottom (or right).
   glm::vec2 normalizedPosition() const;
@@ -35,6 +36,7 @@ class ScrollList : public Component, public PointerTarget, public LayoutHook {
   void OnBeginDrag(const PointerEventData&) override;
   void OnDrag(const PointerEventData& e) override;
   void OnEndDrag(const PointerEventData&) override;
+  bool OnScroll(glm::vec2 notches) override;
   bool ClipsChildren() const override { return clipping; }
 
  private:

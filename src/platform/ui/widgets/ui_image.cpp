@@ -1,4 +1,4 @@
-#include "platform/ui/widgets/image.h"
+#include "platform/ui/widgets/ui_image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 namespace bg {
 
-void Image::VisitFields(FieldVisitor& v) {
+void UiImage::VisitFields(FieldVisitor& v) {
   Graphic::VisitFields(v);
   v.Field("imageType", type);  // "type" names the component in scene files
   v.Field("texture", texture);
@@ -26,21 +26,21 @@ void Image::VisitFields(FieldVisitor& v) {
   v.Field("fillAmount", m_fillAmount);
 }
 
-void Image::SetFillAmount(float f) { m_fillAmount = std::clamp(f, 0.0f, 1.0f); }
+void UiImage::SetFillAmount(float f) { m_fillAmount = std::clamp(f, 0.0f, 1.0f); }
 
-Tween Image::FillTo(float target, float seconds) {
+Tween UiImage::FillTo(float target, float seconds) {
   m_fill.Kill();
   m_fill = Tweens::Float(this, m_fillAmount, std::clamp(target, 0.0f, 1.0f), seconds, [this](float v) { SetFillAmount(v); });
   return m_fill;
 }
 
-glm::vec2 Image::UvAt(glm::vec2 f) const {
+glm::vec2 UiImage::UvAt(glm::vec2 f) const {
   if (!texture) return SolidUv();
   const float v = texture->bottomUp() ? uvRect.y + uvRect.w * f.y : uvRect.y + uvRect.w * (1.0f - f.y);
   return {uvRect.x + uvRect.z * f.x, v};
 }
 
-void Image::Draw(UiDrawList& list, const UiDrawContext& ctx) {
+void UiImage::Draw(UiDrawList& list, const UiDrawContext& ctx) {
   const glm::vec4 c = FinalColor(color, ctx);
   if (c.a <= 0.001f && (outlineWidth <= 0 || outlineColor.a * ctx.alpha <= 0.001f)) return;
   list.SetTexture(texture.get());
@@ -79,7 +79,7 @@ void Image::Draw(UiDrawList& list, const UiDrawContext& ctx) {
   }
 }
 
-void Image::DrawSliced(UiDrawList& list, const UiDrawContext& ctx, glm::vec4 c) {
+void UiImage::DrawSliced(UiDrawList& list, const UiDrawContext& ctx, glm::vec4 c) {
   const glm::vec2 mn = ctx.frame.rectMin, sz = ctx.frame.rectSize;
   const glm::vec2 tex(std::max(1, texture->width()), std::max(1, texture->height()));
   // Border sizes on screen and in texture fractions; shrunk when the rectangle is too small.
@@ -101,7 +101,7 @@ void Image::DrawSliced(UiDrawList& list, const UiDrawContext& ctx, glm::vec4 c) 
       list.Quad(ctx.frame, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, UvAt({fx[i], fy[j]}), UvAt({fx[i + 1], fy[j + 1]}), c);
 }
 
-void Image::DrawRadial(UiDrawList& list, const UiDrawContext& ctx, glm::vec4 c, float radius) {
+void UiImage::DrawRadial(UiDrawList& list, const UiDrawContext& ctx, glm::vec4 c, float radius) {
   if (m_fillAmount <= 0) return;
   const glm::vec2 mn = ctx.frame.rectMin, sz = ctx.frame.rectSize;
   const glm::vec2 center = mn + sz * 0.5f;
@@ -128,6 +128,6 @@ void Image::DrawRadial(UiDrawList& list, const UiDrawContext& ctx, glm::vec4 c, 
   }
 }
 
-BG_REGISTER_COMPONENT(Image);
+BG_REGISTER_COMPONENT(UiImage);
 
 }  // namespace bg

@@ -11,7 +11,7 @@ namespace bg {
 
 class UiTexture;
 
-class Image : public Graphic {
+class UiImage : public Graphic {
  public:
   enum class Type { Simple, Sliced, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial360 };
@@ -46,7 +46,7 @@ class Image : public Graphic {
   Tween m_fill;
 };
 
-BG_ENUM_NAMES(Image::Type, "Simple", "Sliced", "Filled");
-BG_ENUM_NAMES(Image::FillMethod, "Horizontal", "Vertical", "Radial360");
+BG_ENUM_NAMES(UiImage::Type, "Simple", "Sliced", "Filled");
+BG_ENUM_NAMES(UiImage::FillMethod, "Horizontal", "Vertical", "Radial360");
 
 }  // namespace bg
