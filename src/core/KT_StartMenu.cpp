@@ -10,7 +10,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/widgets/button.h"
-#include "platform/ui/widgets/image.h"
+#include "platform/ui/widgets/ui_image.h"
 #include "platform/ui/widgets/label.h"
 
 namespace KT {
@@ -47,10 +47,10 @@ void KT_StartMenu::Awake() {
   const bg::UiTheme& theme = bg::UiTheme::Get();
   bg::Transform* t = transform();
 
-  auto* back = bg::GameObject::Create("Backdrop", t)->AddComponent<bg::Image>();
+  auto* back = bg::GameObject::Create("Backdrop", t)->AddComponent<bg::UiImage>();
   back->color = {0.10f, 0.11f, 0.10f, 1};
   bg::RectOf(back)->Stretch();
-  auto* band = bg::GameObject::Create("Band", t)->AddComponent<bg::Image>();
+  auto* band = bg::GameObject::Create("Band", t)->AddComponent<bg::UiImage>();
   band->color = {0.72f, 0.20f, 0.16f, 1};
   bg::RectOf(band)->SetAnchors({0, 0.61f}, {1, 0.625f});
   bg::RectOf(band)->SetSizeDelta({0, 0});
@@ -61,7 +61,7 @@ void KT_StartMenu::Awake() {
   bg::Label* sub = Text(t, "Subtitle", m_Subtitle, 36, theme.textDim);
   bg::RectOf(sub)->Place({0.5f, 0.55f}, {1600, 60});
 
-  auto* face = bg::GameObject::Create("Play", t)->AddComponent<bg::Image>();
+  auto* face = bg::GameObject::Create("Play", t)->AddComponent<bg::UiImage>();
   face->color = theme.accent;
   face->cornerRadius = 20;
   bg::RectOf(face)->Place({0.5f, 0.36f}, {420, 120});

@@ -10,15 +10,15 @@
 #include "platform/ui/controls/touch_button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/theme.h"
-#include "platform/ui/widgets/image.h"
+#include "platform/ui/widgets/ui_image.h"
 #include "platform/ui/widgets/label.h"
 #include "ui/KT_ControllerPanel.h"
 
 namespace KT {
 namespace {
 
-bg::Image* Round(bg::Transform* parent, const std::string& name, glm::vec4 color, float radius) {
-  auto* img = bg::GameObject::Create(name, parent)->AddComponent<bg::Image>();
+bg::UiImage* Round(bg::Transform* parent, const std::string& name, glm::vec4 color, float radius) {
+  auto* img = bg::GameObject::Create(name, parent)->AddComponent<bg::UiImage>();
   img->color = color;
   img->cornerRadius = radius;
   return img;
@@ -61,7 +61,7 @@ void KT_MoveControls::Awake() {
   bg::Transform* t = transform();
 
   // The look pad first, so the buttons above it take their touches first.
-  bg::Image* padArea = bg::GameObject::Create("TouchPad", t)->AddComponent<bg::Image>();
+  bg::UiImage* padArea = bg::GameObject::Create("TouchPad", t)->AddComponent<bg::UiImage>();
   padArea->color = glm::vec4(0);
   bg::RectOf(padArea)->SetAnchors(m_LookPadMin, m_LookPadMax);
   bg::RectOf(padArea)->SetSizeDelta({0, 0});
@@ -69,16 +69,16 @@ void KT_MoveControls::Awake() {
   pad->sensitivity = m_LookSensitivity;
   pad->swipeIn = true;
 
-  bg::Image* area = bg::GameObject::Create("MoveStick", t)->AddComponent<bg::Image>();
+  bg::UiImage* area = bg::GameObject::Create("MoveStick", t)->AddComponent<bg::UiImage>();
   area->color = glm::vec4(0);
   bg::RectOf(area)->Place({0, 0}, {m_StickSize, m_StickSize}, m_StickPosition, glm::vec2(0, 0));
   auto* stick = area->gameObject()->AddComponent<bg::Joystick>();
-  bg::Image* base = Round(area->transform(), "Base", {0, 0, 0, 0.35f}, m_StickSize * 0.4f);
+  bg::UiImage* base = Round(area->transform(), "Base", {0, 0, 0, 0.35f}, m_StickSize * 0.4f);
   base->outlineWidth = 3;
   base->outlineColor = m_Idle;
   base->raycastTarget = false;
   bg::RectOf(base)->Place({0.5f, 0.5f}, glm::vec2(m_StickSize * 0.8f));
-  bg::Image* knob = Round(base->transform(), "Stick", {1, 1, 1, 0.85f}, m_StickSize * 0.17f);
+  bg::UiImage* knob = Round(base->transform(), "Stick", {1, 1, 1, 0.85f}, m_StickSize * 0.17f);
   knob->raycastTarget = false;
   bg::RectOf(knob)->Place({0.5f, 0.5f}, glm::vec2(m_StickSize * 0.34f));
   stick->base = bg::RectOf(base);
@@ -86,7 +86,7 @@ void KT_MoveControls::Awake() {
 
   const bg::UiTheme& theme = bg::UiTheme::Get();
   for (const ButtonSpec& spec : m_Buttons) {
-    bg::Image* ring = Round(t, spec.name, {0, 0, 0, 0.40f}, spec.size * 0.5f);
+    bg::UiImage* ring = Round(t, spec.name, {0, 0, 0, 0.40f}, spec.size * 0.5f);
     ring->outlineWidth = 3;
     ring->outlineColor = m_Idle;
     bg::RectOf(ring)->Place({1, 0}, glm::vec2(spec.size), spec.position, glm::vec2(1, 0));
@@ -104,7 +104,7 @@ void KT_MoveControls::Awake() {
 
 void KT_MoveControls::LateUpdate() {
   for (Built& b : m_Built)
-    if (auto* face = b.ring->GetComponent<bg::Image>()) face->outlineColor = IsLit(b.name) ? m_Lit : m_Idle;
+    if (auto* face = b.ring->GetComponent<bg::UiImage>()) face->outlineColor = IsLit(b.name) ? m_Lit : m_Idle;
 }
 
 BG_REGISTER_COMPONENT(KT_MoveControls);

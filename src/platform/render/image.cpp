@@ -6,7 +6,7 @@
 
 namespace bg {
 
-RenderImage::RenderImage(int w, int h, uint32_t rgba) : width(w > 0 && h > 0 ? w : 0), height(w > 0 && h > 0 ? h : 0) {
+Image::Image(int w, int h, uint32_t rgba) : width(w > 0 && h > 0 ? w : 0), height(w > 0 && h > 0 ? h : 0) {
   pixels.resize(static_cast<size_t>(width) * height * 4);
   for (size_t i = 0; i < pixels.size(); i += 4) {
     pixels[i] = uint8_t(rgba >> 24);
@@ -16,7 +16,7 @@ RenderImage::RenderImage(int w, int h, uint32_t rgba) : width(w > 0 && h > 0 ? w
   }
 }
 
-bool RenderImage::SavePng(const std::string& path) const {
+bool Image::SavePng(const std::string& path) const {
   if (empty()) {
     log::Error("Image: nothing to write to %s", path.c_str());
     return false;

@@ -6,19 +6,17 @@
 
 namespace bg {
 
-// Named apart from the UI's Image widget: two classes of one name in one program break each other.
-struct RenderImage {
+struct Image {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;  // width * height * 4
 
-  RenderImage() = default;
-  RenderImage(int w, int h, uint32_t rgba = 0x000000ffu);
+  Image() = default;
+  Image(int w, int h, uint32_t rgba = 0x000000ffu);
   bool empty() const { return width <= 0 || height <= 0; }
   uint8_t* at(int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
   const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
   bool SavePng(const std::string& path) const;
 };
-using Image = RenderImage;
 
 }  // namespace bg
