@@ -121,7 +121,7 @@ void KT_CharacterMovement::SetIsZoom(bool on) {
 }
 
 void KT_CharacterMovement::SetDroneCanMove(bool canMove) {
-  // The drone panel shows its move stick from this flag when it draws.
+  // The drone panel reads this flag to show or hide its move stick and its up and down buttons.
   m_DroneCanMove = canMove;
 }
 
