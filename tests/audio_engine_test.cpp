@@ -18,6 +18,7 @@
 #include "platform/audio/rolloff_curve.h"
 #include "platform/log/log.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/world.h"
 
 namespace {
@@ -428,6 +429,32 @@ TEST(AudioSubsystem, HeadlessAppLoadsGeneratedClipsAndTimesThem) {
   app.Shutdown();
   EXPECT_FALSE(bg::AudioDevice::isOpen());
   bg::Assets::Clear<AudioClip>();
+}
+
+}  // namespace
+
+namespace {
+
+// Scene files name clips by their asset name and set the source's settings by field.
+TEST_F(AudioEngine, SourceReadsItsFieldsFromASceneEntry) {
+  bg::Assets::Register<AudioClip>("FieldTone", Tone(0.5f));
+  GameObject* go = GameObject::Create("dog");
+  auto* s = go->AddComponent<AudioSource>();
+  bg::FieldReadContext ctx;
+  ASSERT_TRUE(bg::ReadFields(*s, nlohmann::json::parse(R"({"clip": "FieldTone", "loop": true, "volume": 0.4,
+      "spatialBlend": 1, "maxDistance": 30, "rolloffMode": "Linear"})"), ctx))
+      << ctx.error();
+  ASSERT_NE(s->clip(), nullptr);
+  EXPECT_FLOAT_EQ(s->clip()->length(), 0.5f);
+  EXPECT_TRUE(s->loop);
+  EXPECT_FLOAT_EQ(s->volume, 0.4f);
+  EXPECT_FLOAT_EQ(s->maxDistance, 30.0f);
+  EXPECT_EQ(s->rolloffMode, bg::AudioRolloffMode::Linear);
+
+  bg::FieldReadContext unknown;
+  EXPECT_FALSE(bg::ReadFields(*s, nlohmann::json::parse(R"({"clip": "NoSuchClip"})"), unknown));
+  EXPECT_NE(unknown.error().find("NoSuchClip"), std::string::npos) << unknown.error();
+  bg::Assets::Register<AudioClip>("FieldTone", nullptr);
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
-// Scene-file fields of the audio components. Built once the scene module's field visitor is in
-// the tree; until then the components are made in code only.
-#include "platform/audio/audio_source.h"
-#include "platform/audio/rolloff_curve.h"
-
-#if __has_include("platform/scene/fields.h")
+// Scene-file fields of the audio components.
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/rolloff_curve.h"
 #include "platform/scene/fields.h"
 
 namespace bg {
@@ -35,13 +32,3 @@ void AudioSource::VisitFields(FieldVisitor& v) {
 }
 
 }  // namespace bg
-
-#else
-
-namespace bg {
-void RolloffKey::VisitFields(FieldVisitor&) {}
-void RolloffCurve::VisitFields(FieldVisitor&) {}
-void AudioSource::VisitFields(FieldVisitor&) {}
-}  // namespace bg
-
-#endif

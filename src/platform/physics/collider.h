@@ -13,18 +13,12 @@
 
 class btCollisionShape;
 
+#include "platform/math/bounds.h"
+
 namespace bg {
 
 class Rigidbody;
 struct ColliderBinding;
-
-// An axis-aligned box in world space.
-struct Bounds {
-  glm::vec3 min{0.0f}, max{0.0f};
-  glm::vec3 center() const { return (min + max) * 0.5f; }
-  glm::vec3 size() const { return max - min; }
-  bool Contains(const glm::vec3& p) const { return glm::all(glm::greaterThanEqual(p, min)) && glm::all(glm::lessThanEqual(p, max)); }
-};
 
 class Collider : public Component {
  public:

@@ -7,20 +7,9 @@
 
 #include <glm/glm.hpp>
 
-namespace bg {
+#include "platform/math/bounds.h"
 
-struct Bounds {
-  glm::vec3 min{0.0f};
-  glm::vec3 max{0.0f};
-  glm::vec3 center() const { return (min + max) * 0.5f; }
-  glm::vec3 extents() const { return (max - min) * 0.5f; }
-  void Encapsulate(const glm::vec3& p) {
-    min = glm::min(min, p);
-    max = glm::max(max, p);
-  }
-  // The box around this one after a transform (for culling).
-  Bounds Transformed(const glm::mat4& m) const;
-};
+namespace bg {
 
 struct SubMesh {
   uint32_t indexStart = 0;

@@ -80,7 +80,7 @@ class Transform : public Component {
   uint64_t m_version = 1;
 };
 
-// Unity-style helpers on quaternions: Euler angles in degrees (Z, then X, then Y).
+// Euler angles in degrees on quaternions, applied Z, then X, then Y (yaw outermost).
 glm::quat EulerDegrees(const glm::vec3& degrees);
 glm::vec3 ToEulerDegrees(const glm::quat& q);
 
