@@ -22,7 +22,7 @@
 #include "player/KT_CharacterFP.h"
 #include "player/KT_CharacterMovement.h"
 #include "player/KT_CharacterCollision.h"
-#include "scene_field_setter.h"
+#include "player_field_setter.h"
 
 namespace player_test {
 

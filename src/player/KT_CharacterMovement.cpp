@@ -88,6 +88,8 @@ void KT_CharacterMovement::Awake() {
     m_Collider = capsule;
   }
   if (!m_AudioSound) m_AudioSound = gameObject()->GetComponent<bg::AudioSource>();
+  // Footsteps are effects: the effects volume setting turns them down with everything else.
+  if (bg::AudioSource* source = m_AudioSound.get(); source && !source->output) source->SetOutput("SFX");
 }
 
 bg::Transform* KT_CharacterMovement::FPTRans() const { return m_FPTRans.get(); }
