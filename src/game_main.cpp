@@ -1,5 +1,6 @@
 #include "game_main.h"
 
+#include <iostream>
 #include <memory>
 
 #include "core/KT_SpeakData.h"
@@ -17,15 +18,23 @@
 #include "platform/storage/data_folder.h"
 #include "platform/time/scheduler.h"
 #include "platform/ui/ui.h"
+#include "survivors/SurvivorsCommand.h"
 
 int RunGame(const bg::AppOptions& options) {
   if (!bg::log::OpenFile(bg::DataFolder::Path() + "/bastion-gate.log"))
     bg::log::Warn("cannot open the log file in %s", bg::DataFolder::Path().c_str());
   bg::log::Info("Bastion Gate %s starting", BG_VERSION);
+  if (options.survivorsCount > 0 || options.survivorsDay > 0)
+    return KT::RunSurvivorsCommand(options.survivorsDay, options.survivorsCount, options.seed.value_or(1), std::cout);
   bg::App app(options);
   if (!options.headless) app.AddSubsystem(std::make_unique<bg::Window>());
   app.AddSubsystem(std::make_unique<bg::Input>());
   app.AddSubsystem(std::make_unique<bg::SceneManager>());
+  app.onStart = [&app, &options] {
+    // Spoken lines are assets the scenes name, so they exist (with the voices Audio loaded) first.
+    KT::KT_SpeakData::RegisterLines(bg::SceneManager::ContentRoot() + "/audio/voices.json");
+    if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1);
+  };
   app.AddSubsystem(std::make_unique<bg::Scheduler>());
   app.AddSubsystem(std::make_unique<bg::Net>());
   app.AddSubsystem(std::make_unique<bg::Physics>());
@@ -34,10 +43,5 @@ int RunGame(const bg::AppOptions& options) {
   app.AddSubsystem(std::make_unique<bg::Audio>());
   app.AddSubsystem(std::make_unique<bg::Renderer>());
   app.AddSubsystem(std::make_unique<bg::UI>());
-  app.onStart = [&app, &options] {
-    // Spoken lines are assets the scenes name, so they exist (with the voices Audio loaded) first.
-    KT::KT_SpeakData::RegisterLines(bg::SceneManager::ContentRoot() + "/audio/voices.json");
-    if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1);
-  };
   return app.Run();
 }
