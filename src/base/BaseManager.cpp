@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/KT_CheckTable.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "survivors/KT_Survivor.h"
@@ -20,7 +21,11 @@ int LiveCount(const std::vector<bg::Ref<KT_Survivor>>& list) {
 
 }  // namespace
 
-void BaseManager::VisitFields(bg::FieldVisitor& v) { v.Field("m_SaveKey", m_SaveKey); }
+void BaseManager::VisitFields(bg::FieldVisitor& v) {
+  v.Field("m_SaveKey", m_SaveKey);
+  v.Field("m_EntranceCheckTable", m_EntranceCheckTable);
+  v.Field("m_QuarantineCheckTable", m_QuarantineCheckTable);
+}
 
 void BaseManager::AddBlockSurvivor(KT_Survivor* s) { AddOnce(m_BlockSurvivors, s); }
 

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "base/KT_CheckTable.h"
 #include "platform/scene/singleton.h"
 
 namespace KT {
 
+class KT_CheckTable;
 class KT_Survivor;
 
 class BaseManager : public bg::Singleton<BaseManager> {
@@ -26,9 +28,16 @@ class BaseManager : public bg::Singleton<BaseManager> {
   int BlockSurvivorCount() const;
   int QuarantineSurvivorCount() const;
   KT_Survivor* GetQuarantineFirstSurvivor() const;
+  // Restocks the shelves by itself when the day's last survivor has left (with the base's work).
+  void AutoSupplyItem() {}
+  // The tables opened bags are laid on, at the entrance check and at the quarantine check.
+  KT_CheckTable* EntranceCheckTable() const { return m_EntranceCheckTable.get(); }
+  KT_CheckTable* QuarantineCheckTable() const { return m_QuarantineCheckTable.get(); }
 
  private:
   std::string m_SaveKey;
+  bg::Ref<KT_CheckTable> m_EntranceCheckTable;
+  bg::Ref<KT_CheckTable> m_QuarantineCheckTable;
   std::vector<bg::Ref<KT_Survivor>> m_BlockSurvivors;
   std::vector<bg::Ref<KT_Survivor>> m_QuarantineSurvivors;
 };

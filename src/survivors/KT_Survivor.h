@@ -1,24 +1,275 @@
 #pragma once
-// One survivor. For now only the guide's hint over its head; records, body and routes come with
-// the survivors' own work.
+// One survivor: its papers and vital values, the signs it has and the player's marks, its body
+// (worn parts, colours, scars, hat and glasses), its bag, and the routine that creates it.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/color.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 #include "platform/scene/transform.h"
+#include "platform/time/event.h"
+#include "survivors/SurvivorContent.h"
+#include "survivors/SurvivorRecords.h"
+#include "survivors/SurvivorTypes.h"
+
+namespace bg {
+class Animator;
+class AudioClip;
+class AudioSource;
+class Camera;
+class Collider;
+class NavAgent;
+class Rigidbody;
+class Material;
+class SkinnedMeshRenderer;
+class GameObject;
+class Texture;
+}  // namespace bg
 
 namespace KT {
 
+class KT_Bag;
+class KT_Object;
+class KT_SpeakData;
 class KT_TargetIcon;
 
 class KT_Survivor : public bg::Component {
  public:
+  using PaintType = KT::PaintType;
+  using ScarData = KT::ScarData;
+  using ScarDetailData = KT::ScarDetailData;
+  using BodyPart = KT::BodyPart;
+
   void VisitFields(bg::FieldVisitor& v) override;
+  void Awake() override;
+
+  // ---- papers ------------------------------------------------------------------------------
+  KT::Sex Sex() const { return m_Sex; }
+  void SetSex(KT::Sex sex) { m_Sex = sex; }
+  std::string SexStr() const;
+  const SurvivorData& Data() const { return m_Data; }
+  SurvivorData& Data() { return m_Data; }
+  void SetData(const SurvivorData& data) { m_Data = data; }
+
+  std::string GetFullName() const;
+  std::string GetName() const { return m_Data.Name; }
+  std::string GetSurname() const { return m_Data.Surname; }
+  std::string GetSex() const { return m_Data.Sex; }
+  std::string GetCity() const { return m_Data.City; }
+  std::string GetStreet() const { return m_Data.Street; }
+  std::string GetAge() const;
+  std::shared_ptr<bg::Texture> GetHeadPhoto() const { return m_Data.HeadPhoto; }
+  // "0.0" and "0" until the thermometer has been used on this survivor.
+  std::string GetTemperature() const;
+  std::string GetPulse() const;
+
+  // ---- the player's marks --------------------------------------------------------------------
+  void AddNotInfector(NotInfector n);
+  void AddPossibleInfector(PossibleInfector p);
+  void AddDefiniteInfector(DefiniteInfector d);
+  void RemoveNotInfector(NotInfector n);
+  void RemovePossibleInfector(PossibleInfector p);
+  void RemoveDefiniteInfector(DefiniteInfector d);
+  const std::vector<NotInfector>& MarkNotInfectors() const { return markNotInfectors; }
+  const std::vector<PossibleInfector>& MarkPossibleInfectors() const { return markPossibleInfectors; }
+  const std::vector<DefiniteInfector>& MarkDefiniteInfectors() const { return markDefiniteInfectors; }
+
+  // ---- catalogue rules, for the current day ------------------------------------------------------
+  static bool CantNext(NotInfector n);
+  static bool CantNext(PossibleInfector p);
+  static bool CantNext(DefiniteInfector d);
+  static bool CheckConflict(PossibleInfector p, const std::vector<NotInfector>& nots);
+  static bool CheckConflict(PossibleInfector p, const std::vector<DefiniteInfector>& definites);
+  static bool CheckConflict(PossibleInfector p, const std::vector<PossibleInfector>& possibles);
+  static bool CheckConflict(DefiniteInfector d, const std::vector<PossibleInfector>& possibles,
+                            const std::vector<NotInfector>& nots);
+  static bool CheckConflict(NotInfector n, const std::vector<PossibleInfector>& possibles,
+                            const std::vector<DefiniteInfector>& definites);
+
+  bool HasSign(NotInfector n) const;
+  bool HasSign(PossibleInfector p) const;
+  bool HasSign(DefiniteInfector d) const;
+
+  // ---- creation --------------------------------------------------------------------------------
+  // Starts the creation routine at that position; InitFinish turns true when it is done.
+  void Init(const glm::vec3& position, const SurvivorData& data);
+  // The same work without the frames it waits (the --survivors command, benchmarks).
+  void InitNow(const glm::vec3& position, const SurvivorData& data);
+  // The record the base saves.
+  SurvivorSaveData Save() const;
+
+  // A fresh, uninitialised survivor with the same body template (candidate parts, scars, bag).
+  static KT_Survivor* CopyTemplate(const KT_Survivor& original, bg::Transform* parent = nullptr);
+
+  // ---- body ---------------------------------------------------------------------------------
+  // Paints one scar of the kind on a free region of `paintTypes` and records it; false when the
+  // kind has no free region or no variant for the worn head.
+  bool PaintScar(const ScarData& scarData, std::vector<PaintType>& paintTypes, bool isDefiniteInfector = false,
+                 int definiteInfector = -1, bool isPossibleInfector = false, int possibleInfector = -1);
+  const ScarData* FindScarData(ScarType type) const;
+  // Withdraws the worn clothing from the scanner's dissolve.
+  void RemoveMaterial();
+  void DropHat();
+  void DropGlass();
+
+  const std::map<BodyType, BodyPart>& ActiveParts() const { return m_ActivePartDic; }
+  const BodyPart* ActivePart(BodyType type) const;
+  // Worn parts in the order they were put on.
+  const std::vector<BodyType>& WornOrder() const { return m_WornOrder; }
+  int ClothingTextureIndex(BodyType type) const;
+  const std::vector<BodyPart>& Candidates(BodyType type) const;
+  bg::GameObject* ActiveGlass() const { return m_ActiveGlass.get(); }
+  // Scenes: which slots exist, and the glasses models.
+  std::vector<BodyPart>& MutableCandidates(BodyType type);
+  std::vector<bg::Ref<bg::GameObject>>& GlassParts() { return m_GlassPart; }
+  std::vector<TransformData>& GlassTrans() { return m_GlassTrans; }
+  std::vector<ScarData>& ScarDatas() { return m_ScarDatas; }
+  void SetPhotoCamera(bg::Camera* camera);
+  // The violet-light twins of the body and head candidates (same index), and the materials of the
+  // ones showing a trace now: the flashlight sets their light position and radius.
+  std::vector<bg::Ref<bg::SkinnedMeshRenderer>>& RevealTwins(BodyType type) {
+    return type == BodyType::Head ? m_HeadReveal : m_BodyReveal;
+  }
+  std::vector<std::shared_ptr<bg::Material>> RevealMaterials() const;
+  bg::Camera* PhotoCamera() const { return targetCamera.get(); }
+
+  // ---- bag -----------------------------------------------------------------------------------
+  KT_Bag* Bag() const { return m_Bag.get(); }
+  void SetBag(KT_Bag* bag, bg::Transform* bagParent);
+  const std::vector<KT_Object*>& GetBagObject() const;
+  void ForfeitObject(KT_Object* object);
+  // Fills the bag with 2 to 4 objects drawn from the templates, within the bag's 21 cells.
+  void SpawnObject(const std::vector<bg::Ref<KT_Object>>& templates);
+  // Rebuilds a saved bag: the templates at those indexes of the type's array.
+  void SpawnObject(ObjectType type, const std::vector<int>& indexes);
+
+  // ---- walks (the plain form: straight lines at walking pace; the routes come with the navigation) --
+  void MoveToWaitCheck(const TransformData& queuePosition, bool isFirst);
+  void MoveToCheck();
+
+  // ---- behaviour used by the checks ------------------------------------------------------------
+  void Speak(const KT_SpeakData& line);
+  void SadEmote();
+  void NormalEmote();
+  void SmileEmote();
   // Takes a guide pointer and hangs it over the survivor.
   void ShowTopHint();
   KT_TargetIcon* topHintIcon() const { return m_TargetIcon.get(); }
+  bg::Transform* TopHint() const { return m_TopHint ? m_TopHint.get() : transform(); }
+  int BlockStandIndex() const { return m_BlockStandIndex; }
+  void SetBlockStandIndex(int index) { m_BlockStandIndex = index; }
+
+  // ---- state ---------------------------------------------------------------------------------
+  std::vector<NotInfector> notInfectors;
+  std::vector<PossibleInfector> possibleInfectors;
+  std::vector<DefiniteInfector> definiteInfectors;
+  std::vector<NotInfectorData> notInfectorDatas;
+  std::vector<PossibleInfectorData> possibleInfectorDatas;
+  std::vector<DefiniteInfectorData> definiteInfectorDatas;
+
+  bg::Event<const std::vector<NotInfector>&> ChangeNot;
+  bg::Event<const std::vector<PossibleInfector>&> ChangePossible;
+  bg::Event<const std::vector<DefiniteInfector>&> ChangeDefinite;
+  bg::Event<KT_Survivor*> DeathEvent;
+
+  bool IsSick = false;
+  bool IsCheckTemperature = false;
+  bool InQuarantine = false;
+  bool InEntranceChek = false;
+  bool InQuarantineChek = false;
+  int StandQuarantineDay = 0;
+  bool FallInZombie = false;
+  bool IsDeath = false;
+  bool IsMoveToLiquidation = false;
+  bool EvacuationReadyFinish = false;
+  bool IsIniting = false;
+  bool InitFinish = false;
+  bool LoadFinish = false;
+  bg::Color HairColor{0, 0, 0, 0};
+  bg::Color BeardColor{0, 0, 0, 0};
+  int GlassIndex = -1;
+  std::vector<BeardType> BeardTypes;
+  bool IsInBig = false;
+  int TentsIndex = -1;
+  std::vector<int> TakeBaggage;
+  std::vector<int> TakeWeapon;
+  std::vector<int> TakeZombieBaggage;
+  bool ShouldSound = false;
+  float SoundIn = 20;
+  float SoundTime = 0;
+  float AttackIn = 15;
+  float AttackTime = 0;
 
  private:
+  bg::Routine InitRoutine(glm::vec3 position, SurvivorData data);
+  // Starts a straight walk and returns how long it takes.
+  float StartWalk(const glm::vec3& target);
+  void EndWalk();
+  bg::Routine WaitCheckRoutine(TransformData place, bool isFirst);
+  bg::Routine CheckRoutine();
+  // The steps of creation, shared by the routine and InitNow.
+  void InitBegin();
+  void PlaceAt(const glm::vec3& position);
+  void ChooseAppearance();
+  void ChooseTexture(BodyType type);
+  void RegisterClothing(BodyType type);
+  void TakePhoto();
+  void ChooseHatAndGlasses();
+  void DrawSigns();
+  void FillBag();
+  void InitEnd(const SurvivorData& data);
+  void SetAgentEnabled(bool enabled);
+
+  void Wear(const BodyPart& part);
+  void ShowPart(BodyType type, bool show);
+  void ColourPart(BodyType type, const bg::Color& colour, int materialIndex = -1);
+  void TintEyes(const bg::Color& colour);
+  void TintHeadSkin(const bg::Color& colour);
+  void TintAllSkin(const bg::Color& colour);
+  void SetSkinColour(BodyType type, const bg::Color& colour);
+  bool GiveDefinite(DefiniteInfector d);
+  bool GivePossible(PossibleInfector p);
+  bool GiveNot(NotInfector n);
+  void GiveBaggageSign();
+  int Today() const;
+
+  // Template content.
+  KT::Sex m_Sex = KT::Sex::Male;
+  std::vector<BodyPart> m_BodyPart, m_HeadPart, m_HairPart, m_BeardPart, m_HatPart, m_ShirtPart, m_CoatPart,
+      m_LegPart, m_ShoePart;
+  std::vector<bg::Ref<bg::GameObject>> m_GlassPart;
+  std::vector<TransformData> m_GlassTrans;
+  std::vector<ScarData> m_ScarDatas;
+  std::vector<bg::Ref<bg::SkinnedMeshRenderer>> m_BodyReveal, m_HeadReveal;
+  bg::Ref<bg::Camera> targetCamera;
+  std::vector<bg::Ref<bg::Collider>> m_InitCollider, m_CheckCollider;
+  std::vector<bg::Ref<bg::Rigidbody>> m_CheckRigidbody;
+  bg::Ref<bg::NavAgent> m_Agent;
+  bg::Ref<KT_Bag> m_Bag;
+  bg::Ref<bg::Transform> m_BagParent;
+  bg::Ref<bg::Animator> m_Animator;
+  bg::Ref<bg::AudioSource> m_AudioSource;
   bg::Ref<bg::Transform> m_TopHint;
+  std::vector<std::shared_ptr<bg::AudioClip>> m_Scream, m_Sneeze, m_Cough, m_Hiccups;
+
+  // Run time.
+  SurvivorData m_Data;
+  std::vector<NotInfector> markNotInfectors;
+  std::vector<PossibleInfector> markPossibleInfectors;
+  std::vector<DefiniteInfector> markDefiniteInfectors;
+  std::map<BodyType, BodyPart> m_ActivePartDic;
+  std::vector<BodyType> m_WornOrder;
+  std::map<BodyType, int> m_ClothingTxtIndex;
+  bg::Ref<bg::GameObject> m_ActiveGlass;
   bg::Ref<KT_TargetIcon> m_TargetIcon;
+  int m_BlockStandIndex = 0;
+  // Regions already holding a scar: each takes one at most.
+  std::vector<PaintType> m_PaintedRegions;
+  bool m_GuidedFirst = false;
+  bool isSpeak = false;
 };
 
 }  // namespace KT

@@ -19,6 +19,9 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   void SetAutoSupply(bool isShow) { m_AutoSupplyShown = isShow; }
   void UpdateUI(bool isOn) { m_AutoSupplyUIOn = isOn; }
   void PickUpWeapon(int index);
+  // The HUD's next-survivor button.
+  void SetNextOneInteractable(bool interactable) { m_NextOneInteractable = interactable; }
+  bool NextOneInteractable() const { return m_NextOneInteractable; }
   void HideWeaponButton(int index);
 
   // Lights the sprint, crouch and zoom buttons while their state is on; other buttons have none.
@@ -39,6 +42,7 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   std::string m_InteractName;
   std::array<bool, ActionButtonCount> m_HL{};
   bool m_AutoSupplyShown = false;
+  bool m_NextOneInteractable = false;
   bool m_AutoSupplyUIOn = false;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/KT_TabletPanel.h"
 
+#include "survivors/KT_Survivor.h"
+
 #include "platform/scene/registry.h"
 
 namespace KT {
@@ -17,6 +19,9 @@ void KT_TabletPanel::UpdateAutoSupplyUI(bool isOn) { m_AutoSupplyUIOn = isOn; }
 bool KT_TabletPanel::ButtonInteractable(int index) const {
   return index >= 0 && index < TabCount && m_Interactable[index];
 }
+
+void KT_TabletPanel::SetSurvivor(KT_Survivor* survivor) { m_Survivor = survivor; }
+KT_Survivor* KT_TabletPanel::Survivor() const { return m_Survivor.get(); }
 
 BG_REGISTER_COMPONENT(KT_TabletPanel);
 

@@ -7,6 +7,8 @@
 
 namespace KT {
 
+class KT_Survivor;
+
 class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
  public:
   static constexpr int TabCount = 5;
@@ -15,6 +17,9 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   // A new game locks every tab but the symptom guide.
   void NewGame();
   void UpdateAutoSupplyUI(bool isOn);
+  // The survivor standing at a check, shown on the tablet (none: empty).
+  void SetSurvivor(KT_Survivor* survivor);
+  KT_Survivor* Survivor() const;
 
   bool ButtonInteractable(int index) const;
   bool autoSupplyShownOn() const { return m_AutoSupplyUIOn; }
@@ -23,6 +28,7 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   // Tab 4 is locked from the start; the others open until a new game locks them.
   std::array<bool, TabCount> m_Interactable{true, true, true, true, false};
   bool m_AutoSupplyUIOn = false;
+  bg::Ref<KT_Survivor> m_Survivor;
 };
 
 }  // namespace KT
