@@ -20,6 +20,8 @@ class BaseManager : public bg::Singleton<BaseManager> {
   void Save() {}
   void NewDay() {}
   void EndDay() {}
+  // The provision and fuel shelves point themselves out (the shelves come with the base work).
+  void ShowShelveTarget() {}
 
   void AddBlockSurvivor(KT_Survivor* s);
   void AddQuarantineSurvivor(KT_Survivor* s);

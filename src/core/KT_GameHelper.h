@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/time/random.h"
 #include "platform/time/timers.h"
 
@@ -95,6 +97,24 @@ class KT_GameHelper {
   // Runs action once after time seconds of game time. With an owner, it never runs once the owner
   // is gone, which is what every component that captures itself wants.
   static bg::TimerHandle DelayEvent(float time, std::function<void()> action, const bg::Object* owner = nullptr);
+
+  // ---- input (kt_game_helper_input.cpp) -----------------------------------------------------
+  // Named controls of the on-screen kit and the desktop bindings. For jump, sprint and crouch the
+  // keyboard key is asked first and the control only when the key says no.
+  static glm::vec2 GetMoveInput();
+  static glm::vec2 GetCartMoveInput();
+  static glm::vec2 GetDroneMoveInput();
+  static glm::vec2 GetRotateInput();
+  static glm::vec2 GetCartRotateInput();
+  static glm::vec2 GetDroneRotateInput();
+  static bool GetDroneDown();
+  static bool GetDroneUp();
+  static bool GetJump();
+  static bool GetSprint();
+  static bool GetCrouch();
+  static bool GetInteract();
+  static bool GetZoom();
+  static bool GetOutCart();
 
   // ---- money -------------------------------------------------------------------------------
   static std::string MoneyFormat(int money);

@@ -28,6 +28,16 @@ bool KT_ControllerPanel::WeaponButtonVisible(int index) const {
   return index >= 0 && index < WeaponButtonCount && m_WeaponVisible[index];
 }
 
+void KT_ControllerPanel::SetBtnHL(ETCButtonType type, bool isHL) {
+  if (type == ETCButtonType::Sprint || type == ETCButtonType::Crouch || type == ETCButtonType::Zoom)
+    m_HL[static_cast<size_t>(type)] = isHL;
+}
+
+bool KT_ControllerPanel::BtnHL(ETCButtonType type) const {
+  const auto i = static_cast<size_t>(type);
+  return i < m_HL.size() && m_HL[i];
+}
+
 BG_REGISTER_COMPONENT(KT_ControllerPanel);
 
 }  // namespace KT

@@ -24,6 +24,10 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   bool NextOneInteractable() const { return m_NextOneInteractable; }
   void HideWeaponButton(int index);
 
+  // Lights the sprint, crouch and zoom buttons while their state is on; other buttons have none.
+  void SetBtnHL(ETCButtonType type, bool isHL);
+  bool BtnHL(ETCButtonType type) const;
+
   bool isShown() const { return m_Active; }
   bool BtnVisible(ETCButtonType type) const;
   bool WeaponButtonVisible(int index) const;
@@ -36,6 +40,7 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   std::array<bool, ActionButtonCount> m_Visible{true, true, true, true, true, false};
   std::array<bool, WeaponButtonCount> m_WeaponVisible{true, true, true, true, true};
   std::string m_InteractName;
+  std::array<bool, ActionButtonCount> m_HL{};
   bool m_AutoSupplyShown = false;
   bool m_NextOneInteractable = false;
   bool m_AutoSupplyUIOn = false;
