@@ -49,6 +49,24 @@ void BM_CityLoadHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_CityLoadHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Building the city's navmesh from its walkable geometry with no cache: what the first start on a
+// new device pays (later starts load the cached tiles).
+void BM_CityNavMeshBuild(benchmark::State& state) {
+  LoadAssetsOnce();
+  bg::log::SetMinLevel(bg::log::Level::Error);
+  bg::Navigation::SetCacheFolder("");
+  if (!bg::SceneManager::LoadSceneNow("city")) state.SkipWithError("city did not load");
+  bg::Physics::SyncTransforms();
+  for (auto _ : state)
+    if (!bg::Navigation::Build()) state.SkipWithError("navmesh build failed");
+  state.counters["polygons"] = bg::Navigation::lastBuild().polygons;
+  bg::Navigation::Clear();
+  bg::World::Get().Clear();
+  bg::Navigation::SetCacheFolder(std::string(BG_BINARY_DIR) + "/navcache");
+  bg::log::SetMinLevel(bg::log::Level::Info);
+}
+BENCHMARK(BM_CityNavMeshBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Runs the game on the city for 240 frames and reads the renderer's frame statistics.
 void BM_CityFrameXvfb(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
