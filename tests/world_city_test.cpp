@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/BaseManager.h"
 #include "core/DayManager.h"
 #include "core/KT_SpeakData.h"
 #include "core/KT_StartMenu.h"
@@ -111,6 +112,17 @@ TEST_F(CityWorld, EveryNamedPlaceAndAreaIsInTheScene) {
 
   int stands = Must("Block", "Stands")->childCount();
   EXPECT_GE(stands, 24);
+
+  // The base manager is wired to those places, so its day work finds them.
+  KT::BaseManager* base = KT::BaseManager::Instance();
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(static_cast<int>(base->SurvivorStands().size()), stands);
+  for (const auto& stand : base->SurvivorStands()) EXPECT_TRUE(stand);
+  EXPECT_EQ(base->CharacterTrans(), Must("Character Start", ""));
+  EXPECT_NE(base->GoodsCartSpawnTrans(), nullptr);
+  EXPECT_NE(base->EvacuationTrans(), nullptr);
+  EXPECT_NE(base->TruckTrans(), nullptr);
+  EXPECT_NE(base->EvacuationCam(), nullptr);
 }
 
 TEST_F(CityWorld, CheckTablesHaveSevenByThreeSlotsAWholeCellApart) {

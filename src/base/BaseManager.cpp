@@ -25,6 +25,12 @@ void BaseManager::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_SaveKey", m_SaveKey);
   v.Field("m_EntranceCheckTable", m_EntranceCheckTable);
   v.Field("m_QuarantineCheckTable", m_QuarantineCheckTable);
+  v.Field("m_SurvivorStand", m_SurvivorStand);
+  v.Field("m_CharacterTrans", m_CharacterTrans);
+  v.Field("m_GoodsCartSpawnTrans", m_GoodsCartSpawnTrans);
+  v.Field("m_EvacuationTrans", m_EvacuationTrans);
+  v.Field("m_TruckTrans", m_TruckTrans);
+  v.Field("m_EvacuationCam", m_EvacuationCam);
 }
 
 void BaseManager::AddBlockSurvivor(KT_Survivor* s) { AddOnce(m_BlockSurvivors, s); }

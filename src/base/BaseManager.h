@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/KT_CheckTable.h"
+#include "platform/render/camera.h"
 #include "platform/scene/singleton.h"
 
 namespace KT {
@@ -33,11 +34,24 @@ class BaseManager : public bg::Singleton<BaseManager> {
   // The tables opened bags are laid on, at the entrance check and at the quarantine check.
   KT_CheckTable* EntranceCheckTable() const { return m_EntranceCheckTable.get(); }
   KT_CheckTable* QuarantineCheckTable() const { return m_QuarantineCheckTable.get(); }
+  // Places of the world the base's day work uses (authored in the scene).
+  const std::vector<bg::Ref<bg::Transform>>& SurvivorStands() const { return m_SurvivorStand; }
+  bg::Transform* CharacterTrans() const { return m_CharacterTrans.get(); }
+  bg::Transform* GoodsCartSpawnTrans() const { return m_GoodsCartSpawnTrans.get(); }
+  bg::Transform* EvacuationTrans() const { return m_EvacuationTrans.get(); }
+  bg::Transform* TruckTrans() const { return m_TruckTrans.get(); }
+  bg::Camera* EvacuationCam() const { return m_EvacuationCam.get(); }
 
  private:
   std::string m_SaveKey;
   bg::Ref<KT_CheckTable> m_EntranceCheckTable;
   bg::Ref<KT_CheckTable> m_QuarantineCheckTable;
+  std::vector<bg::Ref<bg::Transform>> m_SurvivorStand;
+  bg::Ref<bg::Transform> m_CharacterTrans;
+  bg::Ref<bg::Transform> m_GoodsCartSpawnTrans;
+  bg::Ref<bg::Transform> m_EvacuationTrans;
+  bg::Ref<bg::Transform> m_TruckTrans;
+  bg::Ref<bg::Camera> m_EvacuationCam;
   std::vector<bg::Ref<KT_Survivor>> m_BlockSurvivors;
   std::vector<bg::Ref<KT_Survivor>> m_QuarantineSurvivors;
 };
