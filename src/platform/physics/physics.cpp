@@ -9,6 +9,7 @@
 #include "platform/app/app.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_callbacks.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/gameobject.h"
@@ -75,29 +76,6 @@ struct AllRays : btCollisionWorld::AllHitsRayResultCallback {
                            ? r.m_localShapeInfo->m_triangleIndex
                            : -1);
     return AllHitsRayResultCallback::addSingleResult(r, normalInWorld);
-  }
-};
-
-struct ProxyList : btBroadphaseAabbCallback {
-  std::vector<btCollisionObject*> found;
-  bool process(const btBroadphaseProxy* proxy) override {
-    found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
-    return true;
-  }
-};
-
-struct ChildTouches : btCollisionWorld::ContactResultCallback {
-  const btCollisionObject* other;
-  std::vector<int> children;
-  bool any = false;
-  explicit ChildTouches(const btCollisionObject* o) : other(o) {}
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                           const btCollisionObjectWrapper*, int, int index1) override {
-    if (cp.getDistance() > 0) return 0;
-    any = true;
-    const int child = w0->getCollisionObject() == other ? index0 : index1;
-    if (std::find(children.begin(), children.end(), child) == children.end()) children.push_back(child);
-    return 0;
   }
 };
 
@@ -192,12 +170,12 @@ int Physics::OverlapSphere(const glm::vec3& centre, float radius, Collider** buf
   probe.setCollisionShape(&sphere);
   probe.setUserIndex(kKindQuery);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
-  ProxyList proxies;
+  physics_detail::ProxyCollector proxies;
   pw.world().getBroadphase()->aabbTest(ToBt(centre - glm::vec3(radius)), ToBt(centre + glm::vec3(radius)), proxies);
   int count = 0;
   for (btCollisionObject* o : proxies.found) {
     if (!PhysicsWorld::Accepts(o, layerMask, includeTriggers)) continue;
-    ChildTouches touch(o);
+    physics_detail::TouchCollector touch(o);
     pw.world().contactPairTest(&probe, o, touch);
     if (!touch.any) continue;
     const bool compound = o->getCollisionShape()->isCompound();

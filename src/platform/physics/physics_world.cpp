@@ -6,6 +6,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_callbacks.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -37,30 +38,6 @@ int LayerOfObject(const btCollisionObject* o) {
 bool Moves(Collider* c) {
   return c->binding().moved || c->isCharacterController() || c->attachedRigidbody() != nullptr;
 }
-
-struct ProxyCollector : btBroadphaseAabbCallback {
-  std::vector<btCollisionObject*> found;
-  bool process(const btBroadphaseProxy* proxy) override {
-    found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
-    return true;
-  }
-};
-
-// Records which compound children (or the whole object) of `other` touch the tested object.
-struct TouchCollector : btCollisionWorld::ContactResultCallback {
-  const btCollisionObject* other;
-  std::vector<int> children;
-  bool any = false;
-  explicit TouchCollector(const btCollisionObject* o) : other(o) {}
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                           const btCollisionObjectWrapper*, int, int index1) override {
-    if (cp.getDistance() > 0) return 0;
-    any = true;
-    const int child = w0->getCollisionObject() == other ? index0 : index1;
-    if (std::find(children.begin(), children.end(), child) == children.end()) children.push_back(child);
-    return 0;
-  }
-};
 
 // Broadphase pairs only where the simulation needs them: layers that collide, and a moving body on
 // at least one side. Static and kinematic things never pair with each other (queries and triggers
@@ -513,7 +490,7 @@ void PhysicsWorld::Interpolate(float alpha) {
 
 void PhysicsWorld::UpdateTriggers() {
   std::vector<std::pair<Collider*, Collider*>> now;
-  ProxyCollector proxies;
+  physics_detail::ProxyCollector proxies;
   for (Collider* trigger : m_colliders) {
     ColliderBinding& tb = trigger->binding();
     if (!trigger->isTrigger || !tb.object) continue;
@@ -531,14 +508,14 @@ void PhysicsWorld::UpdateTriggers() {
       if (kind == kKindCollider) {
         auto* other = static_cast<Collider*>(o->getUserPointer());
         if (!triggerMoves && !Moves(other)) continue;
-        TouchCollector touch(o);
+        physics_detail::TouchCollector touch(o);
         m_world->contactPairTest(tb.object.get(), o, touch);
         if (touch.any) now.emplace_back(std::min(trigger, other), std::max(trigger, other));
       } else {
         auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
         const std::vector<Collider*>& kids = rb->binding().colliders;
         if (kids.empty()) continue;
-        TouchCollector touch(o);
+        physics_detail::TouchCollector touch(o);
         m_world->contactPairTest(tb.object.get(), o, touch);
         if (!touch.any) continue;
         for (int child : touch.children) {
