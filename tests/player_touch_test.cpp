@@ -59,8 +59,9 @@ class PlayerTouch : public ::testing::Test {
   std::unique_ptr<uitest::Harness> h;
   KT_CharacterMovement* body = nullptr;
   KT::KT_ControllerPanel* hud = nullptr;
-  // Screen points of the controls at 1920x1080: the stick's centre and the sprint button's.
-  const glm::vec2 stick{250, 210};
+  // Screen points of the controls at 1920x1080: the stick's centre (its 300-point area placed at
+  // 80, 40 from the bottom left) and the sprint button's.
+  const glm::vec2 stick{230, 190};
   const glm::vec2 sprint{1920 - 400 - 60, 60 + 60};
 };
 
@@ -70,10 +71,10 @@ TEST_F(PlayerTouch, TheStickWalksTheBodyAndTheSprintButtonTogglesAndLightsUp) {
   h->Frame();
   h->Move(1, stick + glm::vec2(0, 140));  // full deflection up
   h->Frame(60);
-  // Mostly ahead: the stick's own dead zone and centring are the control kit's business.
+  // Straight ahead: a drag straight up from the stick's centre gives no sideways drift.
   const float ahead = body->transform()->position().z - z0;
   EXPECT_GT(ahead, 1.5f);
-  EXPECT_LT(std::fabs(body->transform()->position().x), 0.25f * ahead);
+  EXPECT_LT(std::fabs(body->transform()->position().x), 0.02f * ahead);
 
   EXPECT_FALSE(body->IsSprint());
   h->Tap(sprint, 2);
