@@ -120,7 +120,7 @@ void KT_SurvivorLineup::ShowVioletLight(const std::vector<KT_Survivor*>& row) {
   auto* l = spot->AddComponent<bg::Light>();
   l->type = bg::LightType::Spot;
   l->color = {0.55f, 0.15f, 1.0f, 1};
-  l->intensity = 4.0f;
+  l->intensity = 7.0f;
   l->range = 6.0f;
   l->spotAngle = 50;
   l->innerSpotAngle = 30;
