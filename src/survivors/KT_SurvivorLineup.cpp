@@ -1,5 +1,6 @@
 #include "survivors/KT_SurvivorLineup.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/scene/transform.h"
 #include "platform/time/random.h"
 #include "survivors/DocumentManager.h"
+#include "survivors/KT_RevealLight.h"
 #include "survivors/KT_Survivor.h"
 #include "survivors/SurvivorFactory.h"
 #include "survivors/SurvivorManager.h"
@@ -34,6 +36,7 @@ void KT_SurvivorLineup::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_Dissolve", m_Dissolve);
   v.Field("m_PhotoCloseup", m_PhotoCloseup);
   v.Field("m_Violet", m_Violet);
+  v.Field("m_VioletSweep", m_VioletSweep);
   v.Field("m_CameraPosition", m_CameraPosition);
   v.Field("m_CameraRotation", m_CameraRotation);
   v.Field("m_FieldOfView", m_FieldOfView);
@@ -77,34 +80,55 @@ void KT_SurvivorLineup::BuildLineup() {
   auto* manager = bg::GameObject::Create("SurvivorManager")->AddComponent<SurvivorManager>();
   if (!SurvivorFactory::SetUp(*manager)) return;
   const float width = m_Spacing * static_cast<float>(m_Count - 1);
+  std::vector<KT_Survivor*> row;
   for (int i = 0; i < m_Count; ++i) {
     if (manager->TodayData().empty()) manager->PlanDay(m_Day);
     KT_Survivor* s = manager->CreateSurvivorNow();
     if (!s) break;
     s->transform()->SetPosition({-width * 0.5f + m_Spacing * static_cast<float>(i), 0, 0});
     s->transform()->SetEulerAngles({0, 180, 0});
+    row.push_back(s);
     bg::log::Info("Line-up %d: %s, %s, %d", i, s->GetFullName().c_str(), s->GetSex().c_str(), s->Data().Age);
   }
-  if (m_Violet) {
-    bg::GameObject* spot = bg::GameObject::Create("Violet Light");
-    spot->transform()->SetPosition(m_CameraPosition + glm::vec3(0, 0.4f, 0));
-    spot->transform()->LookAt({0, 1.2f, 0});
-    auto* l = spot->AddComponent<bg::Light>();
-    l->type = bg::LightType::Spot;
-    l->color = {0.62f, 0.2f, 1.0f, 1};
-    l->intensity = 10.0f;
-    l->range = 12.0f;
-    l->spotAngle = 60;
-    for (KT_Survivor* s : bg::World::Get().FindObjectsOfType<KT_Survivor>())
-      for (auto& m : s->RevealMaterials()) {
-        m->SetVector("_LightPosition", glm::vec4(s->transform()->position() + glm::vec3(0, 1.2f, -0.3f), 0));
-        m->SetFloat("_LightRadius", 1.4f);
-      }
-  }
+  if (m_Violet) ShowVioletLight(row);
   if (m_Dissolve && manager->Controller()) {
     manager->Controller()->SetState(bg::DissolveState::Enabled);
     manager->Controller()->SetAmount(1.0f);
   }
+}
+
+void KT_SurvivorLineup::ShowVioletLight(const std::vector<KT_Survivor*>& row) {
+  if (row.empty()) return;
+  // The middle of the row carries traces only the violet light shows (a bite, then necrosis, in
+  // turn), so the beam has marks to find and the survivors beside it show none.
+  const size_t mid = row.size() / 2;
+  for (size_t i = mid > 1 ? mid - 2 : 0; i < std::min(row.size(), mid + 2); ++i) {
+    KT_Survivor* s = row[i];
+    if (!s->RevealMaterials().empty()) continue;
+    const bool bite = i % 2 == 0;
+    const ScarData* mark = s->FindScarData(bite ? ScarType::BiteMark : ScarType::Necrosis);
+    if (!mark) continue;
+    std::vector<PaintType> used;
+    s->PaintScar(*mark, used, bite, static_cast<int>(DefiniteInfector::BiteMark));
+  }
+  // Close to the row and aimed at one survivor's chest: a spot's light drops with the square of the
+  // distance, and the reveal reaches about a metre around where it falls.
+  const glm::vec3 target = row[mid]->transform()->position() + glm::vec3(0, 1.2f, 0);
+  bg::GameObject* spot = bg::GameObject::Create("Violet Light");
+  spot->transform()->SetPosition(target + glm::vec3(0.3f, 0.2f, -2.0f));
+  spot->transform()->LookAt(target);
+  auto* l = spot->AddComponent<bg::Light>();
+  l->type = bg::LightType::Spot;
+  l->color = {0.55f, 0.15f, 1.0f, 1};
+  l->intensity = 7.0f;
+  l->range = 6.0f;
+  l->spotAngle = 50;
+  l->innerSpotAngle = 30;
+  auto* reveal = spot->AddComponent<KT_RevealLight>();
+  reveal->m_FocusDistance = glm::distance(spot->transform()->position(), target);
+  reveal->m_Radius = 1.2f;
+  reveal->m_Falloff = 0.5f;
+  reveal->m_SweepWidth = m_VioletSweep;
 }
 
 void KT_SurvivorLineup::ShowPhoto() {

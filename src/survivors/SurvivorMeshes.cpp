@@ -122,14 +122,17 @@ struct Shape {
     const B lower = left ? B::LeftLowerArm : B::RightLowerArm;
     const glm::vec3 ju = b.joint(upper), jl = b.joint(lower), jh = b.joint(left ? B::LeftHand : B::RightHand);
     const float ru = 0.047f * bw * s + in, rl = 0.040f * bw * s + in;
-    b.Region(left ? UV::kLeftArmUV : UV::kRightArmUV);
+    const glm::vec4 strip = left ? UV::kLeftArmUV : UV::kRightArmUV;
+    b.Region(UV::LimbPieceUV(strip, UV::kLimbJointV));
     b.Add(sub, Sphere(ru * 1.25f, 14, 10), At(ju + glm::vec3(left ? 0.01f : -0.01f, -0.01f, 0) * s), upper, shoulder,
           0.05f * s, {left ? -1.0f : 1.0f, 0, 0});
     const float bottom = glm::mix(ju.y, jl.y, upperTo);
+    b.Region(UV::LimbPieceUV(strip, UV::kUpperLimbV));
     b.Add(sub, Capsule(ru, ju.y - bottom + ru * 2, 14, 4), At(glm::vec3(ju.x, (ju.y + bottom) * 0.5f, ju.z)), upper,
           shoulder, 0.04f * s);
     if (lowerTo > 0) {
       const float lb = glm::mix(jl.y, jh.y, lowerTo);
+      b.Region(UV::LimbPieceUV(strip, UV::kLowerLimbV));
       b.Add(sub, Capsule(rl, jl.y - lb + rl * 2, 14, 4), At(glm::vec3(jl.x, (jl.y + lb) * 0.5f, jl.z)), lower, upper,
             0.05f * s);
     }
@@ -149,12 +152,14 @@ struct Shape {
     const B lower = left ? B::LeftLowerLeg : B::RightLowerLeg;
     const glm::vec3 ju = b.joint(upper), jl = b.joint(lower), jf = b.joint(left ? B::LeftFoot : B::RightFoot);
     const float ru = 0.075f * bw * s + in, rl = 0.055f * bw * s + in + flare;
-    b.Region(left ? UV::kLeftLegUV : UV::kRightLegUV);
+    const glm::vec4 strip = left ? UV::kLeftLegUV : UV::kRightLegUV;
+    b.Region(UV::LimbPieceUV(strip, UV::kUpperLimbV));
     const float tb = glm::mix(ju.y, jl.y, thighTo);
     b.Add(sub, Capsule(ru, ju.y - tb + ru * 2, 16, 4), At(glm::vec3(ju.x, (ju.y + tb) * 0.5f, ju.z)), upper, B::Hips,
           0.06f * s);
     if (lowerTo > 0) {
       const float bottom = glm::mix(jl.y, jf.y, lowerTo);
+      b.Region(UV::LimbPieceUV(strip, UV::kLowerLimbV));
       b.Add(sub, Capsule(rl, jl.y - bottom + rl * 2, 16, 4), At(glm::vec3(jl.x, (jl.y + bottom) * 0.5f, jl.z)), lower,
             upper, 0.06f * s);
     }

@@ -115,19 +115,22 @@ struct Figure {
     const B lower = left ? B::LeftLowerArm : B::RightLowerArm;
     const glm::vec3 ju = sk.joint(upper), jl = sk.joint(lower), jh = sk.joint(left ? B::LeftHand : B::RightHand);
     const float ru = 0.047f * bw * s + inflate, rl = 0.040f * bw * s + inflate;
-    b.SetRegion(left ? HumanoidMeshes::kLeftArmUV : HumanoidMeshes::kRightArmUV);
+    const glm::vec4 strip = left ? HumanoidMeshes::kLeftArmUV : HumanoidMeshes::kRightArmUV;
     // Shoulder ball.
+    b.SetRegion(HumanoidMeshes::LimbPieceUV(strip, HumanoidMeshes::kLimbJointV));
     b.Add(sub, MeshBuilder::Sphere(ru * 1.25f, 14, 10), At(ju + glm::vec3(left ? 0.01f : -0.01f, -0.01f, 0) * s),
           upper, shoulder, 0.05f * s, {left ? -1.0f : 1.0f, 0, 0});
     // Upper arm from its joint down to the elbow (upperFrom 0..1 trims it for short sleeves).
     {
       const float top = glm::mix(ju.y, jl.y, 0.0f), bottom = glm::mix(ju.y, jl.y, upperFrom);
       const float len = top - bottom + ru;
+      b.SetRegion(HumanoidMeshes::LimbPieceUV(strip, HumanoidMeshes::kUpperLimbV));
       b.Add(sub, MeshBuilder::Capsule(ru, len + ru, 14, 4), At(glm::vec3(ju.x, (top + bottom) * 0.5f, ju.z)), upper,
             shoulder, 0.04f * s);
     }
     if (lowerTo > 0) {
       const float top = jl.y, bottom = glm::mix(jl.y, jh.y, lowerTo);
+      b.SetRegion(HumanoidMeshes::LimbPieceUV(strip, HumanoidMeshes::kLowerLimbV));
       b.Add(sub, MeshBuilder::Capsule(rl, top - bottom + rl * 2, 14, 4), At(glm::vec3(jl.x, (top + bottom) * 0.5f, jl.z)),
             lower, upper, 0.05f * s);
     }
@@ -147,10 +150,12 @@ struct Figure {
     const B lower = left ? B::LeftLowerLeg : B::RightLowerLeg;
     const glm::vec3 ju = sk.joint(upper), jl = sk.joint(lower), jf = sk.joint(left ? B::LeftFoot : B::RightFoot);
     const float ru = 0.075f * bw * s + inflate, rl = 0.055f * bw * s + inflate;
-    b.SetRegion(left ? HumanoidMeshes::kLeftLegUV : HumanoidMeshes::kRightLegUV);
+    const glm::vec4 strip = left ? HumanoidMeshes::kLeftLegUV : HumanoidMeshes::kRightLegUV;
+    b.SetRegion(HumanoidMeshes::LimbPieceUV(strip, HumanoidMeshes::kUpperLimbV));
     b.Add(sub, MeshBuilder::Capsule(ru, ju.y - jl.y + ru * 2, 16, 4), At(glm::vec3(ju.x, (ju.y + jl.y) * 0.5f, ju.z)),
           upper, B::Hips, 0.06f * s);
     const float bottom = glm::mix(jl.y, jf.y, lowerTo);
+    b.SetRegion(HumanoidMeshes::LimbPieceUV(strip, HumanoidMeshes::kLowerLimbV));
     b.Add(sub, MeshBuilder::Capsule(rl, jl.y - bottom + rl * 2, 16, 4), At(glm::vec3(jl.x, (jl.y + bottom) * 0.5f, jl.z)),
           lower, upper, 0.06f * s);
   }

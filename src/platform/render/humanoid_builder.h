@@ -26,6 +26,15 @@ struct HumanoidMeshes {
   static constexpr glm::vec4 kLeftLegUV{0.0f, 0.0f, 0.25f, 0.5f};
   static constexpr glm::vec4 kRightLegUV{0.25f, 0.0f, 0.25f, 0.5f};
   static constexpr glm::vec4 kExtremitiesUV{0.5f, 0.0f, 0.5f, 0.5f};
+  // Each piece of a limb owns a band of its strip (fractions of the strip's height, bottom up), so a
+  // scar aimed at the forearm or the shin lands on that piece only instead of on every piece.
+  static constexpr glm::vec2 kLowerLimbV{0.0f, 0.45f};
+  static constexpr glm::vec2 kUpperLimbV{0.45f, 0.9f};
+  static constexpr glm::vec2 kLimbJointV{0.9f, 1.0f};
+  // The part of a limb strip that one piece's UVs fill.
+  static constexpr glm::vec4 LimbPieceUV(const glm::vec4& strip, const glm::vec2& band) {
+    return {strip.x, strip.y + strip.w * band.x, strip.z, strip.w * (band.y - band.x)};
+  }
 
   // Submeshes of the head: skin, eyes (the whites carry the eye tint), features (brows, pupils, lips).
   enum HeadSub { HeadSkin = 0, HeadEyes = 1, HeadBrows = 2 };

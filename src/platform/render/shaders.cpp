@@ -323,6 +323,9 @@ void main() {
   float mask = pow(clamp(1.0 - rd, 0.0, 1.0), max(_LightFalloff, 0.01));
   display = pow(max(albedo.rgb * _LightColor.rgb * 1.6, vec3(0.0)), vec3(1.0 / 2.2));
   alpha = albedo.a * mask * _LightColor.a;
+  // A mark placed by offset/scale shows once, like a scar slot: no tiling over the whole body.
+  vec2 ruv = vUV * _BaseMap_ST.zw + _BaseMap_ST.xy;
+  if (ruv.x < 0.0 || ruv.y < 0.0 || ruv.x > 1.0 || ruv.y > 1.0) alpha = 0.0;
 #endif
   float fog = ApplyFogFactor(length(uCameraPos - vWorldPos));
 #ifdef ADDITIVE
