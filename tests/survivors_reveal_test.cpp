@@ -69,12 +69,12 @@ TEST_F(Reveal, SpotFeedsMarkedSurvivorsOnlyAndGoesDarkWhenOff) {
   for (auto& m : marked->RevealMaterials()) EXPECT_EQ(m->GetFloat("_LightRadius", -1), 0.0f);
 }
 
-// The body vertices a limb variant's scar can reach (its UV window at any jitter) belong to one bone.
+// The body vertices a limb or torso variant's scar can reach (its UV window at any jitter) belong to one bone.
 void ExpectEachLimbScarOnOnePiece(const bg::Mesh& body, const std::vector<ScarData>& kinds, const char* what) {
   int checked = 0;
   for (const ScarData& kind : kinds)
     for (const ScarDetailData& v : kind.ScarDetailDatas) {
-      if (v.PaintType != PaintType::Arm && v.PaintType != PaintType::Leg) continue;
+      if (v.PaintType != PaintType::Arm && v.PaintType != PaintType::Leg && v.PaintType != PaintType::Body) continue;
       // duv = uv * tiling + offset must land in 0..1: the widest window over the jitter range.
       const glm::vec2 lo = -glm::vec2(v.OffsetX.y, v.OffsetY.y) / v.Tiling;
       const glm::vec2 hi = (glm::vec2(1) - glm::vec2(v.OffsetX.x, v.OffsetY.x)) / v.Tiling;

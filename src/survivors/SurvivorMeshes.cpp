@@ -97,16 +97,17 @@ struct Shape {
   float hipW() const { return (f.female ? 0.36f : 0.33f) * bw * s; }
 
   void Pelvis(int sub, float in) {
-    b.Region(UV::kTorsoUV);
+    b.Region(UV::LimbPieceUV(UV::kTorsoUV, UV::kPelvisV));
     const glm::vec3 size = glm::vec3(hipW(), 0.20f * s, 0.21f * bw * s) + in * 2;
     b.Add(sub, RoundedBox(size, 0.07f * s + in, 2), At(b.joint(B::Hips) + glm::vec3(0, -0.02f, 0) * s), B::Hips);
   }
   void Torso(int sub, float in, float extraDown = 0) {
-    b.Region(UV::kTorsoUV);
+    b.Region(UV::LimbPieceUV(UV::kTorsoUV, UV::kWaistV));
     const glm::vec3 spine = b.joint(B::Spine), chest = b.joint(B::Chest);
     const glm::vec3 waist = glm::vec3(hipW() * 0.92f, 0.22f * s + extraDown, 0.19f * bw * s) + in * 2;
     b.Add(sub, RoundedBox(waist, 0.07f * s + in, 2), At(spine + glm::vec3(0, 0.05f * s - extraDown * 0.5f, 0)), B::Spine,
           B::Hips, 0.06f * s, {0, 1, 0});
+    b.Region(UV::LimbPieceUV(UV::kTorsoUV, UV::kChestV));
     const glm::vec3 ch = glm::vec3(shoulderW(), 0.30f * s, 0.22f * bw * s) + in * 2;
     b.Add(sub, RoundedBox(ch, 0.08f * s + in, 2), At(chest + glm::vec3(0, 0.09f * s, 0)), B::Chest, B::Spine, 0.06f * s,
           {0, 1, 0});

@@ -172,7 +172,7 @@ void GalleryShowcase::BuildHumans() {
       const char* texture;
       glm::vec4 region;  // where in the body's UV square
     };
-    const Slot slots[] = {{0, "ScarCut", HumanoidMeshes::kTorsoUV},
+    const Slot slots[] = {{0, "ScarCut", HumanoidMeshes::LimbPieceUV(HumanoidMeshes::kTorsoUV, HumanoidMeshes::kChestV)},
                           {1, "ScarBite", HumanoidMeshes::kLeftArmUV},
                           {2, "ScarRash", HumanoidMeshes::kRightLegUV}};
     for (const Slot& s : slots) {

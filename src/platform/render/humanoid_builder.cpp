@@ -87,17 +87,18 @@ struct Figure {
   float hipW() const { return (p.female ? 0.36f : 0.33f) * bw * s; }
 
   void Pelvis(SkinnedBuild& b, int sub, float inflate) const {
-    b.SetRegion(HumanoidMeshes::kTorsoUV);
+    b.SetRegion(HumanoidMeshes::LimbPieceUV(HumanoidMeshes::kTorsoUV, HumanoidMeshes::kPelvisV));
     const glm::vec3 c = sk.joint(B::Hips) + glm::vec3(0, -0.02f, 0) * s;
     const glm::vec3 size = glm::vec3(hipW(), 0.20f * s, 0.21f * bw * s) + inflate * 2;
     b.Add(sub, MeshBuilder::RoundedBox(size, 0.07f * s + inflate, 2), At(c), B::Hips);
   }
   void Torso(SkinnedBuild& b, int sub, float inflate, float extraDown = 0) const {
-    b.SetRegion(HumanoidMeshes::kTorsoUV);
+    b.SetRegion(HumanoidMeshes::LimbPieceUV(HumanoidMeshes::kTorsoUV, HumanoidMeshes::kWaistV));
     const glm::vec3 spine = sk.joint(B::Spine), chest = sk.joint(B::Chest);
     const glm::vec3 waistSize = glm::vec3(hipW() * 0.92f, 0.22f * s + extraDown, 0.19f * bw * s) + inflate * 2;
     b.Add(sub, MeshBuilder::RoundedBox(waistSize, 0.07f * s + inflate, 2),
           At(spine + glm::vec3(0, 0.05f * s - extraDown * 0.5f, 0)), B::Spine, B::Hips, 0.06f * s, {0, 1, 0});
+    b.SetRegion(HumanoidMeshes::LimbPieceUV(HumanoidMeshes::kTorsoUV, HumanoidMeshes::kChestV));
     const glm::vec3 chestSize = glm::vec3(shoulderW(), 0.30f * s, 0.22f * bw * s) + inflate * 2;
     b.Add(sub, MeshBuilder::RoundedBox(chestSize, 0.08f * s + inflate, 2), At(chest + glm::vec3(0, 0.09f * s, 0)),
           B::Chest, B::Spine, 0.06f * s, {0, 1, 0});

@@ -31,7 +31,11 @@ struct HumanoidMeshes {
   static constexpr glm::vec2 kLowerLimbV{0.0f, 0.45f};
   static constexpr glm::vec2 kUpperLimbV{0.45f, 0.9f};
   static constexpr glm::vec2 kLimbJointV{0.9f, 1.0f};
-  // The part of a limb strip that one piece's UVs fill.
+  // The torso's pieces own bands of its square the same way: pelvis, waist, chest (bottom up).
+  static constexpr glm::vec2 kPelvisV{0.0f, 0.28f};
+  static constexpr glm::vec2 kWaistV{0.28f, 0.56f};
+  static constexpr glm::vec2 kChestV{0.56f, 1.0f};
+  // The part of a limb strip (or of the torso square) that one piece's UVs fill.
   static constexpr glm::vec4 LimbPieceUV(const glm::vec4& strip, const glm::vec2& band) {
     return {strip.x, strip.y + strip.w * band.x, strip.z, strip.w * (band.y - band.x)};
   }
