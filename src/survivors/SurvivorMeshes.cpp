@@ -8,6 +8,7 @@
 
 #include "platform/render/humanoid_builder.h"
 #include "platform/render/mesh_builder.h"
+#include "platform/render/skinned_mesh_build.h"
 
 namespace KT::SurvivorMeshes {
 namespace {
@@ -27,63 +28,11 @@ glm::mat4 Tilted(const glm::vec3& p, float degreesX, const glm::vec3& scale = gl
   return glm::scale(glm::rotate(glm::translate(glm::mat4(1), p), glm::radians(degreesX), glm::vec3(1, 0, 0)), scale);
 }
 
-// Gathers primitives into one skinned mesh, submesh by submesh. A vertex near a joint shares its
-// weight with the parent bone so elbows and knees bend smoothly.
-class Build {
+// Parts of a body of this figure's height, gathered into one skinned mesh.
+class Build : public bg::SkinnedMeshBuild {
  public:
-  explicit Build(const Figure& f) : m_sk(bg::Skeleton::Humanoid(f.height)) {
-    std::array<glm::mat4, bg::kHumanBoneCount> model;
-    m_sk.ModelMatrices(m_sk.rest, model);
-    for (int i = 0; i < bg::kHumanBoneCount; ++i) m_joint[i] = glm::vec3(model[i][3]);
-  }
-  glm::vec3 joint(B b) const { return m_joint[int(b)]; }
-  void Region(const glm::vec4& r) { m_region = r; }
-
-  void Add(int sub, const bg::MeshPtr& part, const glm::mat4& xf, B bone, B parent = B::Count, float blend = 0,
-           glm::vec3 axis = {0, -1, 0}) {
-    if (m_subs.size() <= size_t(sub)) m_subs.resize(sub + 1);
-    const uint32_t base = uint32_t(m_pos.size());
-    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(xf)));
-    const glm::vec3 j = joint(bone);
-    for (size_t i = 0; i < part->positions.size(); ++i) {
-      const glm::vec3 p = glm::vec3(xf * glm::vec4(part->positions[i], 1));
-      m_pos.push_back(p);
-      m_nrm.push_back(glm::normalize(nm * part->normals[i]));
-      m_uv.push_back(glm::vec2(m_region) + part->uvs[i] * glm::vec2(m_region.z, m_region.w));
-      float w = 1;
-      if (parent != B::Count && blend > 0) w = std::clamp(0.5f + 0.5f * glm::dot(p - j, axis) / blend, 0.0f, 1.0f);
-      m_bones.push_back(glm::ivec4(int(bone), parent != B::Count ? int(parent) : 0, 0, 0));
-      m_weights.push_back(glm::vec4(w, 1 - w, 0, 0));
-    }
-    for (uint32_t idx : part->indices) m_subs[sub].push_back(base + idx);
-  }
-
-  bg::MeshPtr Done(const std::string& name, int minSubmeshes = 1) {
-    if (m_subs.size() < size_t(minSubmeshes)) m_subs.resize(minSubmeshes);
-    auto m = std::make_shared<bg::Mesh>();
-    m->name = name;
-    m->positions = std::move(m_pos);
-    m->normals = std::move(m_nrm);
-    m->uvs = std::move(m_uv);
-    m->boneIndices = std::move(m_bones);
-    m->boneWeights = std::move(m_weights);
-    for (auto& s : m_subs) {
-      m->submeshes.push_back({uint32_t(m->indices.size()), uint32_t(s.size())});
-      m->indices.insert(m->indices.end(), s.begin(), s.end());
-    }
-    m->Finish();
-    return m;
-  }
-
- private:
-  bg::Skeleton m_sk;
-  std::array<glm::vec3, bg::kHumanBoneCount> m_joint{};
-  glm::vec4 m_region{0, 0, 1, 1};
-  std::vector<glm::vec3> m_pos, m_nrm;
-  std::vector<glm::vec2> m_uv;
-  std::vector<glm::ivec4> m_bones;
-  std::vector<glm::vec4> m_weights;
-  std::vector<std::vector<uint32_t>> m_subs;
+  explicit Build(const Figure& f) : bg::SkinnedMeshBuild(bg::Skeleton::Humanoid(f.height)) {}
+  void Region(const glm::vec4& r) { SetRegion(r); }
 };
 
 // The body's measures; clothes are the same shapes blown up by a few millimetres.

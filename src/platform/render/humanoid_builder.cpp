@@ -5,71 +5,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/mesh_builder.h"
+#include "platform/render/skinned_mesh_build.h"
 
 namespace bg {
 namespace {
 
 using B = HumanBone;
 
-// Collects primitives into one skinned mesh, submesh by submesh.
-class SkinnedBuild {
- public:
-  explicit SkinnedBuild(const Skeleton& sk) {
-    std::array<glm::mat4, kHumanBoneCount> model;
-    sk.ModelMatrices(sk.rest, model);
-    for (int i = 0; i < kHumanBoneCount; ++i) m_joint[i] = glm::vec3(model[i][3]);
-  }
-  glm::vec3 joint(B b) const { return m_joint[int(b)]; }
-  // Where the following pieces' UVs go in the mesh's UV square.
-  void SetRegion(const glm::vec4& rect) { m_region = rect; }
-
-  // Adds a primitive placed by `xf`, bound to `bone`. Vertices within `blend` metres of the bone's
-  // joint (along `axis`) share weight with `parent`, so elbows and knees bend smoothly.
-  void Add(int submesh, const MeshPtr& part, const glm::mat4& xf, B bone, B parent = B::Count, float blend = 0,
-           glm::vec3 axis = {0, -1, 0}) {
-    if (m_subs.size() <= size_t(submesh)) m_subs.resize(submesh + 1);
-    auto& dst = m_subs[submesh];
-    const uint32_t base = uint32_t(m_positions.size());
-    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(xf)));
-    const glm::vec3 j = joint(bone);
-    for (size_t i = 0; i < part->positions.size(); ++i) {
-      const glm::vec3 p = glm::vec3(xf * glm::vec4(part->positions[i], 1));
-      m_positions.push_back(p);
-      m_normals.push_back(glm::normalize(nm * part->normals[i]));
-      m_uvs.push_back(glm::vec2(m_region) + part->uvs[i] * glm::vec2(m_region.z, m_region.w));
-      float w = 1;
-      if (parent != B::Count && blend > 0) w = std::clamp(0.5f + 0.5f * glm::dot(p - j, axis) / blend, 0.0f, 1.0f);
-      m_bones.push_back(glm::ivec4(int(bone), parent != B::Count ? int(parent) : 0, 0, 0));
-      m_weights.push_back(glm::vec4(w, 1 - w, 0, 0));
-    }
-    for (uint32_t idx : part->indices) dst.push_back(base + idx);
-  }
-
-  MeshPtr Done(const char* name) {
-    auto m = std::make_shared<Mesh>();
-    m->name = name;
-    m->positions = std::move(m_positions);
-    m->normals = std::move(m_normals);
-    m->uvs = std::move(m_uvs);
-    m->boneIndices = std::move(m_bones);
-    m->boneWeights = std::move(m_weights);
-    for (auto& s : m_subs) {
-      m->submeshes.push_back({uint32_t(m->indices.size()), uint32_t(s.size())});
-      m->indices.insert(m->indices.end(), s.begin(), s.end());
-    }
-    m->Finish();
-    return m;
-  }
-
- private:
-  std::array<glm::vec3, kHumanBoneCount> m_joint{};
-  glm::vec4 m_region{0, 0, 1, 1};
-  std::vector<glm::vec3> m_positions, m_normals;
-  std::vector<glm::vec2> m_uvs;
-  std::vector<glm::ivec4> m_bones;
-  std::vector<glm::vec4> m_weights;
-  std::vector<std::vector<uint32_t>> m_subs;
-};
+using SkinnedBuild = SkinnedMeshBuild;
 
 glm::mat4 At(const glm::vec3& p, const glm::vec3& scale = glm::vec3(1)) {
   return glm::scale(glm::translate(glm::mat4(1), p), scale);
