@@ -52,9 +52,8 @@ void BM_NavMeshBuild_City(benchmark::State& state) {
 }
 BENCHMARK(BM_NavMeshBuild_City)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_CrowdUpdate(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  const bool avoidance = state.range(1) != 0;
+// A 160 m square of flat ground with its navmesh, and `count` agents in rows of 25 at its west end.
+std::vector<bg::NavAgent*> GroundWithAgents(int count, const char* name) {
   bg::World::Get().Clear();
   bg::GameObject* ground = bg::GameObject::Create("ground");
   ground->transform()->SetPosition({0, -0.5f, 0});
@@ -63,12 +62,20 @@ void BM_CrowdUpdate(benchmark::State& state) {
   bg::Navigation::Build();
   std::vector<bg::NavAgent*> agents;
   for (int i = 0; i < count; ++i) {
-    bg::GameObject* go = bg::GameObject::Create("zombie");
+    bg::GameObject* go = bg::GameObject::Create(name);
     go->transform()->SetPosition({-70.0f + (i % 25) * 1.2f, 0, -30.0f + (i / 25) * 1.2f});
-    auto* a = go->AddComponent<bg::NavAgent>();
+    agents.push_back(go->AddComponent<bg::NavAgent>());
+  }
+  return agents;
+}
+
+void BM_CrowdUpdate(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const bool avoidance = state.range(1) != 0;
+  std::vector<bg::NavAgent*> agents = GroundWithAgents(count, "zombie");
+  for (bg::NavAgent* a : agents) {
     a->obstacleAvoidance = avoidance;
     a->radius = 0.4f;
-    agents.push_back(a);
   }
   bg::Navigation::Update(1.0f / 30.0f);
   for (int i = 0; i < count; ++i) agents[i]->SetDestination({60.0f - (i % 25) * 1.2f, 0, 20.0f - (i / 25) * 1.0f});
@@ -90,28 +97,13 @@ BENCHMARK(BM_CrowdUpdate)
     ->ArgNames({"agents", "avoidance"})
     ->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-
-namespace {
-
 // Truck chasers set their destination to a moving target every frame.
 void BM_CrowdChaseEveryFrame(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  bg::World::Get().Clear();
-  bg::GameObject* ground = bg::GameObject::Create("ground");
-  ground->transform()->SetPosition({0, -0.5f, 0});
-  ground->AddComponent<bg::BoxCollider>()->size = {160, 1, 160};
-  bg::Navigation::SetCacheFolder("");
-  bg::Navigation::Build();
-  std::vector<bg::NavAgent*> agents;
-  for (int i = 0; i < count; ++i) {
-    bg::GameObject* go = bg::GameObject::Create("chaser");
-    go->transform()->SetPosition({-70.0f + (i % 25) * 1.2f, 0, -30.0f + (i / 25) * 1.2f});
-    auto* a = go->AddComponent<bg::NavAgent>();
+  std::vector<bg::NavAgent*> agents = GroundWithAgents(count, "chaser");
+  for (bg::NavAgent* a : agents) {
     a->obstacleAvoidance = false;
     a->speed = 6;
-    agents.push_back(a);
   }
   bg::Navigation::Update(1.0f / 30.0f);
   float t = 0;
