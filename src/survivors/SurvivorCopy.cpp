@@ -1,7 +1,6 @@
 #include "survivors/SurvivorCopy.h"
 
 #include "platform/render/camera.h"
-#include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene/prefab.h"
@@ -25,34 +24,12 @@ void CopyRenderers(const bg::GameObject* from, bg::GameObject* to) {
       d->SetPose(s->pose());
     }
   }
-  // Cameras carry no scene fields yet: copy their settings, each copy drawing into its own target.
+  // Instantiate copies the camera's fields; its render target must be a new one per copy, so
+  // every survivor's photo camera draws into its own.
   auto* fc = from->GetComponent<bg::Camera>();
   auto* tc = to->GetComponent<bg::Camera>();
-  if (fc && tc) {
-    tc->fieldOfView = fc->fieldOfView;
-    tc->nearClipPlane = fc->nearClipPlane;
-    tc->farClipPlane = fc->farClipPlane;
-    tc->orthographic = fc->orthographic;
-    tc->orthographicSize = fc->orthographicSize;
-    tc->clearFlags = fc->clearFlags;
-    tc->backgroundColor = fc->backgroundColor;
-    tc->cullingMask = fc->cullingMask;
-    tc->depth = fc->depth;
-    tc->rect = fc->rect;
-    if (fc->targetTexture)
-      tc->targetTexture = std::make_shared<bg::RenderTexture>(fc->targetTexture->width, fc->targetTexture->height);
-  }
-  auto* fl = from->GetComponent<bg::Light>();
-  auto* tl = to->GetComponent<bg::Light>();
-  if (fl && tl) {
-    tl->type = fl->type;
-    tl->color = fl->color;
-    tl->intensity = fl->intensity;
-    tl->range = fl->range;
-    tl->spotAngle = fl->spotAngle;
-    tl->innerSpotAngle = fl->innerSpotAngle;
-    tl->shadows = fl->shadows;
-  }
+  if (fc && tc && fc->targetTexture)
+    tc->targetTexture = std::make_shared<bg::RenderTexture>(fc->targetTexture->width, fc->targetTexture->height);
   const bg::Transform* ft = from->transform();
   const bg::Transform* tt = to->transform();
   for (int c = 0; c < ft->childCount() && c < tt->childCount(); ++c)
