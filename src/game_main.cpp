@@ -7,6 +7,7 @@
 #include "platform/anim/animation.h"
 #include "platform/app/app.h"
 #include "platform/audio/audio_system.h"
+#include "platform/content/content.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/nav/navigation.h"
@@ -21,9 +22,15 @@
 #include "survivors/SurvivorsCommand.h"
 
 int RunGame(const bg::AppOptions& options) {
+  if (!options.content.empty()) bg::SceneManager::SetContentRoot(options.content);
+  if (const std::string problem = bg::ContentRootProblem(bg::ContentRoot()); !problem.empty()) {
+    std::cerr << "bastion-gate: " << problem << "\n";
+    return 2;
+  }
   if (!bg::log::OpenFile(bg::DataFolder::Path() + "/bastion-gate.log"))
     bg::log::Warn("cannot open the log file in %s", bg::DataFolder::Path().c_str());
   bg::log::Info("Bastion Gate %s starting", BG_VERSION);
+  bg::log::Info("content: %s", bg::ContentRoot().c_str());
   if (options.survivorsCount > 0 || options.survivorsDay > 0)
     return KT::RunSurvivorsCommand(options.survivorsDay, options.survivorsCount, options.seed.value_or(1), std::cout);
   bg::App app(options);
@@ -32,7 +39,7 @@ int RunGame(const bg::AppOptions& options) {
   app.AddSubsystem(std::make_unique<bg::SceneManager>());
   app.onStart = [&app, &options] {
     // Spoken lines are assets the scenes name, so they exist (with the voices Audio loaded) first.
-    KT::KT_SpeakData::RegisterLines(bg::SceneManager::ContentRoot() + "/audio/voices.json");
+    KT::KT_SpeakData::RegisterLines(bg::ContentPath("audio/voices.json"));
     if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1);
   };
   app.AddSubsystem(std::make_unique<bg::Scheduler>());

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/KT_GameHelper.h"
+#include "platform/content/content.h"
 #include "platform/log/log.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
@@ -11,11 +12,9 @@
 namespace KT {
 namespace {
 
-std::string ContentPath(const std::string& relative) { return std::string(BG_SOURCE_DIR) + "/content/" + relative; }
-
 std::vector<std::string> ReadList(const std::string& relative) {
   if (relative.empty()) return {};
-  std::ifstream in(ContentPath(relative), std::ios::binary);
+  std::ifstream in(bg::ContentPath(relative), std::ios::binary);
   if (!in) {
     bg::log::Warn("DocumentManager: cannot read the name list %s", relative.c_str());
     return {};
@@ -39,7 +38,11 @@ void DocumentManager::VisitFields(bg::FieldVisitor& v) {
 void DocumentManager::Awake() {
   bg::Singleton<DocumentManager>::Awake();
   if (!m_Loaded) LoadLists();
+  // Names come from the content root in use, also after it changes under a live manager.
+  m_RootChanged = bg::onContentRootChanged().Subscribe([this] { LoadLists(); });
 }
+
+void DocumentManager::OnDestroy() { bg::onContentRootChanged().Unsubscribe(m_RootChanged); }
 
 void DocumentManager::LoadLists() {
   m_NameAry = ReadList(m_NameTxt);

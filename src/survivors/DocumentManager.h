@@ -1,10 +1,12 @@
 #pragma once
-// Names and addresses for the survivors' papers, read from the name lists in content/names/.
+// Names and addresses for the survivors' papers, read from the name lists in content/names/ (and
+// read again when the content root changes).
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/scene/singleton.h"
+#include "platform/time/event.h"
 #include "survivors/SurvivorTypes.h"
 
 namespace KT {
@@ -13,6 +15,7 @@ class DocumentManager : public bg::Singleton<DocumentManager> {
  public:
   void VisitFields(bg::FieldVisitor& v) override;
   void Awake() override;
+  void OnDestroy() override;
 
   // A uniformly random entry of each list ("" when the list is empty).
   std::string GetName() const;
@@ -25,7 +28,7 @@ class DocumentManager : public bg::Singleton<DocumentManager> {
   // Splits a name list at its line feeds and trims each entry. Blank lines (a trailing line feed
   // included) are dropped: an empty name would show as a blank on the papers.
   static std::vector<std::string> SplitLines(std::string_view text);
-  // Reads the lists again from the files named by the fields (relative to content/).
+  // Reads the lists again from the files named by the fields (relative to the content root).
   void LoadLists();
 
   const std::vector<std::string>& names() const { return m_NameAry; }
@@ -44,6 +47,7 @@ class DocumentManager : public bg::Singleton<DocumentManager> {
   std::string m_StreetTxt = "names/Street.txt";
   std::vector<std::string> m_NameAry, m_MaleNameAry, m_FemaleNameAry, m_SurnameAry, m_CityAry, m_StreetAry;
   bool m_Loaded = false;
+  bg::EventToken m_RootChanged;
 };
 
 }  // namespace KT

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/animator.h"
+#include "platform/content/content.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/dissolve_controller.h"
@@ -34,7 +35,7 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string Dir() { return std::string(BG_SOURCE_DIR) + "/content/survivors/"; }
+std::string Dir() { return bg::ContentPath("survivors/"); }
 
 bool Read(const std::string& file, json& out) {
   std::ifstream in(Dir() + file);

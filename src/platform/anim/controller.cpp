@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/content.h"
 #include "platform/log/log.h"
 
 namespace bg {
@@ -18,11 +19,21 @@ using ControllerMap = std::map<std::string, std::shared_ptr<const AnimatorContro
 
 struct Library {
   ControllerMap controllers;
-  bool triedDefault = false;
+  ContentStamp stamp;  // the root the controllers belong to
 };
 
 Library& Lib() {
   static Library lib;
+  return lib;
+}
+
+// The controllers of the current root, read from its file on first use.
+Library& CurrentLib() {
+  Library& lib = Lib();
+  if (lib.stamp.Stale()) {
+    lib.controllers.clear();  // another root's controllers are not this root's
+    AnimatorControllers::LoadFile(AnimatorControllers::DefaultFile());
+  }
   return lib;
 }
 
@@ -371,7 +382,7 @@ int AnimatorController::StateIndex(std::string_view n) const {
   return -1;
 }
 
-std::string AnimatorControllers::DefaultFile() { return std::string(BG_SOURCE_DIR) + "/content/anim/controllers.json"; }
+std::string AnimatorControllers::DefaultFile() { return ContentPath("anim/controllers.json"); }
 
 namespace {
 
@@ -423,7 +434,7 @@ bool ParseDocument(std::string_view text, const std::string& from, ControllerMap
 }  // namespace
 
 bool AnimatorControllers::LoadText(std::string_view text, std::string_view origin) {
-  Lib().triedDefault = true;
+  Lib().stamp.Mark();
   return ParseDocument(text, std::string(origin), Lib().controllers);
 }
 
@@ -440,7 +451,7 @@ std::shared_ptr<const AnimatorController> AnimatorControllers::FromText(std::str
 }
 
 bool AnimatorControllers::LoadFile(const std::string& path) {
-  Lib().triedDefault = true;
+  Lib().stamp.Mark();
   std::ifstream in(path);
   if (!in) {
     log::Error("animation content %s: cannot be read", path.c_str());
@@ -452,15 +463,13 @@ bool AnimatorControllers::LoadFile(const std::string& path) {
 }
 
 std::shared_ptr<const AnimatorController> AnimatorControllers::Get(std::string_view name) {
-  Library& lib = Lib();
-  if (!lib.triedDefault) LoadFile(DefaultFile());
+  Library& lib = CurrentLib();
   auto it = lib.controllers.find(name);
   return it == lib.controllers.end() ? nullptr : it->second;
 }
 
 std::vector<std::string> AnimatorControllers::Names() {
-  Library& lib = Lib();
-  if (!lib.triedDefault) LoadFile(DefaultFile());
+  Library& lib = CurrentLib();
   std::vector<std::string> out;
   for (auto& [name, c] : lib.controllers) out.push_back(name);
   return out;

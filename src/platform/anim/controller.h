@@ -79,17 +79,18 @@ struct AnimatorController {
 
 class AnimatorControllers {
  public:
-  // The named controller; loads content/anim/controllers.json on first use. Null when unknown.
+  // The named controller; loads content/anim/controllers.json on first use and again after the
+  // content root changes. Null when unknown.
   static std::shared_ptr<const AnimatorController> Get(std::string_view name);
-  // Replaces the known controllers with those of a file or a text. On a bad file the error is
-  // logged, false is returned and the controllers loaded before stay.
+  // Replaces the known controllers with those of a file or a text, until the content root changes.
+  // On a bad file the error is logged, false is returned and the controllers loaded before stay.
   static bool LoadFile(const std::string& path);
   static bool LoadText(std::string_view text, std::string_view origin = "controllers");
   // One controller of a document, read without touching the known ones (tools and tests).
   static std::shared_ptr<const AnimatorController> FromText(std::string_view text, std::string_view controller,
                                                             std::string_view origin = "text");
   static std::vector<std::string> Names();
-  // The file Get loads on first use.
+  // The file Get loads on first use: anim/controllers.json under the content root.
   static std::string DefaultFile();
 };
 

@@ -53,6 +53,7 @@ std::string UsageText() {
          "  --page NAME           open a page of the scene (the gallery's \"ui\")\n"
          "  --quality LEVEL       low, medium or high\n"
          "  --survivors DAY COUNT print COUNT survivors generated as on day DAY, then exit\n"
+         "  --content DIR         read the game's content from DIR\n"
          "  --help                show this text\n"
          "  --version             show the version\n";
 }
@@ -116,6 +117,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, AppOptions& o, 
       if (!value(i, "--quality", v)) return ParseOutcome::ExitUsage;
       if (v != "low" && v != "medium" && v != "high") return bad("--quality", v, "low, medium or high");
       o.quality = v;
+    } else if (arg == "--content") {
+      if (!value(i, "--content", v)) return ParseOutcome::ExitUsage;
+      if (v.empty()) return bad("--content", v, "a folder");
+      o.content = v;
     } else if (arg == "--survivors") {
       std::string d, c;
       if (!value(i, "--survivors", d) || !value(i, "--survivors", c)) return ParseOutcome::ExitUsage;

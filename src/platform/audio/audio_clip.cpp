@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 
 #include <AL/al.h>
@@ -13,9 +12,6 @@
 #include "platform/scene/assets.h"
 
 namespace bg {
-namespace {
-std::string g_soundsFolder;
-}
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<int16_t> interleaved, int channels,
                                                   int frequency) {
@@ -95,14 +91,6 @@ void AudioClip::ReleaseBuffer() {
   if (AudioDevice::isOpen()) alDeleteBuffers(1, &m_buffer);
   m_buffer = 0;
 }
-
-std::string SoundsFolder() {
-  if (!g_soundsFolder.empty()) return g_soundsFolder;
-  if (const char* env = std::getenv("BG_SOUNDS_DIR"); env && *env) return env;
-  return std::string(BG_BINARY_DIR) + "/sounds";
-}
-
-void SetSoundsFolder(std::string folder) { g_soundsFolder = std::move(folder); }
 
 int LoadClipsFromFolder(const std::string& folder) {
   namespace fs = std::filesystem;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/content.h"  // SoundsFolder(): where the generated clips are
+
 namespace bg {
 
 class AudioClip {
@@ -43,11 +45,8 @@ class AudioClip {
   unsigned m_buffer = 0;
 };
 
-// Where the generated sounds live: the folder set by SetSoundsFolder, else $BG_SOUNDS_DIR, else
-// the build tree's "sounds".
-std::string SoundsFolder();
-void SetSoundsFolder(std::string folder);
-// Registers every .wav and .ogg of a folder in Assets under its file name without extension.
+// Registers every .wav and .ogg of a folder (the game's is SoundsFolder()) in Assets under its
+// file name without extension.
 // Returns how many were loaded; a missing folder logs once and loads nothing.
 int LoadClipsFromFolder(const std::string& folder);
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/content.h"
 #include "platform/log/log.h"
 #include "platform/scene/assets.h"
 
@@ -84,9 +85,11 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::string_view text, std::str
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::Main() {
-  if (auto existing = Assets::Get<AudioMixer>("Main")) return existing;
+  static ContentStamp stamp;  // the root the registered mixer was read from
+  if (auto existing = Assets::Get<AudioMixer>("Main"); existing && !stamp.Stale()) return existing;
+  stamp.Mark();
   std::shared_ptr<AudioMixer> mixer;
-  const std::string path = std::string(BG_SOURCE_DIR) + "/content/audio/mixer.json";
+  const std::string path = ContentPath("audio/mixer.json");
   std::ifstream in(path);
   if (in) {
     std::stringstream ss;

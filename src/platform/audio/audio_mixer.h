@@ -35,8 +35,9 @@ class AudioMixerGroup {
 
 class AudioMixer {
  public:
-  // The game's mixer: loaded from content/audio/mixer.json on first use (a built-in Master/BGM/SFX
-  // layout when the file is missing or broken) and registered in Assets as "Main".
+  // The game's mixer: loaded from content/audio/mixer.json on first use and again after the content
+  // root changes (a built-in Master/BGM/SFX layout when the file is missing or broken), and
+  // registered in Assets as "Main".
   static std::shared_ptr<AudioMixer> Main();
   // Builds a mixer from the text of a mixer file; null (and a log line) when it cannot be read.
   static std::shared_ptr<AudioMixer> FromJson(std::string_view text, std::string_view origin);

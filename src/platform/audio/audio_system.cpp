@@ -4,6 +4,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/content/content.h"
 #include "platform/time/time.h"
 
 namespace bg {

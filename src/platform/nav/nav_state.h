@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/content/content.h"
 #include "platform/nav/navigation.h"
 
 namespace bg {
@@ -19,7 +20,7 @@ namespace nav {
 
 struct NavState {
   NavSettings settings;
-  bool settingsLoaded = false;
+  ContentStamp settingsStamp;  // the root the settings were read from
   std::string cacheFolder;
   bool cacheFolderSet = false;
   dtNavMesh* mesh = nullptr;

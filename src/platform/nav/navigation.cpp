@@ -55,9 +55,10 @@ void NavState::FreeMesh() {
 NavState& State() {
   if (!g_state) g_state = new NavState();
   NavState& s = *g_state;
-  if (!s.settingsLoaded) {
-    s.settingsLoaded = true;
-    Navigation::LoadSettings(SceneManager::ContentRoot() + "/physics/navigation.json");
+  if (s.settingsStamp.Stale()) {
+    s.settingsStamp.Mark();
+    s.settings = NavSettings{};  // a root without the file builds with the built-in settings
+    Navigation::LoadSettings(ContentPath("physics/navigation.json"));
   }
   return s;
 }

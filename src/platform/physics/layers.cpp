@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/content.h"
 #include "platform/log/log.h"
 #include "platform/scene/layers.h"
-#include "platform/scene/scene_manager.h"
 
 namespace bg {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 struct MatrixState {
   std::array<uint32_t, LayerMask::kCount> collides;
   uint64_t version = 1;
-  bool loaded = false;
+  ContentStamp stamp;  // the root the matrix was read from
   MatrixState() { collides.fill(LayerMask::kEverything); }
 };
 
@@ -27,8 +27,12 @@ MatrixState& Raw() {
 
 MatrixState& Matrix() {
   MatrixState& m = Raw();
-  if (!m.loaded && !CollisionMatrix::Load(SceneManager::ContentRoot() + "/physics/collision_matrix.json"))
-    m.loaded = true;  // everything collides
+  if (m.stamp.Stale() && !CollisionMatrix::Load(ContentPath("physics/collision_matrix.json"))) {
+    // This root has no usable matrix: everything collides, not what another root said.
+    m.stamp.Mark();
+    m.collides.fill(LayerMask::kEverything);
+    ++m.version;
+  }
   return m;
 }
 
@@ -68,7 +72,7 @@ uint32_t CollisionMatrix::MaskFor(int layer) { return ValidLayer(layer) ? Matrix
 
 void CollisionMatrix::Reset() {
   MatrixState& t = Raw();
-  t.loaded = true;
+  t.stamp.Mark();
   t.collides.fill(LayerMask::kEverything);
   ++t.version;
 }
@@ -106,7 +110,7 @@ bool CollisionMatrix::Load(const std::string& path) {
   }
   MatrixState& t = Raw();
   t.collides = collides;
-  t.loaded = true;
+  t.stamp.Mark();
   ++t.version;
   return true;
 }

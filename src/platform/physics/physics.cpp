@@ -7,13 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/app.h"
+#include "platform/content/content.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_callbacks.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/gameobject.h"
-#include "platform/scene/scene_manager.h"
 #include "platform/time/time.h"
 
 namespace bg {
@@ -24,7 +24,7 @@ constexpr float kMaxRayLength = 1e5f;
 struct MaterialTable {
   std::map<std::string, Physics::Material, std::less<>> byName;
   Physics::Material fallback;
-  bool loaded = false;
+  ContentStamp stamp;  // the root the table was read from
 };
 
 MaterialTable& RawMaterials() {
@@ -34,9 +34,9 @@ MaterialTable& RawMaterials() {
 
 MaterialTable& Materials() {
   MaterialTable& table = RawMaterials();
-  if (!table.loaded) {
-    table.loaded = true;
-    Physics::LoadMaterials(SceneManager::ContentRoot() + "/physics/materials.json");
+  if (table.stamp.Stale()) {
+    table = MaterialTable{};  // a root without the file has only the built-in default
+    Physics::LoadMaterials(ContentPath("physics/materials.json"));
   }
   return table;
 }
@@ -215,7 +215,7 @@ Physics::Material Physics::FindMaterial(const std::string& name) {
 
 bool Physics::LoadMaterials(const std::string& path) {
   MaterialTable& t = RawMaterials();
-  t.loaded = true;
+  t.stamp.Mark();
   std::ifstream in(path);
   if (!in) {
     log::Warn("physics: cannot open %s", path.c_str());

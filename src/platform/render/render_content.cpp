@@ -1,11 +1,13 @@
 // Named render assets: the built-in meshes, and the textures, meshes and materials written down in
-// content/render/*.json. Loaded once per run; a bad file is reported and skipped.
+// content/render/*.json. Loaded once per content root (a new root registers its assets over the
+// old ones); a bad file is reported and skipped.
 #include <fstream>
 #include <sstream>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/content/content.h"
 #include "platform/log/log.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_builder.h"
@@ -203,11 +205,11 @@ void RegisterBuiltinMeshes() {
 }  // namespace
 
 void LoadRenderContent() {
-  static bool loaded = false;
-  if (loaded) return;
-  loaded = true;
+  static ContentStamp stamp;
+  if (!stamp.Stale()) return;
+  stamp.Mark();
   RegisterBuiltinMeshes();
-  const std::string dir = std::string(BG_SOURCE_DIR) + "/content/render/";
+  const std::string dir = ContentPath("render/");
   json j;
   try {
     if (ReadJson(dir + "textures.json", j)) LoadTextures(Member(j, "textures", true));

@@ -91,7 +91,7 @@ class Renderer : public Subsystem {
   std::string m_viewCamera;
 };
 
-// Named meshes, textures and materials from content/render (once per run; safe headless).
+// Named meshes, textures and materials from content/render (once per content root; safe headless).
 void LoadRenderContent();
 
 }  // namespace bg

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/content.h"
 #include "platform/log/log.h"
-#include "platform/scene/scene_manager.h"
 
 namespace bg {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 struct Table {
   std::array<std::string, Layers::kCount> names;
   std::string loadedFrom;
-  std::string loadedRoot;
+  ContentStamp stamp;
 };
 
 Table& Storage() {
@@ -25,9 +25,7 @@ Table& Storage() {
 
 Table& Get() {
   Table& table = Storage();
-  if (table.loadedRoot != SceneManager::ContentRoot()) {
-    Layers::Load(SceneManager::ContentRoot() + "/layers.json");
-  }
+  if (table.stamp.Stale()) Layers::Load(ContentPath("layers.json"));
   return table;
 }
 
@@ -36,7 +34,7 @@ Table& Get() {
 bool Layers::Load(const std::string& path) {
   Table& t = Storage();
   t.loadedFrom = path;
-  t.loadedRoot = SceneManager::ContentRoot();  // an explicit table holds until the content root changes
+  t.stamp.Mark();  // an explicit table holds until the content root changes
   t.names = {};
   t.names[0] = "Default";
   std::ifstream in(path);

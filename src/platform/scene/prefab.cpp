@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/content/content.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_manager.h"
@@ -21,7 +22,7 @@ std::map<std::string, CacheEntry, std::less<>>& Cache() {
   return *cache;
 }
 
-std::string g_cacheRoot;
+ContentStamp g_cacheStamp;  // the root the cached templates came from
 
 }  // namespace
 
@@ -61,9 +62,9 @@ class PrefabLoader {
 };
 
 PrefabRef Prefabs::Get(std::string_view name, std::string* error) {
-  if (g_cacheRoot != SceneManager::ContentRoot()) {
+  if (g_cacheStamp.Stale()) {
     Clear();
-    g_cacheRoot = SceneManager::ContentRoot();
+    g_cacheStamp.Mark();
   }
   auto it = Cache().find(name);
   CacheEntry* entry = nullptr;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/content/content.h"
 #include "platform/log/log.h"
 #include "platform/scene/prefab.h"
 #include "platform/scene/scene_builder.h"
@@ -30,13 +31,12 @@ struct Job {
 };
 
 struct State {
-  std::string root = BG_SOURCE_DIR "/content";
   Scene active;
   std::unique_ptr<Job> job;
   bool allowActivation = true;
   std::string lastError;
   Settings settings;
-  std::string settingsRoot;
+  ContentStamp settingsStamp;
 };
 
 State& S() {
@@ -47,10 +47,10 @@ State& S() {
 
 const Settings& CurrentSettings() {
   State& s = S();
-  if (s.settingsRoot == s.root) return s.settings;
-  s.settingsRoot = s.root;
+  if (!s.settingsStamp.Stale()) return s.settings;
+  s.settingsStamp.Mark();
   s.settings = Settings();
-  const std::string path = s.root + "/scenes/scenes.json";
+  const std::string path = ContentPath("scenes/scenes.json");
   Json doc;
   std::string error;
   if (!ReadJsonFile(path, doc, error)) {
@@ -148,11 +148,11 @@ void Swap(Job& job) {
 
 void SceneManager::SetContentRoot(std::string root) {
   Cancel();
-  S().root = std::move(root);
+  bg::SetContentRoot(std::move(root));
   Prefabs::Clear();
 }
 
-const std::string& SceneManager::ContentRoot() { return S().root; }
+const std::string& SceneManager::ContentRoot() { return bg::ContentRoot(); }
 
 std::string SceneManager::ContentPath(std::string_view folder, std::string_view name, std::string* error) {
   // Names come from content and code, but a name must never reach outside the content folder.
@@ -168,7 +168,7 @@ std::string SceneManager::ContentPath(std::string_view folder, std::string_view 
     if (error) *error = "\"" + std::string(name) + "\" is not a valid name";
     return "";
   }
-  return S().root + "/" + std::string(folder) + "/" + std::string(name) + ".json";
+  return bg::ContentRoot() + "/" + std::string(folder) + "/" + std::string(name) + ".json";
 }
 
 std::string SceneManager::StartupScene() { return CurrentSettings().startup; }

@@ -28,7 +28,8 @@ class SceneManager final : public Subsystem {
   void PreUpdate() override { Tick(); }
   void Shutdown() override { Cancel(); }
 
-  // Folder with scenes/, prefabs/, layers.json. BG_SOURCE_DIR "/content" unless set.
+  // The game's content root (platform/content/content.h); setting it also drops a load under way
+  // and the prefabs read so far.
   static void SetContentRoot(std::string root);
   static const std::string& ContentRoot();
   // The file of a named scene or prefab under the content root; "" (and why) for a name that

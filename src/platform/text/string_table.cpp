@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/content/content.h"
 #include "platform/log/log.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/prefs.h"
@@ -26,7 +27,7 @@ struct Table {
 
 struct State {
   std::map<std::string, Table, std::less<>> tables;
-  bool loaded = false;
+  ContentStamp stamp;  // the root the tables belong to
   std::optional<std::string> language;
   Event<> languageChanged;
 };
@@ -44,7 +45,7 @@ std::string Trim(std::string s) {
 }
 
 void EnsureLoaded() {
-  if (!S().loaded) StringTables::LoadFolder();
+  if (S().stamp.Stale()) StringTables::LoadFolder();
 }
 
 const std::string* Cell(const Table& t, const std::vector<std::string>& row, std::string_view lang) {
@@ -118,16 +119,21 @@ bool StringTables::LoadTable(const std::string& name, std::string_view csv) {
       table.rows[key] = std::move(cells);
     }
   }
-  S().tables[name] = std::move(table);
-  S().loaded = true;
+  State& s = S();
+  if (s.stamp.Stale()) {
+    // An added table stands in for the folder until the root changes, as it always has.
+    s.tables.clear();
+    s.stamp.Mark();
+  }
+  s.tables[name] = std::move(table);
   return true;
 }
 
 bool StringTables::LoadFolder(const std::string& path) {
-  const fs::path folder = path.empty() ? fs::path(BG_SOURCE_DIR) / "content" / "strings" : fs::path(path);
+  const fs::path folder = path.empty() ? fs::path(ContentPath("strings")) : fs::path(path);
   State& s = S();
   s.tables.clear();
-  s.loaded = true;  // a missing folder is reported once, not on every lookup
+  s.stamp.Mark();  // a missing folder is reported once, not on every lookup
   std::error_code ec;
   std::vector<fs::path> files;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
@@ -144,7 +150,7 @@ bool StringTables::LoadFolder(const std::string& path) {
 
 void StringTables::Clear() {
   S().tables.clear();
-  S().loaded = false;
+  S().stamp.Forget();
   S().language.reset();
 }
 
