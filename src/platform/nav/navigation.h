@@ -77,6 +77,8 @@ class Navigation : public Subsystem {
   // The nearest navmesh point within maxDistance of `point`.
   static bool SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& out);
 
+  // Build settings: content/physics/navigation.json over the built-in values, read on first use
+  // and again after the content root changes.
   static NavSettings& settings();
   static bool LoadSettings(const std::string& path);
 

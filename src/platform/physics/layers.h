@@ -1,7 +1,8 @@
 #pragma once
 // Layer masks for physics queries, and which pairs of layers collide.
 // Names are the scene's layer table (content/layers.json, see platform/scene/layers.h); the matrix
-// comes from content/physics/collision_matrix.json, read on first use.
+// comes from content/physics/collision_matrix.json, read on first use and again after the content
+// root changes.
 #include <cstdint>
 #include <initializer_list>
 #include <string>

@@ -74,7 +74,8 @@ class Physics : public Subsystem {
   static glm::vec3 gravity();
   static void SetGravity(const glm::vec3& g);
 
-  // Friction and bounciness of a named material (the default pair for an unknown name).
+  // Friction and bounciness of a named material (the default pair for an unknown name), from
+  // content/physics/materials.json, read on first use and again after the content root changes.
   struct Material {
     float friction = 0.6f;
     float bounciness = 0.0f;

@@ -17,7 +17,8 @@ class Layers {
   // A mask with the named layers set; unknown names are skipped with a warning.
   static uint32_t GetMask(std::initializer_list<std::string_view> names);
 
-  // Reads the table from a file (done on first use from the content root's layers.json).
+  // Reads the table from a file (done on first use from the content root's layers.json, and again
+  // after the root changes).
   static bool Load(const std::string& path);
 };
 

@@ -24,8 +24,9 @@ class StringTables {
   // The language codes the loaded tables offer, in column order.
   static std::vector<std::string> languages();
 
-  // Loads every *.csv of the folder (default: content/strings of the game) in place of what was
-  // loaded. False when the folder cannot be read. Tables load on first use by themselves.
+  // Loads every *.csv of the folder (default: strings/ of the content root) in place of what was
+  // loaded. False when the folder cannot be read. Tables load on first use by themselves, and
+  // again after the content root changes (which also drops tables loaded or added by hand).
   static bool LoadFolder(const std::string& path = "");
   // Adds or replaces one table from CSV text (tests, tools). False (logged) when it has no header.
   static bool LoadTable(const std::string& name, std::string_view csv);
