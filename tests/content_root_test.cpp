@@ -87,7 +87,7 @@ TEST_F(ContentRootTest, OnlyAFolderTheGameCanReadCanBeTheRoot) {
   };
   const Case cases[] = {
       {"missing folder", dir.Path("nope"), "content folder not found: " + dir.Path("nope")},
-      {"a file", dir.Path("a_file"), "content folder is not a folder: " + dir.Path("a_file")},
+      {"a file", dir.Path("a_file"), "content folder is a file: " + dir.Path("a_file")},
       {"unreadable folder", dir.Path("locked"), "content folder cannot be read: " + dir.Path("locked")},
       {"readable folder", dir.Path("good"), ""},
       {"the game's content", kGameContent, ""},

@@ -48,8 +48,9 @@ struct State {
 };
 
 State& S() {
-  static State state;
-  return state;
+  // Never destroyed: components that listen for root changes may leave after static destruction.
+  static State* state = new State();
+  return *state;
 }
 
 }  // namespace
@@ -76,7 +77,7 @@ std::string ContentRootProblem(const std::string& root) {
   std::error_code ec;
   const fs::file_status status = fs::status(root, ec);
   if (root.empty() || !fs::exists(status)) return "content folder not found: " + root;
-  if (!fs::is_directory(status)) return "content folder is not a folder: " + root;
+  if (!fs::is_directory(status)) return "content folder is a file: " + root;
   // Listing the folder needs read permission and opening what is in it needs search permission.
   if (::access(root.c_str(), R_OK | X_OK) != 0) return "content folder cannot be read: " + root;
   return "";
