@@ -111,6 +111,31 @@ TEST_F(ContentRootTest, OneFolderNamedTwoWaysIsOneRoot) {
   EXPECT_NE(bg::ContentGeneration(), generation);
 }
 
+TEST_F(ContentRootTest, AnInstalledGameReadsTheShareFolderBesideItsExecutable) {
+  Scratch prefix;
+  fs::create_directories(prefix.Path("bin"));
+  fs::create_directories(prefix.Path("share/bastion-gate/content"));
+  fs::create_directories(prefix.Path("share/bastion-gate/sounds"));
+  Scratch bare;  // an executable with nothing installed beside it
+  fs::create_directories(bare.Path("bin"));
+  struct Case {
+    const char* what;
+    std::string exeDir;
+    std::string content, sounds;
+  };
+  const Case cases[] = {
+      {"installed", prefix.Path("bin"), prefix.Path("share/bastion-gate/content"), prefix.Path("share/bastion-gate/sounds")},
+      {"nothing installed", bare.Path("bin"), kGameContent, BG_BINARY_DIR "/sounds"},
+      {"executable unknown", "", kGameContent, BG_BINARY_DIR "/sounds"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(bg::DefaultContentRoot(c.exeDir), c.content) << c.what;
+    EXPECT_EQ(bg::DefaultSoundsFolder(c.exeDir), c.sounds) << c.what;
+  }
+  fs::remove_all(prefix.Path("share/bastion-gate/sounds"));
+  EXPECT_EQ(bg::DefaultSoundsFolder(prefix.Path("bin")), BG_BINARY_DIR "/sounds") << "each folder is found by itself";
+}
+
 TEST_F(ContentRootTest, TheCommandLineNamesTheContentFolder) {
   struct Case {
     std::vector<const char*> args;

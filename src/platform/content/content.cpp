@@ -12,23 +12,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // <exe dir>/../share/bastion-gate/<folder> when it exists: where an install puts the game's data.
-std::string InstalledFolder(const char* folder) {
-  const std::string exe = ExecutableDir();
-  if (exe.empty()) return "";
-  const fs::path path = (fs::path(exe) / ".." / "share" / "bastion-gate" / folder).lexically_normal();
+std::string InstalledFolder(const std::string& exeDir, const char* folder) {
+  if (exeDir.empty()) return "";
+  const fs::path path = (fs::path(exeDir) / ".." / "share" / "bastion-gate" / folder).lexically_normal();
   std::error_code ec;
   return fs::is_directory(path, ec) ? path.string() : "";
 }
 
-std::string DefaultRoot() {
-  std::string installed = InstalledFolder("content");
-  if (!installed.empty()) return installed;
-  return BG_SOURCE_DIR "/content";  // a developer build reads its source tree
-}
-
 // Absolute, without a trailing separator, so one folder named two ways is one root.
 std::string Normalised(std::string root) {
-  if (root.empty()) return DefaultRoot();
+  if (root.empty()) return DefaultContentRoot(ExecutableDir());
   std::error_code ec;
   fs::path path(root);
   if (path.is_relative()) {
@@ -83,6 +76,18 @@ std::string ContentRootProblem(const std::string& root) {
   return "";
 }
 
+std::string DefaultContentRoot(const std::string& exeDir) {
+  std::string installed = InstalledFolder(exeDir, "content");
+  if (!installed.empty()) return installed;
+  return BG_SOURCE_DIR "/content";  // a developer build reads its source tree
+}
+
+std::string DefaultSoundsFolder(const std::string& exeDir) {
+  std::string installed = InstalledFolder(exeDir, "sounds");
+  if (!installed.empty()) return installed;
+  return BG_BINARY_DIR "/sounds";  // where a developer build generates them
+}
+
 uint64_t ContentGeneration() { return S().generation; }
 
 Event<>& onContentRootChanged() { return S().changed; }
@@ -90,9 +95,7 @@ Event<>& onContentRootChanged() { return S().changed; }
 std::string SoundsFolder() {
   if (!S().soundsFolder.empty()) return S().soundsFolder;
   if (const char* env = std::getenv("BG_SOUNDS_DIR"); env && *env) return env;
-  std::string installed = InstalledFolder("sounds");
-  if (!installed.empty()) return installed;
-  return BG_BINARY_DIR "/sounds";  // where a developer build generates them
+  return DefaultSoundsFolder(ExecutableDir());
 }
 
 void SetSoundsFolder(std::string folder) { S().soundsFolder = std::move(folder); }

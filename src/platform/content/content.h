@@ -45,6 +45,10 @@ std::string SoundsFolder();
 // "" goes back to the search above.
 void SetSoundsFolder(std::string folder);
 
+// The folders used when none is given, for an executable in exeDir: the installed share folder
+// (<exeDir>/../share/bastion-gate/content or .../sounds) when it exists, else the developer build's.
+std::string DefaultContentRoot(const std::string& exeDir);
+std::string DefaultSoundsFolder(const std::string& exeDir);
 // The folder of the running executable, "" when the platform cannot tell.
 std::string ExecutableDir();
 
