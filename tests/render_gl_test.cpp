@@ -22,6 +22,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/render/window_sdl.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
 
@@ -249,7 +250,7 @@ TEST_F(RenderGL, EveryShaderVariantBuildsForDesktopAndForPhones) {
 
 TEST_F(RenderGL, EventsReachListenersAndClosingTheWindowQuits) {
   std::vector<Uint32> seen;
-  Window::Current()->AddEventListener([&](const SDL_Event& e) { seen.push_back(e.type); });
+  bg::sdl::AddEventListener(*Window::Current(), [&](const SDL_Event& e) { seen.push_back(e.type); });
   SDL_Event e{};
   e.type = SDL_USEREVENT;
   SDL_PushEvent(&e);
@@ -258,7 +259,7 @@ TEST_F(RenderGL, EventsReachListenersAndClosingTheWindowQuits) {
   e = {};
   e.type = SDL_WINDOWEVENT;
   e.window.event = SDL_WINDOWEVENT_CLOSE;
-  e.window.windowID = SDL_GetWindowID(Window::Current()->sdl());
+  e.window.windowID = SDL_GetWindowID(bg::sdl::WindowOf(*Window::Current()));
   SDL_PushEvent(&e);
   EXPECT_FALSE(m_app->Step()) << "the close button ends the run";
   EXPECT_EQ(m_app->exitCode(), 0);
