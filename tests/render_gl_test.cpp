@@ -16,6 +16,7 @@
 #include "platform/render/color_adjustments.h"
 #include "platform/render/dissolve_controller.h"
 #include "platform/render/gl_device.h"
+#include "platform/render/gl_program.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
@@ -237,14 +238,7 @@ TEST_F(RenderGL, EveryShaderVariantBuildsForDesktopAndForPhones) {
   EXPECT_TRUE(CheckAllShaders(false, error)) << error;
   // GLSL ES 3.00 needs a driver with ES 3 compatibility (Mesa has it); the phone dialect is
   // checked wherever that is so.
-  const char* ext = nullptr;
-  bool es3 = false;
-  GLint n = 0;
-  glGetIntegerv(GL_NUM_EXTENSIONS, &n);
-  for (GLint i = 0; i < n && !es3; ++i)
-    if ((ext = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)))))
-      es3 = std::string(ext) == "GL_ARB_ES3_compatibility";
-  if (!es3) GTEST_SKIP() << "no GL_ARB_ES3_compatibility to check GLSL ES 3.00 with";
+  if (!bg::gl::CanBuildEs300()) GTEST_SKIP() << "no GL_ARB_ES3_compatibility to check GLSL ES 3.00 with";
   EXPECT_TRUE(CheckAllShaders(true, error)) << error;
 }
 

@@ -15,6 +15,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/log/log.h"
+#include "platform/render/gl_program.h"
 #include "platform/render/camera.h"
 #include "platform/render/color_adjustments.h"
 #include "platform/render/gpu_handle.h"
@@ -292,46 +293,13 @@ class GLDevice final : public RenderDevice {
     return t;
   }
 
-  GLuint Compile(GLenum type, const std::string& src) {
-    const GLuint s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      char info[4096];
-      glGetShaderInfoLog(s, sizeof info, nullptr, info);
-      log::Error("Renderer: shader did not compile: %s", info);
-      glDeleteShader(s);
-      return 0;
-    }
-    return s;
-  }
-
   Program Link(const char* vs, const char* fs, const std::vector<std::string>& defines) {
     Program prog;
-    const std::string head = shaders::Header(shaders::Dialect::Desktop330, defines);
-    const GLuint v = Compile(GL_VERTEX_SHADER, head + vs), f = Compile(GL_FRAGMENT_SHADER, head + fs);
-    if (!v || !f) {
-      if (v) glDeleteShader(v);
-      if (f) glDeleteShader(f);
-      return prog;
-    }
-    prog.id = glCreateProgram();
-    glAttachShader(prog.id, v);
-    glAttachShader(prog.id, f);
-    glLinkProgram(prog.id);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(prog.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char info[4096];
-      glGetProgramInfoLog(prog.id, sizeof info, nullptr, info);
-      log::Error("Renderer: shader did not link: %s", info);
-      glDeleteProgram(prog.id);
-      prog.id = 0;
+    const std::string head = gl::Prelude(gl::kNativeDialect, defines);
+    std::string error;
+    prog.id = gl::BuildProgram(head + vs, head + fs, error);
+    if (!prog.id) {
+      log::Error("Renderer: shader did not build: %s", error.c_str());
       return prog;
     }
     glUseProgram(prog.id);
@@ -1153,43 +1121,14 @@ class GLDevice final : public RenderDevice {
 std::unique_ptr<RenderDevice> MakeGLDevice(Renderer& renderer) { return std::make_unique<GLDevice>(renderer); }
 
 bool CheckAllShaders(bool es300, std::string& error) {
-  const shaders::Dialect dialect = es300 ? shaders::Dialect::Es300 : shaders::Dialect::Desktop330;
+  const gl::Dialect dialect = es300 ? gl::Dialect::Es300 : gl::Dialect::Desktop330;
   auto build = [&](const char* vs, const char* fs, const std::vector<std::string>& defs, const std::string& what) {
-    const std::string head = shaders::Header(dialect, defs);
-    GLuint ids[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
-    const std::string src[2] = {head + vs, head + fs};
-    bool ok = true;
-    for (int i = 0; i < 2 && ok; ++i) {
-      const char* p = src[i].c_str();
-      glShaderSource(ids[i], 1, &p, nullptr);
-      glCompileShader(ids[i]);
-      GLint status = 0;
-      glGetShaderiv(ids[i], GL_COMPILE_STATUS, &status);
-      if (!status) {
-        char info[2048];
-        glGetShaderInfoLog(ids[i], sizeof info, nullptr, info);
-        error = what + (i ? " (fragment): " : " (vertex): ") + info;
-        ok = false;
-      }
-    }
-    if (ok) {
-      const GLuint prog = glCreateProgram();
-      glAttachShader(prog, ids[0]);
-      glAttachShader(prog, ids[1]);
-      glLinkProgram(prog);
-      GLint status = 0;
-      glGetProgramiv(prog, GL_LINK_STATUS, &status);
-      if (!status) {
-        char info[2048];
-        glGetProgramInfoLog(prog, sizeof info, nullptr, info);
-        error = what + " (link): " + info;
-        ok = false;
-      }
-      glDeleteProgram(prog);
-    }
-    glDeleteShader(ids[0]);
-    glDeleteShader(ids[1]);
-    return ok;
+    const std::string head = gl::Prelude(dialect, defs);
+    std::string why;
+    const unsigned program = gl::BuildProgram(head + vs, head + fs, why);
+    if (!program) error = what + " (" + why + ")";
+    gl::DeleteProgram(program);
+    return program != 0;
   };
   if (!build(shaders::kFullscreenVertex, shaders::kSkyFragment, {}, "sky")) return false;
   if (!build(shaders::kFullscreenVertex, shaders::kPostFragment, {}, "post")) return false;
