@@ -2,13 +2,12 @@
 
 #include <GL/gl.h>
 
-#include "platform/render/window_sdl.h"
-
 #include <vector>
 
 #include "platform/app/app.h"
 #include "platform/log/log.h"
 #include "platform/render/image.h"
+#include "platform/render/window_sdl.h"
 #include "platform/time/time.h"
 
 namespace bg {
@@ -36,8 +35,9 @@ bool Window::Init(App& app) {
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
 
   const std::string title = std::string("Bastion Gate ") + BG_VERSION;
-  m_native->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowWidth,
-                              o.windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  m_native->window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowWidth, o.windowHeight,
+                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!m_native->window) {
     log::Error("Window: could not open a %dx%d window: %s", o.windowWidth, o.windowHeight, SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
