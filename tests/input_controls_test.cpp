@@ -355,7 +355,7 @@ TEST(Overrides, WinOverEverySourceAndTakeEffectNextFrame) {
 
 // ---- the engine's key, pad and mouse numbers ----
 
-// Bindings files have always named keys and pad parts as SDL does; every name the engine lists
+// Bindings files name keys and pad parts as SDL does; every name the engine lists
 // must stand for the same key SDL gives it, and SDL's number must come back as the same key.
 TEST(KeyNames, EveryKeyMatchesSdlsNameAndNumber) {
   struct Entry {

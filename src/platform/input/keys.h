@@ -2,7 +2,7 @@
 // The engine's own names for keys, gamepad sticks, triggers and buttons, and mouse buttons.
 // Each list gives every value with the name the bindings file uses for it, in one place. Key
 // values are USB HID keyboard usage codes, the numbering every keyboard layer can convert from.
-// Names match case-insensitively, as bindings files have always been read.
+// Names match in any letter case.
 #include <cstdint>
 #include <optional>
 #include <string_view>
