@@ -488,7 +488,9 @@ TEST(BindingsFile, RejectsMalformedFilesWithAReason) {
                         Case{"{\"buttons\": [{\"keys\": [\"Space\"]}]}", "name"},
                         Case{"{\"buttons\": [{\"name\": \"Jump\", \"keys\": [\"NoSuchKey\"]}]}", "NoSuchKey"},
                         Case{"{\"buttons\": [{\"name\": \"Jump\", \"gamepad\": [\"zz\"]}]}", "gamepad"},
-                        Case{"{\"axes\": [{\"name\": \"X\", \"mouse\": \"z\"}]}", "mouse"}}) {
+                        Case{"{\"axes\": [{\"name\": \"X\", \"mouse\": \"z\"}]}", "mouse"},
+                        Case{"{\"mouseLookScale\": \"fast\"}", "wrong type"},
+                        Case{"{\"axes\": [{\"name\": \"X\", \"gamepadInvert\": 1}]}", "wrong type"}}) {
     std::string error;
     EXPECT_FALSE(bg::Bindings::Parse(c.json, error).has_value()) << c.json;
     EXPECT_NE(error.find(c.reasonPart), std::string::npos) << c.json << " -> " << error;

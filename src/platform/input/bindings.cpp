@@ -50,9 +50,7 @@ bool PadAxis(const json& j, std::optional<GamepadAxis>& out, std::string& error)
   return out.has_value();
 }
 
-}  // namespace
-
-std::optional<Bindings> Bindings::Parse(std::string_view text, std::string& error) {
+std::optional<Bindings> ParseText(std::string_view text, std::string& error) {
   const json root = json::parse(text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) {
     error = "not a JSON object";
@@ -131,6 +129,18 @@ std::optional<Bindings> Bindings::Parse(std::string_view text, std::string& erro
     }
   }
   return b;
+}
+
+}  // namespace
+
+std::optional<Bindings> Bindings::Parse(std::string_view text, std::string& error) {
+  try {
+    return ParseText(text, error);
+  } catch (const json::exception& e) {
+    // A setting of the wrong kind, such as "gamepadScale": "fast".
+    error = std::string("a value has the wrong type (") + e.what() + ")";
+    return std::nullopt;
+  }
 }
 
 }  // namespace bg
