@@ -16,12 +16,14 @@
 #include "platform/render/color_adjustments.h"
 #include "platform/render/dissolve_controller.h"
 #include "platform/render/gl_device.h"
+#include "platform/render/gl_program.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/render/window_sdl.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
 
@@ -236,20 +238,13 @@ TEST_F(RenderGL, EveryShaderVariantBuildsForDesktopAndForPhones) {
   EXPECT_TRUE(CheckAllShaders(false, error)) << error;
   // GLSL ES 3.00 needs a driver with ES 3 compatibility (Mesa has it); the phone dialect is
   // checked wherever that is so.
-  const char* ext = nullptr;
-  bool es3 = false;
-  GLint n = 0;
-  glGetIntegerv(GL_NUM_EXTENSIONS, &n);
-  for (GLint i = 0; i < n && !es3; ++i)
-    if ((ext = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)))))
-      es3 = std::string(ext) == "GL_ARB_ES3_compatibility";
-  if (!es3) GTEST_SKIP() << "no GL_ARB_ES3_compatibility to check GLSL ES 3.00 with";
+  if (!bg::gl::CanBuildEs300()) GTEST_SKIP() << "no GL_ARB_ES3_compatibility to check GLSL ES 3.00 with";
   EXPECT_TRUE(CheckAllShaders(true, error)) << error;
 }
 
 TEST_F(RenderGL, EventsReachListenersAndClosingTheWindowQuits) {
   std::vector<Uint32> seen;
-  Window::Current()->AddEventListener([&](const SDL_Event& e) { seen.push_back(e.type); });
+  bg::sdl::AddEventListener(*Window::Current(), [&](const SDL_Event& e) { seen.push_back(e.type); });
   SDL_Event e{};
   e.type = SDL_USEREVENT;
   SDL_PushEvent(&e);
@@ -258,7 +253,7 @@ TEST_F(RenderGL, EventsReachListenersAndClosingTheWindowQuits) {
   e = {};
   e.type = SDL_WINDOWEVENT;
   e.window.event = SDL_WINDOWEVENT_CLOSE;
-  e.window.windowID = SDL_GetWindowID(Window::Current()->sdl());
+  e.window.windowID = SDL_GetWindowID(bg::sdl::WindowOf(*Window::Current()));
   SDL_PushEvent(&e);
   EXPECT_FALSE(m_app->Step()) << "the close button ends the run";
   EXPECT_EQ(m_app->exitCode(), 0);

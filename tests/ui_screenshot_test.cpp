@@ -18,6 +18,7 @@
 
 #include "platform/app/app.h"
 #include "platform/input/input.h"
+#include "platform/render/gl_program.h"
 #include "platform/render/window.h"
 #include "platform/scene/world.h"
 #include "platform/time/scheduler.h"
@@ -59,36 +60,49 @@ struct GlWindow {
   }
 };
 
-bool Compiles(GLenum type, const std::string& src, std::string& log) {
-  const GLuint s = glCreateShader(type);
-  const char* p = src.c_str();
-  glShaderSource(s, 1, &p, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  char info[2048] = {0};
-  glGetShaderInfoLog(s, sizeof info, nullptr, info);
-  log = info;
-  glDeleteShader(s);
-  return ok != 0;
+// Both stages compile and link into one program with the engine's shared builder.
+bool Builds(bg::gl::Dialect dialect, std::string& log) {
+  const unsigned program = bg::gl::BuildProgram(bg::UiGlRenderer::VertexSource(dialect),
+                                                bg::UiGlRenderer::FragmentSource(dialect), log);
+  bg::gl::DeleteProgram(program);
+  return program != 0;
 }
 
-TEST(RenderGLUi, ShadersCompileForDesktopAndPhones) {
+TEST(RenderGLUi, ShadersBuildForDesktopAndPhones) {
   GlWindow gl(64, 64);
   if (!gl.ctx) GTEST_SKIP() << gl.why;
   std::string log;
-  EXPECT_TRUE(Compiles(GL_VERTEX_SHADER, bg::UiGlRenderer::VertexSource(false), log)) << log;
-  EXPECT_TRUE(Compiles(GL_FRAGMENT_SHADER, bg::UiGlRenderer::FragmentSource(false), log)) << log;
-  // Desktop drivers with ES 3 compatibility compile the phone dialect too.
-  const char* ext = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  bool es3 = false;
-  GLint n = 0;
-  glGetIntegerv(GL_NUM_EXTENSIONS, &n);
-  for (GLint i = 0; i < n; ++i)
-    if (std::string(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)))) == "GL_ARB_ES3_compatibility") es3 = true;
-  if (!es3) GTEST_SKIP() << "this driver cannot check GLSL ES 3.00 (" << (ext ? ext : "?") << ")";
-  EXPECT_TRUE(Compiles(GL_VERTEX_SHADER, bg::UiGlRenderer::VertexSource(true), log)) << log;
-  EXPECT_TRUE(Compiles(GL_FRAGMENT_SHADER, bg::UiGlRenderer::FragmentSource(true), log)) << log;
+  EXPECT_TRUE(Builds(bg::gl::Dialect::Desktop330, log)) << log;
+  // Desktop drivers with ES 3 compatibility build the phone dialect too.
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!bg::gl::CanBuildEs300()) GTEST_SKIP() << "this driver cannot check GLSL ES 3.00 (" << (version ? version : "?") << ")";
+  EXPECT_TRUE(Builds(bg::gl::Dialect::Es300, log)) << log;
+}
+
+// A broken source comes back as no program and the stage's message, not a crash or a half program.
+TEST(RenderGLUi, ABrokenShaderReportsItsStage) {
+  GlWindow gl(64, 64);
+  if (!gl.ctx) GTEST_SKIP() << gl.why;
+  const std::string good = bg::UiGlRenderer::FragmentSource(bg::gl::Dialect::Desktop330);
+  const std::string prelude = bg::gl::Prelude(bg::gl::Dialect::Desktop330);
+  struct Case {
+    std::string vertex, fragment;
+    const char* stage;
+  };
+  const Case cases[] = {
+      {prelude + "void main() { gl_Position = nope; }", good, "vertex: "},
+      {bg::UiGlRenderer::VertexSource(bg::gl::Dialect::Desktop330), prelude + "out vec4 c; void main() { c = 1; }",
+       "fragment: "},
+      // Each stage compiles, but a vertex stage without main cannot link.
+      {prelude + "void helper() {}", good, "link: "},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(bg::gl::BuildProgram(c.vertex, c.fragment, error), 0u) << c.stage;
+    EXPECT_EQ(error.rfind(c.stage, 0), 0u) << error;
+    EXPECT_GT(error.size(), std::string(c.stage).size()) << "the driver's message follows the stage";
+  }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST(RenderGLUi, SdlEventsReachInputAsTouchesAndKeys) {

@@ -14,9 +14,9 @@ glm::vec2 KT_GameHelper::GetCartRotateInput() { return Input::GetAxis2("CartMous
 glm::vec2 KT_GameHelper::GetDroneRotateInput() { return Input::GetAxis2("DroneMouseX", "DroneMouseY"); }
 bool KT_GameHelper::GetDroneDown() { return Input::GetButton("DroneDown"); }
 bool KT_GameHelper::GetDroneUp() { return Input::GetButton("DroneUp"); }
-bool KT_GameHelper::GetJump() { return Input::GetKey(SDL_SCANCODE_SPACE) || Input::GetButton("Jump"); }
-bool KT_GameHelper::GetSprint() { return Input::GetKeyDown(SDL_SCANCODE_LSHIFT) || Input::GetButtonDown("Sprint"); }
-bool KT_GameHelper::GetCrouch() { return Input::GetKeyDown(SDL_SCANCODE_C) || Input::GetButtonDown("Crouch"); }
+bool KT_GameHelper::GetJump() { return Input::GetButton("Jump"); }
+bool KT_GameHelper::GetSprint() { return Input::GetButtonDown("Sprint"); }
+bool KT_GameHelper::GetCrouch() { return Input::GetButtonDown("Crouch"); }
 bool KT_GameHelper::GetInteract() { return Input::GetButtonDown("Interact"); }
 bool KT_GameHelper::GetZoom() { return Input::GetButtonDown("Zoom"); }
 bool KT_GameHelper::GetOutCart() { return Input::GetButtonDown("OutCart"); }

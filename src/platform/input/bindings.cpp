@@ -7,20 +7,21 @@ namespace {
 
 using nlohmann::json;
 
-bool Key(const json& j, SDL_Scancode& out, std::string& error) {
+bool ReadKey(const json& j, Key& out, std::string& error) {
   if (!j.is_string()) {
     error = "a key must be a name such as \"Space\"";
     return false;
   }
-  out = SDL_GetScancodeFromName(j.get<std::string>().c_str());
-  if (out == SDL_SCANCODE_UNKNOWN) {
+  const std::optional<Key> key = KeyFromName(j.get<std::string>());
+  if (!key) {
     error = "unknown key \"" + j.get<std::string>() + "\"";
     return false;
   }
+  out = *key;
   return true;
 }
 
-bool Keys(const json& parent, const char* field, std::vector<SDL_Scancode>& out, std::string& error) {
+bool Keys(const json& parent, const char* field, std::vector<Key>& out, std::string& error) {
   if (!parent.contains(field)) return true;
   const json& list = parent[field];
   if (!list.is_array()) {
@@ -28,23 +29,28 @@ bool Keys(const json& parent, const char* field, std::vector<SDL_Scancode>& out,
     return false;
   }
   for (const json& k : list) {
-    SDL_Scancode s;
-    if (!Key(k, s, error)) return false;
-    out.push_back(s);
+    Key key;
+    if (!ReadKey(k, key, error)) return false;
+    out.push_back(key);
   }
   return true;
 }
 
-bool PadAxis(const json& j, SDL_GameControllerAxis& out, std::string& error) {
-  out = j.is_string() ? SDL_GameControllerGetAxisFromString(j.get<std::string>().c_str())
-                      : SDL_CONTROLLER_AXIS_INVALID;
-  if (out == SDL_CONTROLLER_AXIS_INVALID) error = "unknown gamepad axis " + j.dump();
-  return out != SDL_CONTROLLER_AXIS_INVALID;
+// A stick or trigger name; a leading sign ("+leftx") is allowed and means the same axis.
+std::optional<GamepadAxis> AxisNamed(const json& j) {
+  if (!j.is_string()) return std::nullopt;
+  std::string_view name = j.get_ref<const std::string&>();
+  if (!name.empty() && (name[0] == '+' || name[0] == '-')) name.remove_prefix(1);
+  return GamepadAxisFromName(name);
 }
 
-}  // namespace
+bool PadAxis(const json& j, std::optional<GamepadAxis>& out, std::string& error) {
+  out = AxisNamed(j);
+  if (!out) error = "unknown gamepad axis " + j.dump();
+  return out.has_value();
+}
 
-std::optional<Bindings> Bindings::Parse(std::string_view text, std::string& error) {
+std::optional<Bindings> ParseText(std::string_view text, std::string& error) {
   const json root = json::parse(text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) {
     error = "not a JSON object";
@@ -53,8 +59,11 @@ std::optional<Bindings> Bindings::Parse(std::string_view text, std::string& erro
   Bindings b;
   b.mouseLookScale = root.value("mouseLookScale", 0.0f);
   b.padDeadZone = root.value("gamepadDeadZone", 0.0f);
-  b.lookHoldMouseButton = root.value("lookHoldMouseButton", 0);
-  if (root.contains("pointerLockKey") && !Key(root["pointerLockKey"], b.pointerLockKey, error)) return std::nullopt;
+  // 0 (or a number no mouse has) turns looking with a held button off.
+  const int lookButton = root.value("lookHoldMouseButton", 0);
+  if (lookButton >= 1 && lookButton <= 5) b.lookHoldMouseButton = MouseButton(lookButton);
+  if (root.contains("pointerLockKey") && !ReadKey(root["pointerLockKey"], b.pointerLockKey, error))
+    return std::nullopt;
 
   if (root.contains("axes")) {
     if (!root["axes"].is_array()) {
@@ -99,18 +108,18 @@ std::optional<Bindings> Bindings::Parse(std::string_view text, std::string& erro
           error = "button \"" + bb.name + "\": mouse buttons are 1 (left) to 5";
           return std::nullopt;
         }
-        bb.mouseButtons.push_back(m.get<int>());
+        bb.mouseButtons.push_back(MouseButton(m.get<int>()));
       }
       for (const json& p : o.value("gamepad", json::array())) {
-        const std::string s = p.is_string() ? p.get<std::string>() : std::string();
-        const auto btn = SDL_GameControllerGetButtonFromString(s.c_str());
-        if (btn != SDL_CONTROLLER_BUTTON_INVALID) {
-          bb.padButtons.push_back(btn);
+        const std::optional<GamepadButton> btn =
+            p.is_string() ? GamepadButtonFromName(p.get<std::string>()) : std::nullopt;
+        if (btn) {
+          bb.padButtons.push_back(*btn);
           continue;
         }
-        const auto axis = SDL_GameControllerGetAxisFromString(s.c_str());
-        if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
-          bb.padTriggers.push_back(axis);
+        const std::optional<GamepadAxis> axis = AxisNamed(p);
+        if (axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger) {
+          bb.padTriggers.push_back(*axis);
           continue;
         }
         error = "button \"" + bb.name + "\": unknown gamepad button " + p.dump();
@@ -120,6 +129,18 @@ std::optional<Bindings> Bindings::Parse(std::string_view text, std::string& erro
     }
   }
   return b;
+}
+
+}  // namespace
+
+std::optional<Bindings> Bindings::Parse(std::string_view text, std::string& error) {
+  try {
+    return ParseText(text, error);
+  } catch (const json::exception& e) {
+    // A setting of the wrong kind, such as "gamepadScale": "fast".
+    error = std::string("a value has the wrong type (") + e.what() + ")";
+    return std::nullopt;
+  }
 }
 
 }  // namespace bg

@@ -10,8 +10,10 @@
 
 #include "platform/app/app.h"
 #include "platform/input/bindings.h"
+#include "platform/input/input_sdl.h"
 #include "platform/log/log.h"
 #include "platform/render/window.h"
+#include "platform/render/window_sdl.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/time.h"
 
@@ -38,6 +40,13 @@ RawEvent Ev(RawEvent::Kind kind, int id = 0, glm::vec2 pos = glm::vec2(0), glm::
   return e;
 }
 
+template <class E>
+constexpr size_t Idx(E e) {
+  return static_cast<size_t>(e);
+}
+
+constexpr int kPadAxes = int(GamepadAxis::Count), kPadButtons = int(GamepadButton::Count);
+
 struct ButtonState {
   bool held = false, down = false, up = false;
 };
@@ -52,15 +61,15 @@ struct State {
   int nextTouchId = 0;
   bool mouseTouchOverUI = false;  // the mouse press that is held began on the UI
 
-  std::array<bool, SDL_NUM_SCANCODES> keys{}, keysDown{}, keysUp{};
-  std::array<bool, 8> mouse{}, mouseDown{}, mouseUp{};
+  std::array<bool, kKeyCodeCount> keys{}, keysDown{}, keysUp{};
+  std::array<bool, kMouseButtonCount> mouse{}, mouseDown{}, mouseUp{};
   glm::vec2 mousePos{0}, mouseRel{0}, wheel{0};
   bool pointerLocked = false;
 
   SDL_GameController* pad = nullptr;
   SDL_JoystickID padId = -1;
-  std::array<float, SDL_CONTROLLER_AXIS_MAX> padAxes{}, padAxesPrev{};
-  std::array<bool, SDL_CONTROLLER_BUTTON_MAX> padButtons{}, padDown{}, padUp{};
+  std::array<float, kPadAxes> padAxes{}, padAxesPrev{};
+  std::array<bool, kPadButtons> padButtons{}, padDown{}, padUp{};
 
   // What the control kit published, with the frame it was published in. Values stay readable
   // until the kit publishes again, so fixed steps (which run before the UI in a frame) still see
@@ -176,21 +185,21 @@ void Apply(const RawEvent& e) {
       ApplyTouch(e);
       break;
     case RawEvent::Key:
-      if (e.id <= SDL_SCANCODE_UNKNOWN || e.id >= SDL_NUM_SCANCODES) break;
+      if (e.id <= 0 || e.id >= kKeyCodeCount) break;
       if (e.down && !s.keys[e.id]) s.keysDown[e.id] = true;
       if (!e.down && s.keys[e.id]) s.keysUp[e.id] = true;
       s.keys[e.id] = e.down;
-      if (e.down && s.bindings && e.id == s.bindings->pointerLockKey) Input::SetPointerLocked(!s.pointerLocked);
+      if (e.down && s.bindings && e.id == int(s.bindings->pointerLockKey)) Input::SetPointerLocked(!s.pointerLocked);
       break;
     case RawEvent::MouseButton: {
       if (e.id < 0 || e.id >= int(s.mouse.size())) break;
       if (e.down && !s.mouse[e.id]) s.mouseDown[e.id] = true;
-      if (e.down && e.id == SDL_BUTTON_LEFT) s.mouseTouchOverUI = false;  // the UI judges each press anew
+      if (e.down && e.id == int(MouseButton::Left)) s.mouseTouchOverUI = false;  // the UI judges each press anew
       if (!e.down && s.mouse[e.id]) s.mouseUp[e.id] = true;
       s.mouse[e.id] = e.down;
       s.mousePos = e.pos;
       // The left button is one more finger, unless the pointer is locked for looking.
-      if (e.id == SDL_BUTTON_LEFT && !s.pointerLocked) {
+      if (e.id == int(MouseButton::Left) && !s.pointerLocked) {
         RawEvent t = e;
         t.kind = e.down ? RawEvent::TouchDown : RawEvent::TouchUp;
         t.id = Input::kMouseTouchId;
@@ -201,7 +210,7 @@ void Apply(const RawEvent& e) {
     case RawEvent::MouseMotion: {
       s.mousePos = e.pos;
       s.mouseRel += e.rel;
-      if (s.mouse[SDL_BUTTON_LEFT] && !s.pointerLocked) {
+      if (s.mouse[Idx(MouseButton::Left)] && !s.pointerLocked) {
         RawEvent t = e;
         t.kind = RawEvent::TouchMove;
         t.id = Input::kMouseTouchId;
@@ -210,10 +219,10 @@ void Apply(const RawEvent& e) {
       break;
     }
     case RawEvent::PadAxis:
-      if (e.id >= 0 && e.id < SDL_CONTROLLER_AXIS_MAX) s.padAxes[e.id] = e.value;
+      if (e.id >= 0 && e.id < kPadAxes) s.padAxes[e.id] = e.value;
       break;
     case RawEvent::PadButton:
-      if (e.id < 0 || e.id >= SDL_CONTROLLER_BUTTON_MAX) break;
+      if (e.id < 0 || e.id >= kPadButtons) break;
       if (e.down && !s.padButtons[e.id]) s.padDown[e.id] = true;
       if (!e.down && s.padButtons[e.id]) s.padUp[e.id] = true;
       s.padButtons[e.id] = e.down;
@@ -265,13 +274,13 @@ void Apply(const RawEvent& e) {
 }
 
 int SdlEventWatch(void*, SDL_Event* e) {
-  Input::HandleEvent(*e);
+  sdl::HandleInputEvent(*e);
   return 0;
 }
 
-float PadAxisValue(SDL_GameControllerAxis axis) {
+float PadAxisValue(GamepadAxis axis) {
   const State& s = S();
-  const float v = s.padAxes[axis];
+  const float v = s.padAxes[Idx(axis)];
   const float dz = s.bindings ? s.bindings->padDeadZone : 0.0f;
   if (std::fabs(v) <= dz) return 0.0f;
   // Rescale past the dead zone so a stick still reaches 1 at full tilt.
@@ -283,8 +292,8 @@ bool MouseAllowed() { return !S().mouseTouchOverUI || S().pointerLocked; }
 bool Looking() {
   const State& s = S();
   if (s.pointerLocked) return true;
-  const int b = s.bindings ? s.bindings->lookHoldMouseButton : 0;
-  return b > 0 && b < int(s.mouse.size()) && s.mouse[b];
+  const std::optional<MouseButton> b = s.bindings ? s.bindings->lookHoldMouseButton : std::nullopt;
+  return b && s.mouse[Idx(*b)];
 }
 
 template <class F>
@@ -311,7 +320,7 @@ bool Input::Init(App& app) {
       log::Warn("input: no gamepad support (%s)", SDL_GetError());
     if (Window* w = Window::Current()) {
       // The window polls SDL and hands every event on; HandleEvent only queues it.
-      w->AddEventListener([](const SDL_Event& e) { HandleEvent(e); });
+      sdl::AddEventListener(*w, [](const SDL_Event& e) { sdl::HandleInputEvent(e); });
     } else {
       // A window made elsewhere (tools, GL tests): a watch sees every event as SDL queues it.
       SDL_AddEventWatch(SdlEventWatch, nullptr);
@@ -418,7 +427,7 @@ bool Input::LoadBindings(const std::string& path) {
 
 // ---- events ------------------------------------------------------------------------------
 
-void Input::HandleEvent(const SDL_Event& e) {
+void sdl::HandleInputEvent(const SDL_Event& e) {
   RawEvent r{};
   switch (e.type) {
     case SDL_FINGERDOWN:
@@ -440,14 +449,16 @@ void Input::HandleEvent(const SDL_Event& e) {
     case SDL_KEYUP:
       if (e.key.repeat) return;
       r.kind = RawEvent::Key;
-      r.id = e.key.keysym.scancode;
+      r.id = int(KeyFromScancode(e.key.keysym.scancode));
+      if (r.id == int(Key::Unknown)) return;
       r.down = e.type == SDL_KEYDOWN;
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID) return;  // SDL's copy of a finger
+      if (const std::optional<MouseButton> b = MouseButtonFromSdl(e.button.button)) r.id = int(*b);
+      else return;
       r.kind = RawEvent::MouseButton;
-      r.id = e.button.button;
       r.down = e.type == SDL_MOUSEBUTTONDOWN;
       r.pos = FromWindow(e.button.windowID, e.button.x, e.button.y);
       break;
@@ -465,14 +476,16 @@ void Input::HandleEvent(const SDL_Event& e) {
       break;
     }
     case SDL_CONTROLLERAXISMOTION:
+      if (const std::optional<GamepadAxis> a = GamepadAxisFromSdl(e.caxis.axis)) r.id = int(*a);
+      else return;
       r.kind = RawEvent::PadAxis;
-      r.id = e.caxis.axis;
       r.value = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
+      if (const std::optional<GamepadButton> b = GamepadButtonFromSdl(e.cbutton.button)) r.id = int(*b);
+      else return;
       r.kind = RawEvent::PadButton;
-      r.id = e.cbutton.button;
       r.down = e.type == SDL_CONTROLLERBUTTONDOWN;
       break;
     case SDL_WINDOWEVENT:
@@ -496,25 +509,25 @@ void Input::HandleEvent(const SDL_Event& e) {
 void Input::InjectTouchDown(int id, glm::vec2 pos) { Queue(Ev(RawEvent::TouchDown, id, pos)); }
 void Input::InjectTouchMove(int id, glm::vec2 pos) { Queue(Ev(RawEvent::TouchMove, id, pos)); }
 void Input::InjectTouchUp(int id, glm::vec2 pos) { Queue(Ev(RawEvent::TouchUp, id, pos)); }
-void Input::InjectKey(SDL_Scancode key, bool down) {
-  RawEvent r = Ev(RawEvent::Key, key);
+void Input::InjectKey(Key key, bool down) {
+  RawEvent r = Ev(RawEvent::Key, int(key));
   r.down = down;
   Queue(r);
 }
-void Input::InjectMouseButton(int sdlButton, bool down, glm::vec2 pos) {
-  RawEvent r = Ev(RawEvent::MouseButton, sdlButton, pos);
+void Input::InjectMouseButton(MouseButton button, bool down, glm::vec2 pos) {
+  RawEvent r = Ev(RawEvent::MouseButton, int(button), pos);
   r.down = down;
   Queue(r);
 }
 void Input::InjectMouseWheel(glm::vec2 notches) { Queue(Ev(RawEvent::Wheel, 0, glm::vec2(0), notches)); }
 void Input::InjectMouseMotion(glm::vec2 pos, glm::vec2 rel) { Queue(Ev(RawEvent::MouseMotion, 0, pos, rel)); }
-void Input::InjectGamepadAxis(SDL_GameControllerAxis axis, float value) {
-  RawEvent r = Ev(RawEvent::PadAxis, axis);
+void Input::InjectGamepadAxis(GamepadAxis axis, float value) {
+  RawEvent r = Ev(RawEvent::PadAxis, int(axis));
   r.value = std::clamp(value, -1.0f, 1.0f);
   Queue(r);
 }
-void Input::InjectGamepadButton(SDL_GameControllerButton button, bool down) {
-  RawEvent r = Ev(RawEvent::PadButton, button);
+void Input::InjectGamepadButton(GamepadButton button, bool down) {
+  RawEvent r = Ev(RawEvent::PadButton, int(button));
   r.down = down;
   Queue(r);
 }
@@ -535,11 +548,10 @@ float Input::GetAxis(std::string_view name) {
     for (const AxisBinding& a : s.bindings->axes) {
       if (a.name != name) continue;
       float keys = 0;
-      for (SDL_Scancode k : a.positive) keys = s.keys[k] ? 1.0f : keys;
-      for (SDL_Scancode k : a.negative) keys -= s.keys[k] ? 1.0f : 0.0f;
+      for (Key k : a.positive) keys = s.keys[Idx(k)] ? 1.0f : keys;
+      for (Key k : a.negative) keys -= s.keys[Idx(k)] ? 1.0f : 0.0f;
       offer(std::clamp(keys, -1.0f, 1.0f));
-      if (a.padAxis != SDL_CONTROLLER_AXIS_INVALID)
-        offer(PadAxisValue(a.padAxis) * (a.padInvert ? -1.0f : 1.0f) * a.padScale);
+      if (a.padAxis) offer(PadAxisValue(*a.padAxis) * (a.padInvert ? -1.0f : 1.0f) * a.padScale);
       if (a.mouse && Looking()) {
         const float dt = Time::unscaledDeltaTime > 0 ? Time::unscaledDeltaTime : 1.0f / 60.0f;
         offer((a.mouse == 'x' ? s.mouseRel.x : s.mouseRel.y) * s.bindings->mouseLookScale / dt);
@@ -556,14 +568,14 @@ bool Input::GetButton(std::string_view name) {
       it != s.publishedButtons.end() && it->second.frame + 1 >= s.frame && it->second.button.held)
     return true;
   return AnyBound(name, [&](const ButtonBinding& b) {
-    for (SDL_Scancode k : b.keys)
-      if (s.keys[k]) return true;
-    for (int m : b.mouseButtons)
-      if (s.mouse[m] && MouseAllowed()) return true;
-    for (auto p : b.padButtons)
-      if (s.padButtons[p]) return true;
-    for (auto t : b.padTriggers)
-      if (s.padAxes[t] > 0.5f) return true;
+    for (Key k : b.keys)
+      if (s.keys[Idx(k)]) return true;
+    for (MouseButton m : b.mouseButtons)
+      if (s.mouse[Idx(m)] && MouseAllowed()) return true;
+    for (GamepadButton p : b.padButtons)
+      if (s.padButtons[Idx(p)]) return true;
+    for (GamepadAxis t : b.padTriggers)
+      if (s.padAxes[Idx(t)] > 0.5f) return true;
     return false;
   });
 }
@@ -576,14 +588,14 @@ bool Input::GetButtonDown(std::string_view name) {
       it != s.publishedButtons.end() && it->second.frame == s.frame && it->second.button.down)
     return true;
   return AnyBound(name, [&](const ButtonBinding& b) {
-    for (SDL_Scancode k : b.keys)
-      if (s.keysDown[k]) return true;
-    for (int m : b.mouseButtons)
-      if (s.mouseDown[m] && MouseAllowed()) return true;
-    for (auto p : b.padButtons)
-      if (s.padDown[p]) return true;
-    for (auto t : b.padTriggers)
-      if (s.padAxes[t] > 0.5f && s.padAxesPrev[t] <= 0.5f) return true;
+    for (Key k : b.keys)
+      if (s.keysDown[Idx(k)]) return true;
+    for (MouseButton m : b.mouseButtons)
+      if (s.mouseDown[Idx(m)] && MouseAllowed()) return true;
+    for (GamepadButton p : b.padButtons)
+      if (s.padDown[Idx(p)]) return true;
+    for (GamepadAxis t : b.padTriggers)
+      if (s.padAxes[Idx(t)] > 0.5f && s.padAxesPrev[Idx(t)] <= 0.5f) return true;
     return false;
   });
 }
@@ -595,14 +607,14 @@ bool Input::GetButtonUp(std::string_view name) {
       it != s.publishedButtons.end() && it->second.frame == s.frame && it->second.button.up)
     return true;
   return AnyBound(name, [&](const ButtonBinding& b) {
-    for (SDL_Scancode k : b.keys)
-      if (s.keysUp[k]) return true;
-    for (int m : b.mouseButtons)
-      if (s.mouseUp[m] && MouseAllowed()) return true;
-    for (auto p : b.padButtons)
-      if (s.padUp[p]) return true;
-    for (auto t : b.padTriggers)
-      if (s.padAxes[t] <= 0.5f && s.padAxesPrev[t] > 0.5f) return true;
+    for (Key k : b.keys)
+      if (s.keysUp[Idx(k)]) return true;
+    for (MouseButton m : b.mouseButtons)
+      if (s.mouseUp[Idx(m)] && MouseAllowed()) return true;
+    for (GamepadButton p : b.padButtons)
+      if (s.padUp[Idx(p)]) return true;
+    for (GamepadAxis t : b.padTriggers)
+      if (s.padAxes[Idx(t)] <= 0.5f && s.padAxesPrev[Idx(t)] > 0.5f) return true;
     return false;
   });
 }
@@ -683,10 +695,10 @@ void Input::MarkTouchOverUI(int id, bool overUI) {
   if (id == kMouseTouchId && overUI) S().mouseTouchOverUI = true;
 }
 
-bool Input::GetKey(SDL_Scancode k) { return k > 0 && k < SDL_NUM_SCANCODES && S().keys[k]; }
-bool Input::GetKeyDown(SDL_Scancode k) { return k > 0 && k < SDL_NUM_SCANCODES && S().keysDown[k]; }
-bool Input::GetKeyUp(SDL_Scancode k) { return k > 0 && k < SDL_NUM_SCANCODES && S().keysUp[k]; }
-bool Input::GetMouseButton(int b) { return b >= 0 && b < int(S().mouse.size()) && S().mouse[b]; }
+bool Input::GetKey(Key k) { return Idx(k) < kKeyCodeCount && S().keys[Idx(k)]; }
+bool Input::GetKeyDown(Key k) { return Idx(k) < kKeyCodeCount && S().keysDown[Idx(k)]; }
+bool Input::GetKeyUp(Key k) { return Idx(k) < kKeyCodeCount && S().keysUp[Idx(k)]; }
+bool Input::GetMouseButton(MouseButton b) { return Idx(b) < kMouseButtonCount && S().mouse[Idx(b)]; }
 glm::vec2 Input::mousePosition() { return S().mousePos; }
 glm::vec2 Input::mouseWheel() { return S().wheel; }
 bool Input::pointerLocked() { return S().pointerLocked; }

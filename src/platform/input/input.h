@@ -3,8 +3,6 @@
 // Every source feeds the same names: the on-screen control kit, the desktop bindings
 // (content/input/bindings.json) and test overrides. Raw events are queued as they arrive and applied
 // at the start of the next frame, so "went down this frame" means the same thing for every reader.
-#include <SDL2/SDL.h>
-
 #include <glm/glm.hpp>
 
 #include <map>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "platform/app/subsystem.h"
+#include "platform/input/keys.h"
 
 namespace bg {
 
@@ -70,10 +69,10 @@ class Input : public Subsystem {
   static const Touch* GetTouch(int id);
   static const std::vector<TouchEvent>& touchEvents();  // this frame, in order
   static void MarkTouchOverUI(int id, bool overUI);
-  static bool GetKey(SDL_Scancode key);
-  static bool GetKeyDown(SDL_Scancode key);
-  static bool GetKeyUp(SDL_Scancode key);
-  static bool GetMouseButton(int sdlButton);
+  static bool GetKey(Key key);
+  static bool GetKeyDown(Key key);
+  static bool GetKeyUp(Key key);
+  static bool GetMouseButton(MouseButton button);
   static glm::vec2 mousePosition();  // screen pixels, origin bottom-left
   static glm::vec2 mouseWheel();     // notches this frame; y > 0 scrolls up
   static bool pointerLocked();
@@ -83,18 +82,16 @@ class Input : public Subsystem {
   static glm::vec2 screenSize();
   static void SetScreenSize(glm::vec2 size);
 
-  // Feeds one SDL event (from the window, or made up by a test). Applied at the next frame start.
-  static void HandleEvent(const SDL_Event& e);
   // Synthetic touches and keys for tests and automated play (positions in screen pixels, y up).
   static void InjectTouchDown(int id, glm::vec2 pos);
   static void InjectTouchMove(int id, glm::vec2 pos);
   static void InjectTouchUp(int id, glm::vec2 pos);
-  static void InjectKey(SDL_Scancode key, bool down);
-  static void InjectMouseButton(int sdlButton, bool down, glm::vec2 pos);
+  static void InjectKey(Key key, bool down);
+  static void InjectMouseButton(MouseButton button, bool down, glm::vec2 pos);
   static void InjectMouseMotion(glm::vec2 pos, glm::vec2 rel);
   static void InjectMouseWheel(glm::vec2 notches);
-  static void InjectGamepadAxis(SDL_GameControllerAxis axis, float value);  // value in [-1, 1]
-  static void InjectGamepadButton(SDL_GameControllerButton button, bool down);
+  static void InjectGamepadAxis(GamepadAxis axis, float value);  // value in [-1, 1]
+  static void InjectGamepadButton(GamepadButton button, bool down);
 
   // Applies the queued events: the frame start. The subsystem calls it; tests without an app may too.
   static void NewFrame();

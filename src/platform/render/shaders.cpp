@@ -2,15 +2,6 @@
 
 namespace bg::shaders {
 
-std::string Header(Dialect dialect, const std::vector<std::string>& defines) {
-  std::string s = dialect == Dialect::Es300
-                      ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                        "precision highp sampler2D;\nprecision highp sampler2DShadow;\n"
-                      : "#version 330 core\n";
-  for (const auto& d : defines) s += "#define " + d + "\n";
-  return s;
-}
-
 const char* const kSurfaceVertex = R"GLSL(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;

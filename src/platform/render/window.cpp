@@ -7,6 +7,7 @@
 #include "platform/app/app.h"
 #include "platform/log/log.h"
 #include "platform/render/image.h"
+#include "platform/render/window_sdl.h"
 #include "platform/time/time.h"
 
 namespace bg {
@@ -16,7 +17,7 @@ Window* g_window = nullptr;
 
 Window* Window::Current() { return g_window; }
 
-Window::Window() = default;
+Window::Window() : m_native(std::make_unique<Native>()) {}
 Window::~Window() { Shutdown(); }
 
 bool Window::Init(App& app) {
@@ -34,26 +35,27 @@ bool Window::Init(App& app) {
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
 
   const std::string title = std::string("Bastion Gate ") + BG_VERSION;
-  m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowWidth,
-                              o.windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!m_window) {
+  m_native->window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowWidth, o.windowHeight,
+                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!m_native->window) {
     log::Error("Window: could not open a %dx%d window: %s", o.windowWidth, o.windowHeight, SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
-  m_context = SDL_GL_CreateContext(m_window);
-  if (!m_context) {
+  m_native->context = SDL_GL_CreateContext(m_native->window);
+  if (!m_native->context) {
     log::Error("Window: no OpenGL 3.3 core context: %s", SDL_GetError());
-    SDL_DestroyWindow(m_window);
-    m_window = nullptr;
+    SDL_DestroyWindow(m_native->window);
+    m_native->window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
-  SDL_GL_MakeCurrent(m_window, m_context);
+  SDL_GL_MakeCurrent(m_native->window, m_native->context);
   // Vsync where the driver offers it; a virtual display often does not, which is fine.
   if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
-  SDL_GetWindowSize(m_window, &m_width, &m_height);
-  SDL_GL_GetDrawableSize(m_window, &m_drawableWidth, &m_drawableHeight);
+  SDL_GetWindowSize(m_native->window, &m_width, &m_height);
+  SDL_GL_GetDrawableSize(m_native->window, &m_drawableWidth, &m_drawableHeight);
   m_screenshotPath = o.screenshot;
   m_lastFrame = o.frames;
   g_window = this;
@@ -63,40 +65,40 @@ bool Window::Init(App& app) {
 }
 
 void Window::Shutdown() {
-  if (!m_window) return;
+  if (!m_native->window) return;
   if (g_window == this) g_window = nullptr;
-  SDL_GL_DeleteContext(m_context);
-  SDL_DestroyWindow(m_window);
-  m_context = nullptr;
-  m_window = nullptr;
+  SDL_GL_DeleteContext(m_native->context);
+  SDL_DestroyWindow(m_native->window);
+  m_native->context = nullptr;
+  m_native->window = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void Window::ToggleFullscreen() {
-  if (!m_window) return;
+  if (!m_native->window) return;
   m_fullscreen = !m_fullscreen;
-  SDL_SetWindowFullscreen(m_window, m_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_GetWindowSize(m_window, &m_width, &m_height);
-  SDL_GL_GetDrawableSize(m_window, &m_drawableWidth, &m_drawableHeight);
+  SDL_SetWindowFullscreen(m_native->window, m_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_GetWindowSize(m_native->window, &m_width, &m_height);
+  SDL_GL_GetDrawableSize(m_native->window, &m_drawableWidth, &m_drawableHeight);
 }
 
 void Window::PollEvents(bool& quitRequested) {
-  if (!m_window) return;
+  if (!m_native->window) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) quitRequested = true;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
-        e.window.windowID == SDL_GetWindowID(m_window))
+        e.window.windowID == SDL_GetWindowID(m_native->window))
       quitRequested = true;
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
-    for (auto& l : m_listeners) l(e);
+    for (auto& l : m_native->listeners) l(e);
   }
-  SDL_GetWindowSize(m_window, &m_width, &m_height);
-  SDL_GL_GetDrawableSize(m_window, &m_drawableWidth, &m_drawableHeight);
+  SDL_GetWindowSize(m_native->window, &m_width, &m_height);
+  SDL_GL_GetDrawableSize(m_native->window, &m_drawableWidth, &m_drawableHeight);
 }
 
 bool Window::SaveScreenshot(const std::string& path) {
-  if (!m_window || m_drawableWidth <= 0 || m_drawableHeight <= 0) return false;
+  if (!m_native->window || m_drawableWidth <= 0 || m_drawableHeight <= 0) return false;
   Image img(m_drawableWidth, m_drawableHeight);
   std::vector<uint8_t> raw(img.pixels.size());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -113,10 +115,10 @@ bool Window::SaveScreenshot(const std::string& path) {
 }
 
 void Window::EndFrame() {
-  if (!m_window) return;
+  if (!m_native->window) return;
   if (!m_screenshotPath.empty() && m_lastFrame > 0 && Time::frameCount + 1 == m_lastFrame)
     SaveScreenshot(m_screenshotPath);
-  SDL_GL_SwapWindow(m_window);
+  SDL_GL_SwapWindow(m_native->window);
 }
 
 }  // namespace bg

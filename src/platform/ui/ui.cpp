@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include <SDL2/SDL.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/app/app.h"

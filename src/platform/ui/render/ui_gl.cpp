@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/log/log.h"
+#include "platform/render/gl_program.h"
 #include "platform/ui/render/draw_list.h"
 #include "platform/ui/render/ui_texture.h"
 #include "platform/ui/text/font.h"
@@ -63,32 +64,11 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum type, const std::string& src) {
-  const unsigned s = glCreateShader(type);
-  const char* p = src.c_str();
-  glShaderSource(s, 1, &p, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char info[1024] = {0};
-    glGetShaderInfoLog(s, sizeof info, nullptr, info);
-    log::Error("ui: shader did not compile: %s", info);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 }  // namespace
 
-std::string UiGlRenderer::VertexSource(bool es) {
-  return std::string(es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + kVertexBody;
-}
+std::string UiGlRenderer::VertexSource(gl::Dialect dialect) { return gl::Prelude(dialect) + kVertexBody; }
 
-std::string UiGlRenderer::FragmentSource(bool es) {
-  return std::string(es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n") + kFragmentBody;
-}
+std::string UiGlRenderer::FragmentSource(gl::Dialect dialect) { return gl::Prelude(dialect) + kFragmentBody; }
 
 UiGlRenderer::~UiGlRenderer() {
   if (m_program) glDeleteProgram(m_program);
@@ -98,19 +78,10 @@ UiGlRenderer::~UiGlRenderer() {
 }
 
 bool UiGlRenderer::Init() {
-  const unsigned vs = Compile(GL_VERTEX_SHADER, VertexSource(false));
-  const unsigned fs = Compile(GL_FRAGMENT_SHADER, FragmentSource(false));
-  if (!vs || !fs) return false;
-  m_program = glCreateProgram();
-  glAttachShader(m_program, vs);
-  glAttachShader(m_program, fs);
-  glLinkProgram(m_program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    log::Error("ui: shader program did not link");
+  std::string error;
+  m_program = gl::BuildProgram(VertexSource(gl::kNativeDialect), FragmentSource(gl::kNativeDialect), error);
+  if (!m_program) {
+    log::Error("ui: shader did not build: %s", error.c_str());
     return false;
   }
   m_uScreen = glGetUniformLocation(m_program, "u_screen");

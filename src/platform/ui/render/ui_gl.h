@@ -1,7 +1,10 @@
 #pragma once
-// The UI's own 2D pass: one shader (GLSL 3.30 core, also valid as GLSL ES 3.00 with the header
+// The UI's own 2D pass: one shader (GLSL 3.30 core, also valid as GLSL ES 3.00 with the prelude
 // swapped), a streamed vertex buffer, the glyph atlas texture, alpha blending, no depth.
+#include <cstdint>
 #include <string>
+
+#include "platform/render/gl_program.h"
 
 namespace bg {
 
@@ -13,9 +16,9 @@ class UiGlRenderer {
   bool Init();
   void Draw(const UiDrawList& list, int screenWidth, int screenHeight);
 
-  // The shader sources, with the version line for desktop or for phones.
-  static std::string VertexSource(bool es);
-  static std::string FragmentSource(bool es);
+  // The shader sources, with the prelude for desktop or for phones.
+  static std::string VertexSource(gl::Dialect dialect);
+  static std::string FragmentSource(gl::Dialect dialect);
 
  private:
   void UploadAtlas();

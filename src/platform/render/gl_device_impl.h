@@ -1,0 +1,204 @@
+#pragma once
+// The OpenGL device's class and the types its three sources share. Platform-internal: only
+// gl_device.cpp (frame entry points), gl_resources.cpp (buffers, textures, render targets, shadow
+// maps, programs) and gl_passes.cpp (the per-camera passes) include it.
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/camera.h"
+#include "platform/render/gl_device.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer_base.h"
+#include "platform/render/texture.h"
+
+namespace bg {
+class ColorAdjustments;
+}
+
+namespace bg::gldev {
+
+// Shader variant bits.
+enum : uint32_t {
+  kLit = 1u << 0,
+  kReveal = 1u << 1,
+  kNormalMap = 1u << 2,
+  kEmission = 1u << 3,
+  kDetail = 1u << 4,
+  kDissolve = 1u << 5,
+  kSkinned = 1u << 6,
+  kInstanced = 1u << 7,
+  kCutout = 1u << 8,
+  kDepthOnly = 1u << 9,
+  kCullOff = 1u << 10,
+  kAdditive = 1u << 11,
+};
+inline constexpr std::pair<uint32_t, const char*> kDefines[] = {
+    {kLit, "LIT"},           {kReveal, "REVEAL"},     {kNormalMap, "NORMALMAP"}, {kEmission, "EMISSION"},
+    {kDetail, "DETAIL"},     {kDissolve, "DISSOLVE"}, {kSkinned, "SKINNED"},     {kInstanced, "INSTANCED"},
+    {kCutout, "CUTOUT"},     {kDepthOnly, "DEPTH_ONLY"}, {kCullOff, "CULL_OFF"}, {kAdditive, "ADDITIVE"}};
+
+inline constexpr int kMaxLights = 8;
+inline constexpr const char* kDetailMaps[4] = {"_DetailMap0", "_DetailMap1", "_DetailMap2", "_DetailMap3"};
+inline constexpr const char* kDetailNormals[4] = {"_DetailNormalMap0", "_DetailNormalMap1", "_DetailNormalMap2",
+                                           "_DetailNormalMap3"};
+// Texture units, fixed per sampler so two sampler types never share one.
+enum Unit { kUnitBase = 0, kUnitBump = 1, kUnitEmission = 2, kUnitDetail = 3, kUnitDetailNormal = 7,
+            kUnitSunShadow = 11, kUnitSpotShadow = 12 };
+
+struct GpuVertex {
+  glm::vec3 p;
+  glm::vec3 n;
+  glm::vec2 uv;
+  glm::vec4 t;
+  uint8_t color[4];
+  uint8_t bones[4];
+  glm::vec4 w;
+};
+
+inline glm::vec3 ToLinear(const glm::vec4& c) { return glm::pow(glm::max(glm::vec3(c), glm::vec3(0.0f)), glm::vec3(2.2f)); }
+
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> uniforms;
+  uint64_t frameStamp = 0;
+  const Material* material = nullptr;
+  uint64_t materialVersion = 0;
+  GLint Loc(const std::string& name) {
+    auto it = uniforms.find(name);
+    if (it != uniforms.end()) return it->second;
+    const GLint l = glGetUniformLocation(id, name.c_str());
+    uniforms.emplace(name, l);
+    return l;
+  }
+};
+
+struct Plane {
+  glm::vec3 n;
+  float d;
+};
+using Frustum = std::array<Plane, 6>;
+
+struct DrawItem {
+  RendererBase* renderer;
+  const Mesh* mesh;
+  int submesh;
+  Material* material;
+  glm::mat4 model;
+  float distance;
+  uint32_t variant;
+};
+
+struct Targets {
+  int w = 0, h = 0, samples = 1;
+  GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;  // only with samples > 1
+  GLuint fbo = 0, color = 0, depth = 0;              // resolved colour, sampled by the post pass
+};
+
+struct ShadowMap {
+  int size = 0;
+  GLuint fbo = 0, depth = 0;
+};
+
+struct Destination {
+  GLuint fbo = 0;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Lights that reach one camera, gathered once per camera and set on every program it uses.
+struct LightSetup {
+  const Light* sun = nullptr;
+  glm::vec3 sunDir{0, -1, 0};
+  glm::vec3 sunColor{0.0f};
+  bool sunShadow = false;
+  glm::mat4 sunMatrix{1.0f};
+  glm::vec4 sunParams{0.0f};
+  int count = 0;
+  glm::vec4 pos[kMaxLights], color[kMaxLights], spot[kMaxLights], params[kMaxLights];
+  bool spotShadow = false;
+  glm::mat4 spotMatrix{1.0f};
+  glm::vec4 spotParams{0.0f};
+};
+
+class GLDevice final : public RenderDevice {
+ public:
+  explicit GLDevice(Renderer& r) : m_renderer(r) {}
+  ~GLDevice() override { Shutdown(); }
+
+  bool Init() override;
+  void Shutdown() override;
+  void RenderFrame() override;
+  Image RenderCameraToImage(Camera& cam, int width, int height) override;
+  std::string deviceName() const override { return m_deviceName; }
+  int drawCalls() const override { return m_lastDrawCalls; }
+
+ private:
+  // ---- GPU resources (gl_resources.cpp) ---------------------------------------------------------
+  TexturePtr Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool srgb);
+  Program Link(const char* vs, const char* fs, const std::vector<std::string>& defines);
+  Program* SurfaceProgram(uint32_t variant);
+  void Upload(const Texture& t);
+  void BindTexture(int unit, const Texture* t, const TexturePtr& fallback);
+  // Texture units are shared by all programs, so their cache is global, not per program.
+  void BindMaterialTextures(const Material& m);
+  void SetupAttributes();
+  static void Pack(const Mesh& m, std::vector<GpuVertex>& out);
+  bool UploadMesh(const Mesh& m);
+  ShadowMap MakeShadowMap(int size);
+  void FreeShadow(ShadowMap& s);
+  Targets& TargetsFor(int w, int h, int samples);
+  void FreeTargets(Targets& t);
+  GLuint RenderTextureFbo(RenderTexture& rt);
+  void RestoreState();
+
+  // ---- per-camera passes (gl_passes.cpp) ----------------------------------------------------------
+  static uint32_t VariantOf(const Material& m, bool skinned);
+  static bool IsTransparent(const Material& m);
+  void Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bool casters, std::vector<DrawItem>& out);
+  void SetFrameUniforms(Program& p, const glm::mat4& vp, const glm::vec3& eye, const LightSetup& L);
+  void SetMaterialUniforms(Program& p, const Material& m);
+  void ApplyRasterState(const Material& m, bool depthPass);
+  // Draws items in order; runs of one mesh, submesh and material without skinning go as one
+  // instanced call.
+  void DrawItems(std::vector<DrawItem>& items, const glm::mat4& vp, const glm::vec3& eye, const LightSetup& L,
+                 bool depthPass, bool allowInstancing);
+  void SortOpaque(std::vector<DrawItem>& items);
+  void RenderShadowMap(ShadowMap& map, int size, const glm::mat4& lightVP, float slope);
+  LightSetup SetupLights(const Camera& cam, const Frustum& viewFrustum, const glm::mat4& view, const glm::mat4& proj);
+  void DrawSky(const glm::mat4& vp, const LightSetup& L);
+  // Lines and trails as camera-facing ribbons, built on the CPU each frame.
+  void DrawRibbons(const Camera& cam, const glm::mat4& vp, const LightSetup& L);
+  const ColorAdjustments* AdjustmentsFor(const Camera& cam);
+  void RenderCamera(Camera& cam, const Destination& dest, float scale);
+
+  Renderer& m_renderer;
+  uint32_t m_generation = 0;
+  std::string m_deviceName;
+  std::map<uint32_t, Program> m_programs;
+  Program m_skyProgram, m_postProgram;
+  std::map<uint64_t, Targets> m_targets;
+  std::map<const RenderTexture*, std::pair<GLuint, GLuint>> m_rtFbos;
+  ShadowMap m_sunShadow, m_spotShadow, m_noShadow;
+  GLuint m_emptyVao = 0, m_instanceVbo = 0;
+  size_t m_instanceCapacity = 0;
+  GLuint m_lineVao = 0, m_lineVbo = 0, m_lineEbo = 0;
+  TexturePtr m_white, m_flatNormal, m_clear;
+  std::vector<DrawItem> m_items;
+  const Material* m_texMaterial = nullptr;
+  uint64_t m_texVersion = 0;
+  uint64_t m_passStamp = 0;
+  int m_drawCalls = 0, m_lastDrawCalls = 0;
+};
+
+}  // namespace bg::gldev
