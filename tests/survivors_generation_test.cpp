@@ -30,11 +30,11 @@ PaintType RegionOf(KT_Survivor& s, const PaintBodyScarData& p) {
 
 std::vector<PaintBodyScarData> Paintings(const KT_Survivor& s) {
   std::vector<PaintBodyScarData> out;
-  for (auto& r : s.notInfectorDatas)
+  for (auto& r : s.Record().NotInfectorDatas)
     if (r.PaintBodyScarData) out.push_back(*r.PaintBodyScarData);
-  for (auto& r : s.possibleInfectorDatas)
+  for (auto& r : s.Record().PossibleInfectorDatas)
     if (r.PaintBodyScarData) out.push_back(*r.PaintBodyScarData);
-  for (auto& r : s.definiteInfectorDatas)
+  for (auto& r : s.Record().DefiniteInfectorDatas)
     if (r.PaintBodyScarData) out.push_back(*r.PaintBodyScarData);
   return out;
 }
@@ -62,9 +62,9 @@ void CheckRules(KT_Survivor& s, int day, const DocumentManager& docs) {
 
   // Never twice, never early, and one record each.
   std::map<int, int> records;
-  for (auto& r : s.notInfectorDatas) ++records[100 + int(r.NotInfector)];
-  for (auto& r : s.possibleInfectorDatas) ++records[200 + int(r.PossibleInfector)];
-  for (auto& r : s.definiteInfectorDatas) ++records[300 + int(r.DefiniteInfector)];
+  for (auto& r : s.Record().NotInfectorDatas) ++records[100 + int(r.NotInfector)];
+  for (auto& r : s.Record().PossibleInfectorDatas) ++records[200 + int(r.PossibleInfector)];
+  for (auto& r : s.Record().DefiniteInfectorDatas) ++records[300 + int(r.DefiniteInfector)];
   std::set<int> signs;
   for (N n : s.notInfectors) {
     EXPECT_TRUE(signs.insert(100 + int(n)).second);
@@ -123,18 +123,18 @@ void CheckRules(KT_Survivor& s, int day, const DocumentManager& docs) {
   EXPECT_TRUE(age >= 20 && age <= 65) << age;
   if (age > 50) {
     const float g = 1.0f - (65.0f - age) / 15.0f;
-    EXPECT_EQ(s.HairColor, bg::Color(g, g, g, 1));
-    EXPECT_EQ(s.BeardColor, bg::Color(g, g, g, 1));
+    EXPECT_EQ(s.HairColor(), bg::Color(g, g, g, 1));
+    EXPECT_EQ(s.BeardColor(), bg::Color(g, g, g, 1));
   } else {
-    EXPECT_EQ(s.BeardColor, bg::Color(0, 0, 0, 1));
+    EXPECT_EQ(s.BeardColor(), bg::Color(0, 0, 0, 1));
   }
   const bool beard = s.ActivePart(BodyType::Beard) != nullptr;
   if (s.Sex() == Sex::Female || age <= 30) { EXPECT_FALSE(beard); }
   if (s.Sex() == Sex::Male && age > 40) {
     EXPECT_TRUE(beard);
-    EXPECT_FALSE(s.BeardTypes.empty());
+    EXPECT_FALSE(s.Record().BeardTypes.empty());
   }
-  if (!beard) { EXPECT_TRUE(s.BeardTypes.empty()); }
+  if (!beard) { EXPECT_TRUE(s.Record().BeardTypes.empty()); }
   if (s.Sex() == Sex::Female) { EXPECT_NE(s.ActivePart(BodyType::Hair), nullptr); }
   const BodyPart* shirt = s.ActivePart(BodyType::Shirt);
   ASSERT_NE(shirt, nullptr);
@@ -166,9 +166,9 @@ void CheckRules(KT_Survivor& s, int day, const DocumentManager& docs) {
                                                        : zombie)
         .push_back(objects[i]->Index());
   }
-  EXPECT_EQ(s.TakeBaggage, normal);
-  EXPECT_EQ(s.TakeWeapon, weapon);
-  EXPECT_EQ(s.TakeZombieBaggage, zombie);
+  EXPECT_EQ(s.Record().TakeBaggage, normal);
+  EXPECT_EQ(s.Record().TakeWeapon, weapon);
+  EXPECT_EQ(s.Record().TakeZombieBaggage, zombie);
   if (!weapon.empty()) { EXPECT_TRUE(s.HasSign(N::Weapon)); }
   if (!zombie.empty()) { EXPECT_TRUE(s.HasSign(D::ZombieBaggage)); }
 }
@@ -183,7 +183,7 @@ TEST_F(Generation, DayOneBringsTheGuidedThreeInOrder) {
     EXPECT_TRUE(three[2]->Data().IsInfector);
     // The first: red skin and nothing else, no bag.
     EXPECT_EQ(three[0]->notInfectors, std::vector<NotInfector>{NotInfector::RedSkin});
-    EXPECT_EQ(three[0]->notInfectorDatas.size(), 1u);
+    EXPECT_EQ(three[0]->Record().NotInfectorDatas.size(), 1u);
     EXPECT_TRUE(three[0]->possibleInfectors.empty());
     EXPECT_TRUE(three[0]->GetBagObject().empty());
     // The second: no sign at all.
@@ -191,8 +191,8 @@ TEST_F(Generation, DayOneBringsTheGuidedThreeInOrder) {
     // The third: exactly one bite, on an arm or the head, and no bag.
     EXPECT_EQ(three[2]->definiteInfectors, std::vector<DefiniteInfector>{DefiniteInfector::BiteMark});
     EXPECT_TRUE(three[2]->notInfectors.empty() && three[2]->possibleInfectors.empty());
-    ASSERT_EQ(three[2]->definiteInfectorDatas.size(), 1u);
-    const PaintType r = RegionOf(*three[2], *three[2]->definiteInfectorDatas[0].PaintBodyScarData);
+    ASSERT_EQ(three[2]->Record().DefiniteInfectorDatas.size(), 1u);
+    const PaintType r = RegionOf(*three[2], *three[2]->Record().DefiniteInfectorDatas[0].PaintBodyScarData);
     EXPECT_TRUE(r == PaintType::Arm || r == PaintType::Head) << int(r);
     EXPECT_TRUE(three[2]->GetBagObject().empty());
     for (auto* s : three) CheckRules(*s, 1, *documents);
@@ -301,12 +301,12 @@ TEST_F(Generation, PaintScarTakesEachRegionOnce) {
   KT_Survivor* s = Generate(6, 1).at(0);
   const ScarData any = AnywhereScar(*s, ScarType::SkinCuts);
   std::vector<PaintType> used;
-  const size_t before = s->possibleInfectorDatas.size();
+  const size_t before = s->Record().PossibleInfectorDatas.size();
   for (int i = 0; i < 4; ++i) { EXPECT_TRUE(s->PaintScar(any, used, false, -1, true, int(PossibleInfector::SkinCuts))); }
   EXPECT_EQ(std::set<PaintType>(used.begin(), used.end()).size(), 4u);
   EXPECT_FALSE(s->PaintScar(any, used));
   EXPECT_EQ(used.size(), 4u);
-  EXPECT_EQ(s->possibleInfectorDatas.size(), before + 4);
+  EXPECT_EQ(s->Record().PossibleInfectorDatas.size(), before + 4);
   // The painting lands on the part's skin material, in the variant's slot.
   const BodyPart* head = s->ActivePart(BodyType::Head);
   EXPECT_TRUE(head->Skinned->material(head->SkinIndex)->HasProperty("_DetailMap3"));
@@ -350,7 +350,7 @@ TEST_F(Generation, DayOneBiteStaysOffTorsoAndLegs) {
     std::vector<PaintType> used;
     ASSERT_TRUE(s->PaintScar(bite, used, true, int(DefiniteInfector::BiteMark)));
     EXPECT_TRUE(used[0] == PaintType::Arm || used[0] == PaintType::Head) << int(used[0]);
-    variants.insert(s->definiteInfectorDatas.back().PaintBodyScarData->ScarIndex);
+    variants.insert(s->Record().DefiniteInfectorDatas.back().PaintBodyScarData->ScarIndex);
   }
   for (int v : variants) EXPECT_TRUE(v == 3 || v == 5 || v >= 8) << v;
   // From day 2 the torso and legs are fair game again.
