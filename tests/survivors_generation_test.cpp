@@ -270,6 +270,72 @@ TEST_F(Generation, SaveRecordMatchesTheBody) {
   }
 }
 
+// What a bag holds, as (kind, template index) pairs in any order.
+std::multiset<std::pair<int, int>> BagContents(const KT_Survivor& s) {
+  std::multiset<std::pair<int, int>> out;
+  for (const KT_Object* o : s.GetBagObject()) out.insert({static_cast<int>(o->ObjectType()), o->Index()});
+  return out;
+}
+
+// A saved survivor, written out and read back into a fresh copy of its template, is the same
+// survivor: papers, status, marks, signs, worn parts, glasses and bag.
+TEST_F(Generation, SaveAndLoadThroughTheRecordRestoresTheSurvivor) {
+  bg::Random::Seed(11);
+  int withBag = 0, withMarks = 0;
+  for (KT_Survivor* s : Generate(6, 12)) {
+    SCOPED_TRACE(s->GetFullName());
+    s->transform()->SetPosition({3, 0, -2});
+    // The player's marks and the survivor's later life are part of what it saves.
+    s->AddPossibleInfector(PossibleInfector::Cough);
+    s->AddNotInfector(NotInfector::Baggage);
+    s->SetIsCheckTemperature(true);
+    s->SetInQuarantine(true);
+    s->SetStandQuarantineDay(2);
+    s->SetTentIndex(4);
+    s->SetBlockStandIndex(3);
+    withMarks += !s->MarkPossibleInfectors().empty();
+
+    const SurvivorSaveData saved = s->Save();
+    auto read = bg::FromJsonText<SurvivorSaveData>(bg::ToJsonText(saved));
+    ASSERT_TRUE(read.has_value());
+    KT_Survivor* back = manager->GetSurvivor(s->Sex());
+    ASSERT_NE(back, nullptr);
+    back->Load(*read);
+
+    EXPECT_EQ(bg::ToJsonText(back->Save()), bg::ToJsonText(saved)) << "saving the loaded survivor writes the same";
+    EXPECT_EQ(back->GetFullName(), s->GetFullName());
+    EXPECT_EQ(back->GetTemperature(), s->GetTemperature());
+    EXPECT_EQ(back->GetPulse(), s->GetPulse());
+    EXPECT_EQ(back->Data().IsInfector, s->Data().IsInfector);
+    EXPECT_EQ(back->Data().BreathType, s->Data().BreathType);
+    EXPECT_TRUE(back->InQuarantine());
+    EXPECT_EQ(back->StandQuarantineDay(), 2);
+    EXPECT_EQ(back->TentIndex(), 4);
+    EXPECT_EQ(back->BlockStandIndex(), 3);
+    EXPECT_EQ(glm::vec3(back->transform()->position()), glm::vec3(3, 0, -2));
+    EXPECT_EQ(back->MarkNotInfectors(), s->MarkNotInfectors());
+    EXPECT_EQ(back->MarkPossibleInfectors(), s->MarkPossibleInfectors());
+    EXPECT_EQ(back->MarkDefiniteInfectors(), s->MarkDefiniteInfectors());
+    EXPECT_EQ(back->notInfectors, s->notInfectors);
+    EXPECT_EQ(back->possibleInfectors, s->possibleInfectors);
+    EXPECT_EQ(back->definiteInfectors, s->definiteInfectors);
+    EXPECT_EQ(back->ShouldSound, s->ShouldSound);
+    EXPECT_EQ(back->WornOrder(), s->WornOrder());
+    for (const auto& [type, part] : s->ActiveParts()) {
+      const BodyPart* worn = back->ActivePart(type);
+      ASSERT_NE(worn, nullptr) << NameOf(type);
+      EXPECT_EQ(worn->Index, part.Index);
+      EXPECT_EQ(back->ClothingTextureIndex(type), s->ClothingTextureIndex(type));
+      if (type != BodyType::Hair && worn->Skinned) { EXPECT_TRUE(worn->Skinned->gameObject()->activeSelf()) << NameOf(type); }
+    }
+    EXPECT_EQ(back->ActiveGlass() != nullptr, s->ActiveGlass() != nullptr);
+    EXPECT_EQ(BagContents(*back), BagContents(*s));
+    withBag += !BagContents(*s).empty();
+  }
+  EXPECT_GT(withBag, 0) << "the draw gave no bag to check";
+  EXPECT_GT(withMarks, 0);
+}
+
 // A scar kind that may go anywhere, with one variant per region and one head variant per head.
 ScarData AnywhereScar(const KT_Survivor& s, ScarType type) {
   ScarData d;
