@@ -69,7 +69,7 @@ void KT_Survivor::Awake() {
   if (!m_AudioSource) m_AudioSource = gameObject()->GetComponent<bg::AudioSource>();
 }
 
-// ---- catalogue -----------------------------------------------------------------------------------
+// ---- the day ------------------------------------------------------------------------------------
 
 int KT_Survivor::Today() const {
   DayManager* days = DayManager::Instance();
