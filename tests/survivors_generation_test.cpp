@@ -277,11 +277,29 @@ std::multiset<std::pair<int, int>> BagContents(const KT_Survivor& s) {
   return out;
 }
 
+// The looks a renderer shows: every material's colours, offsets, scales and textures, and
+// whether it is shown at all.
+void ExpectSameLooks(const bg::SkinnedMeshRenderer* got, const bg::SkinnedMeshRenderer* want, const std::string& what) {
+  SCOPED_TRACE(what);
+  ASSERT_EQ(got == nullptr, want == nullptr);
+  if (!got) return;
+  EXPECT_EQ(got->gameObject()->activeSelf(), want->gameObject()->activeSelf());
+  ASSERT_EQ(got->materialCount(), want->materialCount());
+  for (int i = 0; i < got->materialCount(); ++i) {
+    auto a = got->sharedMaterial(i), b = want->sharedMaterial(i);
+    ASSERT_EQ(a == nullptr, b == nullptr) << "material " << i;
+    if (!a) continue;
+    EXPECT_EQ(a->vectors(), b->vectors()) << "material " << i;
+    EXPECT_EQ(a->textures(), b->textures()) << "material " << i;
+  }
+}
+
 // A saved survivor, written out and read back into a fresh copy of its template, is the same
-// survivor: papers, status, marks, signs, worn parts, glasses and bag.
+// survivor: papers, status, marks, signs, worn parts and how they look (textures, colours, scars,
+// tints, violet traces), glasses and bag.
 TEST_F(Generation, SaveAndLoadThroughTheRecordRestoresTheSurvivor) {
   bg::Random::Seed(11);
-  int withBag = 0, withMarks = 0;
+  int withBag = 0, withMarks = 0, withScars = 0;
   for (KT_Survivor* s : Generate(6, 12)) {
     SCOPED_TRACE(s->GetFullName());
     s->transform()->SetPosition({3, 0, -2});
@@ -326,13 +344,22 @@ TEST_F(Generation, SaveAndLoadThroughTheRecordRestoresTheSurvivor) {
       ASSERT_NE(worn, nullptr) << NameOf(type);
       EXPECT_EQ(worn->Index, part.Index);
       EXPECT_EQ(back->ClothingTextureIndex(type), s->ClothingTextureIndex(type));
-      if (type != BodyType::Hair && worn->Skinned) { EXPECT_TRUE(worn->Skinned->gameObject()->activeSelf()) << NameOf(type); }
+      ExpectSameLooks(worn->Skinned.get(), part.Skinned.get(), std::string(NameOf(type)));
+    }
+    for (BodyType type : {BodyType::Body, BodyType::Head}) {
+      const auto& twins = s->RevealTwins(type);
+      const auto& loaded = back->RevealTwins(type);
+      ASSERT_EQ(loaded.size(), twins.size());
+      for (size_t i = 0; i < twins.size(); ++i)
+        ExpectSameLooks(loaded[i].get(), twins[i].get(), "violet twin " + std::string(NameOf(type)) + std::to_string(i));
     }
     EXPECT_EQ(back->ActiveGlass() != nullptr, s->ActiveGlass() != nullptr);
     EXPECT_EQ(BagContents(*back), BagContents(*s));
     withBag += !BagContents(*s).empty();
+    withScars += !Paintings(*s).empty();
   }
   EXPECT_GT(withBag, 0) << "the draw gave no bag to check";
+  EXPECT_GT(withScars, 0) << "the draw gave no scar to check";
   EXPECT_GT(withMarks, 0);
 }
 

@@ -178,6 +178,7 @@ void KT_Survivor::Load(const SurvivorSaveData& saved) {
   transform()->SetPositionAndRotation(saved.Pos, saved.Rot);
   RebuildSigns();
   RebuildBody();
+  RepaintSigns();
   RebuildBag();
   LoadFinish = true;
 }

@@ -105,7 +105,8 @@ class KT_Survivor : public bg::Component {
   // The record the base saves: the survivor's own record, with the place read from its transform.
   SurvivorSaveData Save() const;
   // Takes a saved record as its own and rebuilds from it what it does not hold: the sign lists,
-  // the place, the worn parts with their textures and colours, the glasses and the bag's objects.
+  // the place, the worn parts with their textures and colours, the glasses, the scars and tints
+  // of its signs, and the bag's objects.
   void Load(const SurvivorSaveData& saved);
   const SurvivorSaveData& Record() const { return m_Record; }
 
@@ -235,6 +236,7 @@ class KT_Survivor : public bg::Component {
   // Load's rebuilding steps.
   void RebuildSigns();
   void RebuildBody();
+  void RepaintSigns();
   void RebuildBag();
   AppearanceData* Appearance(BodyType type);
   const AppearanceData* Appearance(BodyType type) const;
@@ -247,6 +249,11 @@ class KT_Survivor : public bg::Component {
   void TintHeadSkin(const bg::Color& colour);
   void TintAllSkin(const bg::Color& colour);
   void SetSkinColour(BodyType type, const bg::Color& colour);
+  void ApplyScar(const ScarData& scarData, const ScarDetailData& variant, BodyType partType, const glm::vec2& offset);
+  void ShowLook(NotInfector n);
+  void ShowLook(PossibleInfector p);
+  void ShowLook(DefiniteInfector d);
+  void MatchFaceToBody();
   bool GiveDefinite(DefiniteInfector d);
   bool GivePossible(PossibleInfector p);
   bool GiveNot(NotInfector n);

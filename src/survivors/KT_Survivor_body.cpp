@@ -156,7 +156,14 @@ void KT_Survivor::ChooseAppearance() {
   if (!m_LegPart.empty()) Wear(KT_GameHelper::Random(m_LegPart));
   if (!m_ShoePart.empty()) Wear(KT_GameHelper::Random(m_ShoePart));
 
-  // The face wears the same skin as the body it sits on.
+  MatchFaceToBody();
+
+  for (const auto& [type, part] : m_ActivePartDic)
+    if (bg::GameObject* go = PartObject(part)) go->SetActive(true);
+}
+
+// The face wears the same skin as the body it sits on.
+void KT_Survivor::MatchFaceToBody() {
   const BodyPart* body = ActivePart(BodyType::Body);
   const BodyPart* worn = ActivePart(BodyType::Head);
   if (body && worn && body->Skinned && worn->Skinned && body->SkinIndex >= 0 && worn->SkinIndex >= 0) {
@@ -167,9 +174,6 @@ void KT_Survivor::ChooseAppearance() {
       to->SetColor("_BaseColor", from->GetColor("_BaseColor"));
     }
   }
-
-  for (const auto& [type, part] : m_ActivePartDic)
-    if (bg::GameObject* go = PartObject(part)) go->SetActive(true);
 }
 
 void KT_Survivor::ChooseTexture(BodyType type) {
@@ -278,9 +282,16 @@ void KT_Survivor::RebuildBody() {
       continue;
     }
     m_ActivePartDic[a.BodyType] = *it;
-    if (a.TextureIndex >= 0 && a.TextureIndex < static_cast<int>(it->Textures.size()) && it->Skinned)
-      if (auto m = it->Skinned->material(0)) m->SetTexture("_BaseMap", it->Textures[a.TextureIndex]);
     if (bg::GameObject* go = PartObject(*it)) go->SetActive(true);
+  }
+  // In the order creation does it: the face's skin first, then the chosen textures, each piece
+  // of clothing joining the scanner's dissolve.
+  MatchFaceToBody();
+  for (const AppearanceData& a : m_Record.AppearanceDatas) {
+    const BodyPart* p = ActivePart(a.BodyType);
+    if (p && p->Skinned && a.TextureIndex >= 0 && a.TextureIndex < static_cast<int>(p->Textures.size()))
+      if (auto m = p->Skinned->material(0)) m->SetTexture("_BaseMap", p->Textures[a.TextureIndex]);
+    RegisterClothing(a.BodyType);
   }
   ColourPart(BodyType::Hair, m_Record.HairColor);
   ColourPart(BodyType::Beard, m_Record.BeardColor);

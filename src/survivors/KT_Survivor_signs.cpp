@@ -71,19 +71,33 @@ void KT_Survivor::GiveBaggageSign() {
   m_Record.NotInfectorDatas.push_back({NotInfector::Baggage, std::nullopt});
 }
 
-bool KT_Survivor::GiveDefinite(DefiniteInfector d) {
+// The tints a sign puts on the eyes or the skin; signs without one leave the body as it is.
+void KT_Survivor::ShowLook(NotInfector n) {
   SurvivorManager* manager = SurvivorManager::Instance();
+  if (!manager) return;
+  if (n == NotInfector::YellowEyes) TintEyes(manager->YellowEye());
+  if (n == NotInfector::RedSkin) TintHeadSkin(manager->RedSkin());
+}
+void KT_Survivor::ShowLook(PossibleInfector p) {
+  SurvivorManager* manager = SurvivorManager::Instance();
+  if (!manager) return;
+  if (p == PossibleInfector::Conjunctivitis) TintEyes(manager->ConjunctivitisEye());
+  if (p == PossibleInfector::PaleSkin) TintAllSkin(manager->PaleSkin());
+}
+void KT_Survivor::ShowLook(DefiniteInfector d) {
+  SurvivorManager* manager = SurvivorManager::Instance();
+  if (!manager) return;
+  if (d == DefiniteInfector::RedEyes) TintEyes(manager->RedEye());
+  if (d == DefiniteInfector::GreenSkin) TintAllSkin(manager->GreenSkin());
+}
+
+bool KT_Survivor::GiveDefinite(DefiniteInfector d) {
   if (auto scar = SignCatalogue::ScarOf(d)) {
     const ScarData* data = FindScarData(*scar);
     return data && PaintScar(*data, m_PaintedRegions, true, static_cast<int>(d));
   }
+  ShowLook(d);
   switch (d) {
-    case DefiniteInfector::RedEyes:
-      if (manager) TintEyes(manager->RedEye());
-      break;
-    case DefiniteInfector::GreenSkin:
-      if (manager) TintAllSkin(manager->GreenSkin());
-      break;
     case DefiniteInfector::HighTemp: Data().Temperature = bg::Random::Range(41.5f, 44.5f); break;
     case DefiniteInfector::ExtremePulse: Data().Pulse = static_cast<float>(bg::Random::Range(185, 195)); break;
     case DefiniteInfector::VirusBreath: Data().BreathType = BreathType::VirusBreath; break;
@@ -95,18 +109,12 @@ bool KT_Survivor::GiveDefinite(DefiniteInfector d) {
 }
 
 bool KT_Survivor::GivePossible(PossibleInfector p) {
-  SurvivorManager* manager = SurvivorManager::Instance();
   if (auto scar = SignCatalogue::ScarOf(p)) {
     const ScarData* data = FindScarData(*scar);
     return data && PaintScar(*data, m_PaintedRegions, false, -1, true, static_cast<int>(p));
   }
+  ShowLook(p);
   switch (p) {
-    case PossibleInfector::Conjunctivitis:
-      if (manager) TintEyes(manager->ConjunctivitisEye());
-      break;
-    case PossibleInfector::PaleSkin:
-      if (manager) TintAllSkin(manager->PaleSkin());
-      break;
     case PossibleInfector::ElevatedTemp: Data().Temperature = bg::Random::Range(37.5f, 40.5f); break;
     case PossibleInfector::ElevatedPulse: Data().Pulse = static_cast<float>(bg::Random::Range(125, 175)); break;
     case PossibleInfector::SickBreath: Data().BreathType = BreathType::Sick; break;
@@ -120,18 +128,12 @@ bool KT_Survivor::GivePossible(PossibleInfector p) {
 }
 
 bool KT_Survivor::GiveNot(NotInfector n) {
-  SurvivorManager* manager = SurvivorManager::Instance();
   if (auto scar = SignCatalogue::ScarOf(n)) {
     const ScarData* data = FindScarData(*scar);
     return data && PaintScar(*data, m_PaintedRegions);
   }
+  ShowLook(n);
   switch (n) {
-    case NotInfector::YellowEyes:
-      if (manager) TintEyes(manager->YellowEye());
-      break;
-    case NotInfector::RedSkin:
-      if (manager) TintHeadSkin(manager->RedSkin());
-      break;
     case NotInfector::Weapon: GiveBaggageSign(); break;
     default: break;
   }
@@ -144,7 +146,7 @@ void KT_Survivor::DrawSigns() {
   m_PaintedRegions.clear();
   if (manager && manager->IsFirst) {
     // The guided first survivor shows one thing only: a flushed face.
-    TintHeadSkin(manager->RedSkin());
+    ShowLook(NotInfector::RedSkin);
     notInfectors.push_back(NotInfector::RedSkin);
     m_Record.NotInfectorDatas.push_back({NotInfector::RedSkin, std::nullopt});
     manager->IsFirst = false;
@@ -253,26 +255,7 @@ bool KT_Survivor::PaintScar(const ScarData& scarData, std::vector<PaintType>& pa
   }
 
   const glm::vec2 offset = variant->GetOffset();
-  if (part && part->Skinned && part->SkinIndex >= 0)
-    if (auto m = part->Skinned->material(part->SkinIndex)) {
-      m->SetTexture(variant->MapName, scarData.DetailMap);
-      m->SetTextureOffset(variant->MapName, offset);
-      m->SetTextureScale(variant->MapName, variant->Tiling);
-      m->SetTexture(variant->NormalMapName, scarData.DetailNormalMap);
-    }
-
-  if (scarData.RevealMap && part) {
-    auto& twins = RevealTwins(partType);
-    if (part->Index >= 0 && part->Index < static_cast<int>(twins.size()) && twins[part->Index]) {
-      bg::SkinnedMeshRenderer* twin = twins[part->Index].get();
-      twin->gameObject()->SetActive(true);
-      if (auto m = twin->material(0)) {
-        m->SetTexture("_BaseMap", scarData.RevealMap);
-        m->SetTextureOffset("_BaseMap", offset);
-        m->SetTextureScale("_BaseMap", variant->Tiling);
-      }
-    }
-  }
+  ApplyScar(scarData, *variant, partType, offset);
 
   PaintBodyScarData record{scarData.ScarType, partType, variant->Index, offset};
   const int sign = SignCatalogue::SignOf(scarData.ScarType);
@@ -282,6 +265,30 @@ bool KT_Survivor::PaintScar(const ScarData& scarData, std::vector<PaintType>& pa
     case SymptomType::DefiniteInfector: m_Record.DefiniteInfectorDatas.push_back({static_cast<DefiniteInfector>(sign), record}); break;
   }
   return true;
+}
+
+// Paints the variant on the worn part's skin, and its violet-light trace when the kind has one.
+void KT_Survivor::ApplyScar(const ScarData& scarData, const ScarDetailData& variant, BodyType partType,
+                            const glm::vec2& offset) {
+  const BodyPart* part = ActivePart(partType);
+  if (!part) return;
+  if (part->Skinned && part->SkinIndex >= 0)
+    if (auto m = part->Skinned->material(part->SkinIndex)) {
+      m->SetTexture(variant.MapName, scarData.DetailMap);
+      m->SetTextureOffset(variant.MapName, offset);
+      m->SetTextureScale(variant.MapName, variant.Tiling);
+      m->SetTexture(variant.NormalMapName, scarData.DetailNormalMap);
+    }
+  if (!scarData.RevealMap) return;
+  auto& twins = RevealTwins(partType);
+  if (part->Index < 0 || part->Index >= static_cast<int>(twins.size()) || !twins[part->Index]) return;
+  bg::SkinnedMeshRenderer* twin = twins[part->Index].get();
+  twin->gameObject()->SetActive(true);
+  if (auto m = twin->material(0)) {
+    m->SetTexture("_BaseMap", scarData.RevealMap);
+    m->SetTextureOffset("_BaseMap", offset);
+    m->SetTextureScale("_BaseMap", variant.Tiling);
+  }
 }
 
 // ---- rebuilding saved signs ------------------------------------------------------------------------
@@ -295,6 +302,32 @@ void KT_Survivor::RebuildSigns() {
   for (const PossibleInfectorData& r : m_Record.PossibleInfectorDatas) possibleInfectors.push_back(r.PossibleInfector);
   for (const DefiniteInfectorData& r : m_Record.DefiniteInfectorDatas) definiteInfectors.push_back(r.DefiniteInfector);
   ShouldSound = HasSign(PossibleInfector::Sneeze) || HasSign(PossibleInfector::Hiccups) || HasSign(PossibleInfector::Cough);
+}
+
+// Paints the recorded scars again and puts back the tints, on a body already rebuilt.
+void KT_Survivor::RepaintSigns() {
+  m_PaintedRegions.clear();
+  auto repaint = [this](const std::optional<PaintBodyScarData>& painting) {
+    if (!painting) return false;
+    const ScarData* data = FindScarData(painting->ScarType);
+    if (!data) return true;
+    const auto& variants = data->ScarDetailDatas;
+    auto it = std::find_if(variants.begin(), variants.end(),
+                           [&](const ScarDetailData& d) { return d.Index == painting->ScarIndex; });
+    if (it == variants.end()) {
+      bg::log::Warn("Survivor: no placement %d for a saved scar", painting->ScarIndex);
+      return true;
+    }
+    if (!Contains(m_PaintedRegions, it->PaintType)) m_PaintedRegions.push_back(it->PaintType);
+    ApplyScar(*data, *it, painting->PaintBodyType, painting->Offset);
+    return true;
+  };
+  for (const NotInfectorData& r : m_Record.NotInfectorDatas)
+    if (!repaint(r.PaintBodyScarData)) ShowLook(r.NotInfector);
+  for (const PossibleInfectorData& r : m_Record.PossibleInfectorDatas)
+    if (!repaint(r.PaintBodyScarData)) ShowLook(r.PossibleInfector);
+  for (const DefiniteInfectorData& r : m_Record.DefiniteInfectorDatas)
+    if (!repaint(r.PaintBodyScarData)) ShowLook(r.DefiniteInfector);
 }
 
 }  // namespace KT
