@@ -19,6 +19,8 @@ class CoreDay : public core_test::CoreUnitScene {
     for (auto* icon : bg::FindObjectsOfType<KT::KT_TargetIcon>(true)) n += icon->ShowIcon();
     return n;
   }
+  // The pointer the panel shows over the place the day points at, or null.
+  KT::KT_TargetIcon* Pointer() const { return icons->IconFor(day->PointedAt()); }
 };
 
 TEST_F(CoreDay, DayRulesByDay) {
@@ -47,7 +49,8 @@ TEST_F(CoreDay, DayRulesByDay) {
 
 TEST_F(CoreDay, NewDayCountsOnAndRaisesTheChange) {
   std::vector<int> seen;
-  day->DayChange.Subscribe([&](int d) { seen.push_back(d); });
+  KT::GameListeners listen;
+  listen.Listen(KT::GameEvents::Get().DayChange, [&](int d) { seen.push_back(d); });
   day->NewDay(-1);
   day->NewDay(0);
   day->NewDay(9);
@@ -149,10 +152,10 @@ TEST_F(CoreDay, DayOneOpensWithTheWayToTheCheckpoint) {
   EXPECT_EQ(day->DayStep(), 0) << "the opening line plays out first, plus a second";
   Seconds(0.2f);
   EXPECT_EQ(day->DayStep(), 1);
-  ASSERT_NE(day->TargetIcon(), nullptr);
-  EXPECT_EQ(day->TargetIcon()->Target(), checkpoint);
+  ASSERT_NE(Pointer(), nullptr);
+  EXPECT_EQ(Pointer()->Target(), checkpoint);
   EXPECT_TRUE(day->Advance(GuideTrigger::EnterCheckPoint));
-  EXPECT_EQ(day->TargetIcon(), nullptr) << "step 2 gives the pointer back";
+  EXPECT_EQ(Pointer(), nullptr) << "step 2 gives the pointer back";
   EXPECT_EQ(icons->idleCount(), 1);
 }
 
@@ -161,21 +164,21 @@ TEST_F(CoreDay, DayOneSkipsStepOneWhenThePlayerIsAlreadyAtTheCheckpoint) {
   movement->InCheckPoint = true;
   Seconds(core_test::kLineSeconds + 1.1f);
   EXPECT_EQ(day->DayStep(), 2);
-  EXPECT_EQ(day->TargetIcon(), nullptr);
+  EXPECT_EQ(Pointer(), nullptr);
   EXPECT_EQ(icons->idleCount(), 0) << "no pointer was ever taken";
 }
 
 TEST_F(CoreDay, DayOneEndsWithThePointerToTheBedGivenBack) {
   day->NewDay(1);
   day->SetDayStep(8);
-  ASSERT_NE(day->TargetIcon(), nullptr);
-  EXPECT_EQ(day->TargetIcon()->Target(), bed);
+  ASSERT_NE(Pointer(), nullptr);
+  EXPECT_EQ(Pointer()->Target(), bed);
   day->SetDayStep(8);  // entering the step again must not leave a second pointer out
   EXPECT_EQ(IconsShown(), 1);
-  KT::KT_TargetIcon* icon = day->TargetIcon();
+  KT::KT_TargetIcon* icon = Pointer();
   day->EndDay();
   EXPECT_FALSE(messages->speakShown());
-  EXPECT_EQ(day->TargetIcon(), nullptr);
+  EXPECT_EQ(Pointer(), nullptr);
   EXPECT_FALSE(icon->ShowIcon());
   EXPECT_EQ(IconsShown(), 0);
   EXPECT_EQ(icons->idleCount(), 1);
@@ -186,10 +189,12 @@ TEST_F(CoreDay, DayTwoHintsTheQuarantineAndMovesOnAfterTheLine) {
   base->AddQuarantineSurvivor(held);
   day->NewDay(2);
   Seconds(0.4f);
-  EXPECT_EQ(held->topHintIcon(), nullptr);
+  EXPECT_FALSE(held->TopHintShown());
+  EXPECT_EQ(icons->IconFor(held->transform()), nullptr);
   Seconds(0.2f);
-  ASSERT_NE(held->topHintIcon(), nullptr);
-  EXPECT_EQ(held->topHintIcon()->Target(), held->transform());
+  EXPECT_TRUE(held->TopHintShown());
+  ASSERT_NE(icons->IconFor(held->transform()), nullptr);
+  EXPECT_TRUE(icons->IconFor(held->transform())->ShowIcon());
   Seconds(core_test::kLineSeconds + 0.6f);
   EXPECT_EQ(day->DayStep(), 1);
   EXPECT_FALSE(day->Advance(GuideTrigger::SurvivorLeftCheck));
@@ -223,8 +228,8 @@ TEST_F(CoreDay, DayThreeStepOneTimerYieldsToAnEarlierPurchase) {
   EXPECT_TRUE(day->Advance(GuideTrigger::TabletOpened));
   EXPECT_TRUE(day->Advance(GuideTrigger::SuppliesBought));
   EXPECT_EQ(day->DayStep(), 3);
-  ASSERT_NE(day->TargetIcon(), nullptr);
-  EXPECT_EQ(day->TargetIcon()->Target(), cart);
+  ASSERT_NE(Pointer(), nullptr);
+  EXPECT_EQ(Pointer()->Target(), cart);
   Seconds(core_test::kLineSeconds + 1.5f);
   EXPECT_EQ(day->DayStep(), 3) << "the step-1 timer found the step moved on";
 
@@ -236,19 +241,19 @@ TEST_F(CoreDay, DayThreeStepOneTimerYieldsToAnEarlierPurchase) {
 TEST_F(CoreDay, DayThreeCartRunPointsTheWay) {
   day->NewDay(3);
   day->SetDayStep(6);
-  EXPECT_EQ(day->TargetIcon()->Target(), cart);
+  EXPECT_EQ(Pointer()->Target(), cart);
   day->Advance(GuideTrigger::EnterGoodsCart);
-  EXPECT_EQ(day->TargetIcon()->Target(), generator);
+  EXPECT_EQ(Pointer()->Target(), generator);
   day->ChangeToDiningRoom();
-  EXPECT_EQ(day->TargetIcon()->Target(), diningRoom);
+  EXPECT_EQ(Pointer()->Target(), diningRoom);
   Seconds(core_test::kLineSeconds + 1.1f);
   EXPECT_EQ(day->DayStep(), 8) << "the step-7 timer";
   EXPECT_TRUE(day->Advance(GuideTrigger::CartDelivered));
-  EXPECT_EQ(day->TargetIcon()->Target(), bed);
+  EXPECT_EQ(Pointer()->Target(), bed);
   EXPECT_TRUE(survivors->BeginCreate) << "the bed is usable on a day without arrivals";
   EXPECT_EQ(IconsShown(), 1) << "each new pointer gave the old one back";
   day->Advance(GuideTrigger::DailyReportClosed);
-  EXPECT_EQ(day->TargetIcon(), nullptr);
+  EXPECT_EQ(Pointer(), nullptr);
 }
 
 TEST_F(CoreDay, DayFiveOpensAndTheLastSurvivorArmsTheEvacuation) {

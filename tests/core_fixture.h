@@ -35,7 +35,7 @@
 #include "ui/KT_TabletPanel.h"
 #include "ui/KT_TargetIcon.h"
 #include "ui/KT_TargetIconPanel.h"
-#include "ui/KT_UpgradeItem.h"
+#include "core/KT_UpgradeItem.h"
 
 namespace core_test {
 

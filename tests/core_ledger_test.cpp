@@ -64,7 +64,8 @@ TEST_F(CoreLedger, ANewDayHasTheSixteenRowsInTypeOrder) {
 TEST_F(CoreLedger, BookingsCountAndSumAndListOnTheirSide) {
   game->ResetDay();
   std::vector<int> raised;
-  game->MoneyChange.Subscribe([&](int money) { raised.push_back(money); });
+  KT::GameListeners listen;
+  listen.Listen(KT::GameEvents::Get().MoneyChange, [&](int money) { raised.push_back(money); });
   game->SetMoney(0);
   for (int i = 0; i < 3; ++i) game->GiveMoney(SettlementType::MoveToBlock, KT::KT_GameHelper::Daily_MoveToBlock, 1);
   game->GiveMoney(SettlementType::KillPenalty, KT::KT_GameHelper::Daily_KillPenalty, 1);

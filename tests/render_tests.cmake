@@ -16,3 +16,7 @@ if(BG_XVFB_RUN)
     ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
     TIMEOUT 300)
 endif()
+
+# A source check that needs no display; this file is the suite's one CMake hook, so it rides here.
+add_test(NAME game_does_not_include_panels
+         COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/tests/game_does_not_include_panels.cmake)

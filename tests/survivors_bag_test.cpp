@@ -157,7 +157,7 @@ TEST_F(Bags, ConfiscationBooksMoneyByKind) {
     Frames(2);
   }
   // The survivor keeps the signs it came with.
-  EXPECT_EQ(survivor->Save().TakeWeapon, survivor->TakeWeapon);
+  EXPECT_EQ(survivor->Save().TakeWeapon, survivor->Record().TakeWeapon);
 }
 
 TEST_F(Bags, ClosingBringsBackOnlyWhatIsLeft) {

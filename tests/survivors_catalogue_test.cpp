@@ -142,7 +142,7 @@ TEST_F(SurvivorMarks, PapersShowValuesOnlyAfterMeasuring) {
   EXPECT_EQ(s->GetAge(), "41");
   EXPECT_EQ(s->GetTemperature(), "0.0");
   EXPECT_EQ(s->GetPulse(), "0");
-  s->IsCheckTemperature = true;
+  s->SetIsCheckTemperature(true);
   EXPECT_EQ(s->GetTemperature(), "36.2");
   EXPECT_EQ(s->GetPulse(), "87");
 }

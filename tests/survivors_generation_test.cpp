@@ -30,11 +30,11 @@ PaintType RegionOf(KT_Survivor& s, const PaintBodyScarData& p) {
 
 std::vector<PaintBodyScarData> Paintings(const KT_Survivor& s) {
   std::vector<PaintBodyScarData> out;
-  for (auto& r : s.notInfectorDatas)
+  for (auto& r : s.Record().NotInfectorDatas)
     if (r.PaintBodyScarData) out.push_back(*r.PaintBodyScarData);
-  for (auto& r : s.possibleInfectorDatas)
+  for (auto& r : s.Record().PossibleInfectorDatas)
     if (r.PaintBodyScarData) out.push_back(*r.PaintBodyScarData);
-  for (auto& r : s.definiteInfectorDatas)
+  for (auto& r : s.Record().DefiniteInfectorDatas)
     if (r.PaintBodyScarData) out.push_back(*r.PaintBodyScarData);
   return out;
 }
@@ -62,9 +62,9 @@ void CheckRules(KT_Survivor& s, int day, const DocumentManager& docs) {
 
   // Never twice, never early, and one record each.
   std::map<int, int> records;
-  for (auto& r : s.notInfectorDatas) ++records[100 + int(r.NotInfector)];
-  for (auto& r : s.possibleInfectorDatas) ++records[200 + int(r.PossibleInfector)];
-  for (auto& r : s.definiteInfectorDatas) ++records[300 + int(r.DefiniteInfector)];
+  for (auto& r : s.Record().NotInfectorDatas) ++records[100 + int(r.NotInfector)];
+  for (auto& r : s.Record().PossibleInfectorDatas) ++records[200 + int(r.PossibleInfector)];
+  for (auto& r : s.Record().DefiniteInfectorDatas) ++records[300 + int(r.DefiniteInfector)];
   std::set<int> signs;
   for (N n : s.notInfectors) {
     EXPECT_TRUE(signs.insert(100 + int(n)).second);
@@ -123,18 +123,18 @@ void CheckRules(KT_Survivor& s, int day, const DocumentManager& docs) {
   EXPECT_TRUE(age >= 20 && age <= 65) << age;
   if (age > 50) {
     const float g = 1.0f - (65.0f - age) / 15.0f;
-    EXPECT_EQ(s.HairColor, bg::Color(g, g, g, 1));
-    EXPECT_EQ(s.BeardColor, bg::Color(g, g, g, 1));
+    EXPECT_EQ(s.HairColor(), bg::Color(g, g, g, 1));
+    EXPECT_EQ(s.BeardColor(), bg::Color(g, g, g, 1));
   } else {
-    EXPECT_EQ(s.BeardColor, bg::Color(0, 0, 0, 1));
+    EXPECT_EQ(s.BeardColor(), bg::Color(0, 0, 0, 1));
   }
   const bool beard = s.ActivePart(BodyType::Beard) != nullptr;
   if (s.Sex() == Sex::Female || age <= 30) { EXPECT_FALSE(beard); }
   if (s.Sex() == Sex::Male && age > 40) {
     EXPECT_TRUE(beard);
-    EXPECT_FALSE(s.BeardTypes.empty());
+    EXPECT_FALSE(s.Record().BeardTypes.empty());
   }
-  if (!beard) { EXPECT_TRUE(s.BeardTypes.empty()); }
+  if (!beard) { EXPECT_TRUE(s.Record().BeardTypes.empty()); }
   if (s.Sex() == Sex::Female) { EXPECT_NE(s.ActivePart(BodyType::Hair), nullptr); }
   const BodyPart* shirt = s.ActivePart(BodyType::Shirt);
   ASSERT_NE(shirt, nullptr);
@@ -166,9 +166,9 @@ void CheckRules(KT_Survivor& s, int day, const DocumentManager& docs) {
                                                        : zombie)
         .push_back(objects[i]->Index());
   }
-  EXPECT_EQ(s.TakeBaggage, normal);
-  EXPECT_EQ(s.TakeWeapon, weapon);
-  EXPECT_EQ(s.TakeZombieBaggage, zombie);
+  EXPECT_EQ(s.Record().TakeBaggage, normal);
+  EXPECT_EQ(s.Record().TakeWeapon, weapon);
+  EXPECT_EQ(s.Record().TakeZombieBaggage, zombie);
   if (!weapon.empty()) { EXPECT_TRUE(s.HasSign(N::Weapon)); }
   if (!zombie.empty()) { EXPECT_TRUE(s.HasSign(D::ZombieBaggage)); }
 }
@@ -183,7 +183,7 @@ TEST_F(Generation, DayOneBringsTheGuidedThreeInOrder) {
     EXPECT_TRUE(three[2]->Data().IsInfector);
     // The first: red skin and nothing else, no bag.
     EXPECT_EQ(three[0]->notInfectors, std::vector<NotInfector>{NotInfector::RedSkin});
-    EXPECT_EQ(three[0]->notInfectorDatas.size(), 1u);
+    EXPECT_EQ(three[0]->Record().NotInfectorDatas.size(), 1u);
     EXPECT_TRUE(three[0]->possibleInfectors.empty());
     EXPECT_TRUE(three[0]->GetBagObject().empty());
     // The second: no sign at all.
@@ -191,8 +191,8 @@ TEST_F(Generation, DayOneBringsTheGuidedThreeInOrder) {
     // The third: exactly one bite, on an arm or the head, and no bag.
     EXPECT_EQ(three[2]->definiteInfectors, std::vector<DefiniteInfector>{DefiniteInfector::BiteMark});
     EXPECT_TRUE(three[2]->notInfectors.empty() && three[2]->possibleInfectors.empty());
-    ASSERT_EQ(three[2]->definiteInfectorDatas.size(), 1u);
-    const PaintType r = RegionOf(*three[2], *three[2]->definiteInfectorDatas[0].PaintBodyScarData);
+    ASSERT_EQ(three[2]->Record().DefiniteInfectorDatas.size(), 1u);
+    const PaintType r = RegionOf(*three[2], *three[2]->Record().DefiniteInfectorDatas[0].PaintBodyScarData);
     EXPECT_TRUE(r == PaintType::Arm || r == PaintType::Head) << int(r);
     EXPECT_TRUE(three[2]->GetBagObject().empty());
     for (auto* s : three) CheckRules(*s, 1, *documents);
@@ -270,6 +270,99 @@ TEST_F(Generation, SaveRecordMatchesTheBody) {
   }
 }
 
+// What a bag holds, as (kind, template index) pairs in any order.
+std::multiset<std::pair<int, int>> BagContents(const KT_Survivor& s) {
+  std::multiset<std::pair<int, int>> out;
+  for (const KT_Object* o : s.GetBagObject()) out.insert({static_cast<int>(o->ObjectType()), o->Index()});
+  return out;
+}
+
+// The looks a renderer shows: every material's colours, offsets, scales and textures, and
+// whether it is shown at all.
+void ExpectSameLooks(const bg::SkinnedMeshRenderer* got, const bg::SkinnedMeshRenderer* want, const std::string& what) {
+  SCOPED_TRACE(what);
+  ASSERT_EQ(got == nullptr, want == nullptr);
+  if (!got) return;
+  EXPECT_EQ(got->gameObject()->activeSelf(), want->gameObject()->activeSelf());
+  ASSERT_EQ(got->materialCount(), want->materialCount());
+  for (int i = 0; i < got->materialCount(); ++i) {
+    auto a = got->sharedMaterial(i), b = want->sharedMaterial(i);
+    ASSERT_EQ(a == nullptr, b == nullptr) << "material " << i;
+    if (!a) continue;
+    EXPECT_EQ(a->vectors(), b->vectors()) << "material " << i;
+    EXPECT_EQ(a->textures(), b->textures()) << "material " << i;
+  }
+}
+
+// A saved survivor, written out and read back into a fresh copy of its template, is the same
+// survivor: papers, status, marks, signs, worn parts and how they look (textures, colours, scars,
+// tints, violet traces), glasses and bag.
+TEST_F(Generation, SaveAndLoadThroughTheRecordRestoresTheSurvivor) {
+  bg::Random::Seed(11);
+  int withBag = 0, withMarks = 0, withScars = 0;
+  for (KT_Survivor* s : Generate(6, 12)) {
+    SCOPED_TRACE(s->GetFullName());
+    s->transform()->SetPosition({3, 0, -2});
+    // The player's marks and the survivor's later life are part of what it saves.
+    s->AddPossibleInfector(PossibleInfector::Cough);
+    s->AddNotInfector(NotInfector::Baggage);
+    s->SetIsCheckTemperature(true);
+    s->SetInQuarantine(true);
+    s->SetStandQuarantineDay(2);
+    s->SetTentIndex(4);
+    s->SetBlockStandIndex(3);
+    withMarks += !s->MarkPossibleInfectors().empty();
+
+    const SurvivorSaveData saved = s->Save();
+    auto read = bg::FromJsonText<SurvivorSaveData>(bg::ToJsonText(saved));
+    ASSERT_TRUE(read.has_value());
+    KT_Survivor* back = manager->GetSurvivor(s->Sex());
+    ASSERT_NE(back, nullptr);
+    back->Load(*read);
+
+    EXPECT_EQ(bg::ToJsonText(back->Save()), bg::ToJsonText(saved)) << "saving the loaded survivor writes the same";
+    EXPECT_EQ(back->GetFullName(), s->GetFullName());
+    EXPECT_EQ(back->GetTemperature(), s->GetTemperature());
+    EXPECT_EQ(back->GetPulse(), s->GetPulse());
+    EXPECT_EQ(back->Data().IsInfector, s->Data().IsInfector);
+    EXPECT_EQ(back->Data().BreathType, s->Data().BreathType);
+    EXPECT_TRUE(back->InQuarantine());
+    EXPECT_EQ(back->StandQuarantineDay(), 2);
+    EXPECT_EQ(back->TentIndex(), 4);
+    EXPECT_EQ(back->BlockStandIndex(), 3);
+    EXPECT_EQ(glm::vec3(back->transform()->position()), glm::vec3(3, 0, -2));
+    EXPECT_EQ(back->MarkNotInfectors(), s->MarkNotInfectors());
+    EXPECT_EQ(back->MarkPossibleInfectors(), s->MarkPossibleInfectors());
+    EXPECT_EQ(back->MarkDefiniteInfectors(), s->MarkDefiniteInfectors());
+    EXPECT_EQ(back->notInfectors, s->notInfectors);
+    EXPECT_EQ(back->possibleInfectors, s->possibleInfectors);
+    EXPECT_EQ(back->definiteInfectors, s->definiteInfectors);
+    EXPECT_EQ(back->ShouldSound, s->ShouldSound);
+    EXPECT_EQ(back->WornOrder(), s->WornOrder());
+    for (const auto& [type, part] : s->ActiveParts()) {
+      const BodyPart* worn = back->ActivePart(type);
+      ASSERT_NE(worn, nullptr) << NameOf(type);
+      EXPECT_EQ(worn->Index, part.Index);
+      EXPECT_EQ(back->ClothingTextureIndex(type), s->ClothingTextureIndex(type));
+      ExpectSameLooks(worn->Skinned.get(), part.Skinned.get(), std::string(NameOf(type)));
+    }
+    for (BodyType type : {BodyType::Body, BodyType::Head}) {
+      const auto& twins = s->RevealTwins(type);
+      const auto& loaded = back->RevealTwins(type);
+      ASSERT_EQ(loaded.size(), twins.size());
+      for (size_t i = 0; i < twins.size(); ++i)
+        ExpectSameLooks(loaded[i].get(), twins[i].get(), "violet twin " + std::string(NameOf(type)) + std::to_string(i));
+    }
+    EXPECT_EQ(back->ActiveGlass() != nullptr, s->ActiveGlass() != nullptr);
+    EXPECT_EQ(BagContents(*back), BagContents(*s));
+    withBag += !BagContents(*s).empty();
+    withScars += !Paintings(*s).empty();
+  }
+  EXPECT_GT(withBag, 0) << "the draw gave no bag to check";
+  EXPECT_GT(withScars, 0) << "the draw gave no scar to check";
+  EXPECT_GT(withMarks, 0);
+}
+
 // A scar kind that may go anywhere, with one variant per region and one head variant per head.
 ScarData AnywhereScar(const KT_Survivor& s, ScarType type) {
   ScarData d;
@@ -301,12 +394,12 @@ TEST_F(Generation, PaintScarTakesEachRegionOnce) {
   KT_Survivor* s = Generate(6, 1).at(0);
   const ScarData any = AnywhereScar(*s, ScarType::SkinCuts);
   std::vector<PaintType> used;
-  const size_t before = s->possibleInfectorDatas.size();
+  const size_t before = s->Record().PossibleInfectorDatas.size();
   for (int i = 0; i < 4; ++i) { EXPECT_TRUE(s->PaintScar(any, used, false, -1, true, int(PossibleInfector::SkinCuts))); }
   EXPECT_EQ(std::set<PaintType>(used.begin(), used.end()).size(), 4u);
   EXPECT_FALSE(s->PaintScar(any, used));
   EXPECT_EQ(used.size(), 4u);
-  EXPECT_EQ(s->possibleInfectorDatas.size(), before + 4);
+  EXPECT_EQ(s->Record().PossibleInfectorDatas.size(), before + 4);
   // The painting lands on the part's skin material, in the variant's slot.
   const BodyPart* head = s->ActivePart(BodyType::Head);
   EXPECT_TRUE(head->Skinned->material(head->SkinIndex)->HasProperty("_DetailMap3"));
@@ -350,7 +443,7 @@ TEST_F(Generation, DayOneBiteStaysOffTorsoAndLegs) {
     std::vector<PaintType> used;
     ASSERT_TRUE(s->PaintScar(bite, used, true, int(DefiniteInfector::BiteMark)));
     EXPECT_TRUE(used[0] == PaintType::Arm || used[0] == PaintType::Head) << int(used[0]);
-    variants.insert(s->definiteInfectorDatas.back().PaintBodyScarData->ScarIndex);
+    variants.insert(s->Record().DefiniteInfectorDatas.back().PaintBodyScarData->ScarIndex);
   }
   for (int v : variants) EXPECT_TRUE(v == 3 || v == 5 || v >= 8) << v;
   // From day 2 the torso and legs are fair game again.

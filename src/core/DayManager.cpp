@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/BaseManager.h"
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "core/KT_GameHelper.h"
 #include "platform/log/log.h"
@@ -13,12 +14,6 @@
 #include "player/KT_CharacterMovement.h"
 #include "survivors/KT_Survivor.h"
 #include "survivors/SurvivorManager.h"
-#include "ui/KT_ControllerPanel.h"
-#include "ui/KT_InfoPanel.h"
-#include "ui/KT_MessagePanel.h"
-#include "ui/KT_TabletPanel.h"
-#include "ui/KT_TargetIcon.h"
-#include "ui/KT_TargetIconPanel.h"
 
 namespace KT {
 
@@ -88,7 +83,7 @@ void DayManager::VisitFields(bg::FieldVisitor& v) {
 
 void DayManager::SetDay(int day) {
   m_Day = day;
-  DayChange.Invoke(day);
+  GameEvents::Get().DayChange.Invoke(day);
 }
 
 void DayManager::NewDay(int day) {
@@ -100,8 +95,8 @@ void DayManager::NewDay(int day) {
       if (game->Money() < 0) game->SetMoney(0);
       game->GiveMoney(SettlementType::SupportGoverment, KT_GameHelper::Daily_SupportGoverment, 1);
     }
-    if (KT_TabletPanel* tablet = KT_TabletPanel::Instance()) tablet->SetButtonInteractable(2, true);
-    if (KT_ControllerPanel* controls = KT_ControllerPanel::Instance()) controls->SetAutoSupply(true);
+    GameEvents::Get().TabletTabInteractable.Invoke(2, true);
+    GameEvents::Get().AutoSupplyShown.Invoke(true);
   }
 
   switch (day) {
@@ -127,7 +122,7 @@ void DayManager::NewDay(int day) {
       break;
     case 3:
       SetDayStep(0);
-      if (KT_InfoPanel* info = KT_InfoPanel::Instance()) info->ShowTablet();
+      GameEvents::Get().TabletButtonShown.Invoke(true);
       break;
     case 5:
       SetDayStep(0);
@@ -149,8 +144,7 @@ void DayManager::NewDay(int day) {
 }
 
 void DayManager::EndDay() {
-  if (m_Day == 1)
-    if (KT_MessagePanel* messages = KT_MessagePanel::Instance()) messages->HideSpeak();
+  if (m_Day == 1) GameEvents::Get().SpeakHidden.Invoke();
   RecycleTarget();
 }
 
@@ -187,17 +181,17 @@ void DayManager::ShowScannerAndFlashlight() {
 }
 
 void DayManager::RecycleTargetIcon() {
-  if (m_TargetIcon)
-    if (KT_TargetIconPanel* panel = KT_TargetIconPanel::Instance()) panel->RecycleTargetIcon(m_TargetIcon.get());
-  m_TargetIcon.reset();
+  if (bg::Transform* place = m_PointedAt.get()) GameEvents::Get().GuideHidden.Invoke(place);
+  m_PointedAt.reset();
 }
 
 void DayManager::RecycleTarget() { RecycleTargetIcon(); }
 
-// Any icon still out is given back first, so a step entered twice never leaves a stray pointer.
+// Any pointer still out is taken down first, so a step entered twice never leaves a stray one.
 void DayManager::PointAt(bg::Transform* place) {
   RecycleTargetIcon();
-  if (KT_TargetIconPanel* panel = KT_TargetIconPanel::Instance()) m_TargetIcon = panel->GetTargetIcon(place);
+  m_PointedAt = place;
+  if (place) GameEvents::Get().GuideShown.Invoke(place);
 }
 
 void DayManager::ShowBed() { PointAt(m_Bed); }
@@ -236,7 +230,7 @@ void DayManager::ShowLine(int day, int step) {
     bg::log::Error("DayManager: day %d has no captain's line for step %d", day, step);
     return;
   }
-  if (KT_MessagePanel* messages = KT_MessagePanel::Instance()) messages->ShowSpeak(*(*lines)[step], false);
+  GameEvents::Get().SpeakShown.Invoke(*(*lines)[step], false);
 }
 
 void DayManager::SetDayStep(int step) {

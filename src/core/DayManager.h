@@ -1,6 +1,7 @@
 #pragma once
 // Counts the days, knows the day rules (tides, evacuations, the zombies' damage factor) and runs
-// the guided first six days: the captain's lines, the guide's pointers and the step table.
+// the guided first six days: the captain's lines, the guide's pointer and the step table. What the
+// panels show of it (lines, pointers, tabs) is raised through GameEvents.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +12,6 @@
 #include "platform/time/event.h"
 
 namespace KT {
-
-class KT_TargetIcon;
 
 class DayManager : public bg::Singleton<DayManager> {
  public:
@@ -51,12 +50,11 @@ class DayManager : public bg::Singleton<DayManager> {
   // Moves the guide on when the trigger applies now; true when it did.
   bool Advance(GuideTrigger trigger);
 
-  KT_TargetIcon* TargetIcon() const { return m_TargetIcon.get(); }
+  // The place the guide's pointer is over now, or null.
+  bg::Transform* PointedAt() const { return m_PointedAt.get(); }
   // The captain's lines of a guided day (days 1 to 6); null for other days.
   const Lines* CaptainLines(int day) const;
   void SetCaptainLines(int day, Lines lines);
-
-  bg::Event<int> DayChange;
 
  private:
   Lines* LinesOf(int day);
@@ -72,7 +70,7 @@ class DayManager : public bg::Singleton<DayManager> {
   Lines m_CaptainDay1, m_CaptainDay2, m_CaptainDay3, m_CaptainDay4, m_CaptainDay5, m_CaptainDay6;
   bg::Ref<bg::Transform> m_MoveToCheck, m_Bed, m_GoodsCart, m_Generator, m_DiningRoom;
   bg::Ref<bg::GameObject> m_Day3AirWall;
-  bg::Ref<KT_TargetIcon> m_TargetIcon;
+  bg::Ref<bg::Transform> m_PointedAt;
   int m_Day = 0;
   int m_DayStep = 0;
 };

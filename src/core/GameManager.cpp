@@ -2,6 +2,7 @@
 
 #include "base/BaseManager.h"
 #include "core/DayManager.h"
+#include "core/GameEvents.h"
 #include "core/KT_GameHelper.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
@@ -16,13 +17,8 @@
 #include "player/KT_CharacterWeapon.h"
 #include "services/AudioManager.h"
 #include "survivors/SurvivorManager.h"
-#include "ui/ETCButtonType.h"
-#include "ui/KT_ControllerPanel.h"
-#include "ui/KT_DailyReportPanel.h"
-#include "ui/KT_InfoPanel.h"
-#include "ui/KT_MessagePanel.h"
-#include "ui/KT_TabletPanel.h"
-#include "ui/KT_UpgradeItem.h"
+#include "core/ETCButtonType.h"
+#include "core/KT_UpgradeItem.h"
 
 namespace KT {
 
@@ -58,12 +54,12 @@ void GameManager::VisitFields(bg::FieldVisitor& v) {
 
 void GameManager::SetMoney(int money) {
   m_Money = money;
-  MoneyChange.Invoke(m_Money);
+  GameEvents::Get().MoneyChange.Invoke(m_Money);
 }
 
 void GameManager::GiveMoney(SettlementType type, int money, int count) {
   m_Money += money;
-  MoneyChange.Invoke(m_Money);
+  GameEvents::Get().MoneyChange.Invoke(m_Money);
   ChangeDaily(type, count, money);
 }
 
@@ -167,8 +163,7 @@ void GameManager::SetAside(const std::string& why) {
   }
   // The flag says a save exists; without a usable one the main menu must not offer Continue.
   bg::Prefs::DeleteKey(KT_GameHelper::GameSaveKey);
-  if (KT_MessagePanel* messages = KT_MessagePanel::Instance())
-    messages->SetMessage(KT_GameHelper::GetLocalizedText("SAVE_DAMAGED_NEW_GAME"), m_DamagedSaveNoticeSeconds);
+  GameEvents::Get().Notice.Invoke(KT_GameHelper::GetLocalizedText("SAVE_DAMAGED_NEW_GAME"), m_DamagedSaveNoticeSeconds);
 }
 
 void GameManager::LoadGame() {
@@ -197,33 +192,29 @@ void GameManager::LoadGame() {
   if (weapon) weapon->Load();
 
   const int d = dayManager ? dayManager->Day() : 1;
-  if (KT_TabletPanel* tablet = KT_TabletPanel::Instance()) {
-    tablet->SetButtonInteractable(0, d > 1);
-    tablet->SetButtonInteractable(2, d > 2);
-    tablet->SetButtonInteractable(3, d > 5);
-  }
-  KT_ControllerPanel* controls = KT_ControllerPanel::Instance();
-  if (controls) controls->SetAutoSupply(d > 2);
+  GameEvents& events = GameEvents::Get();
+  events.TabletTabInteractable.Invoke(0, d > 1);
+  events.TabletTabInteractable.Invoke(2, d > 2);
+  events.TabletTabInteractable.Invoke(3, d > 5);
+  events.AutoSupplyShown.Invoke(d > 2);
 
   const int slotsGiven = SlotsPickedUpBefore(d);
-  if (controls && d >= 3) controls->SetBtnVisible(ETCButtonType::FlashLight, true, "");
+  if (d >= 3) events.ButtonShown.Invoke(ETCButtonType::FlashLight, true, "");
   for (int slot = 0; slot < kHandSlots; ++slot) {
     if (slot < slotsGiven) {
       if (weapon) weapon->PickUpWeapon(slot);
-    } else if (controls) {
-      controls->HideWeaponButton(slot);
+    } else {
+      events.WeaponButtonShown.Invoke(slot, false);
     }
   }
 }
 
 void GameManager::StartNewGame() {
-  KT_ControllerPanel* controls = KT_ControllerPanel::Instance();
-  if (controls) {
-    for (int slot = 0; slot < kHandSlots; ++slot) controls->HideWeaponButton(slot);
-    controls->SetAutoSupply(false);
-  }
-  if (KT_TabletPanel* tablet = KT_TabletPanel::Instance()) tablet->NewGame();
-  if (KT_InfoPanel* info = KT_InfoPanel::Instance()) info->HideTablet();
+  GameEvents& events = GameEvents::Get();
+  for (int slot = 0; slot < kHandSlots; ++slot) events.WeaponButtonShown.Invoke(slot, false);
+  events.AutoSupplyShown.Invoke(false);
+  events.NewGameStarted.Invoke();
+  events.TabletButtonShown.Invoke(false);
   if (BaseManager* base = BaseManager::Instance()) base->Load();
   if (KT_CharacterWeapon* weapon = KT_CharacterWeapon::Instance()) weapon->Load();
   KT_GameHelper::DelayEvent(0.2f, [this] { NewDay(false); }, this);
@@ -242,7 +233,7 @@ void GameManager::NewDay(bool save) {
 }
 
 void GameManager::EndDay() {
-  if (KT_MessagePanel* messages = KT_MessagePanel::Instance()) messages->HideSpeak();
+  GameEvents::Get().SpeakHidden.Invoke();
   GiveMoney(SettlementType::BaseCost, KT_GameHelper::Daily_BaseCost, 1);
   BaseManager* base = BaseManager::Instance();
   const int n = base ? base->BlockSurvivorCount() : 0;
@@ -251,7 +242,7 @@ void GameManager::EndDay() {
   if (q > 0) GiveMoney(SettlementType::QuarantineCost, KT_GameHelper::Daily_QuarantineCost * q, q);
   if (base) base->EndDay();
   if (DayManager* dayManager = DayManager::Instance()) dayManager->EndDay();
-  if (KT_DailyReportPanel* report = KT_DailyReportPanel::Instance()) report->SetActive(true);
+  GameEvents::Get().DayEnded.Invoke();
 }
 
 void GameManager::ResetDay() {
@@ -269,8 +260,7 @@ void GameManager::ResetCharacter() {
     movement->InDrone = false;
     movement->SetCanMove(true);
   }
-  if (KT_ControllerPanel* controls = KT_ControllerPanel::Instance()) controls->SetActive(true);
-  if (KT_InfoPanel* info = KT_InfoPanel::Instance()) info->SetActive(true);
+  GameEvents::Get().HudShown.Invoke(true);
   if (KT_CharacterWeapon* weapon = KT_CharacterWeapon::Instance()) weapon->EquipWeapon(-1);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The central manager of the game scene: starts a new game or continues the saved one, holds the
 // money and the day's ledger, owns the save store, and runs the start and the end of every day.
+// Panels hear of money, notices, the new game and the day's end through GameEvents.
 #include <map>
 #include <optional>
 #include <string>
@@ -82,8 +83,6 @@ class GameManager : public bg::Singleton<GameManager> {
   // The store's text form inside the file (before enciphering).
   static std::string SaveDataToJson(const SaveData& data);
   static std::optional<SaveData> SaveDataFromJson(const std::string& text);
-
-  bg::Event<int> MoneyChange;
 
  private:
   void StartNewGame();

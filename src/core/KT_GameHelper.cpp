@@ -9,8 +9,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/text/string_table.h"
 #include "services/AudioManager.h"
-#include "ui/KT_ControllerPanel.h"
-#include "ui/KT_TabletPanel.h"
+#include "core/GameEvents.h"
 
 namespace KT {
 namespace {
@@ -73,8 +72,7 @@ bool KT_GameHelper::AutoSupplyOn() { return m_AutoSupplyOn; }
 
 void KT_GameHelper::SetAutoSupplyOn(bool value) {
   m_AutoSupplyOn = value;
-  if (KT_TabletPanel* tablet = KT_TabletPanel::Instance()) tablet->UpdateAutoSupplyUI(value);
-  if (KT_ControllerPanel* controls = KT_ControllerPanel::Instance()) controls->UpdateUI(value);
+  GameEvents::Get().AutoSupplyChanged.Invoke(value);
 }
 
 // ---- cipher --------------------------------------------------------------------------------

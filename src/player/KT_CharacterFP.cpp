@@ -5,14 +5,14 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "core/GameEvents.h"
+
 #include "platform/render/camera.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/time/time.h"
 #include "platform/time/tween.h"
 #include "player/KT_CharacterMovement.h"
-#include "ui/KT_ControllerPanel.h"
-#include "ui/KT_InfoPanel.h"
 
 namespace KT {
 namespace {
@@ -156,8 +156,7 @@ glm::vec3 KT_CharacterFP::GetKickLocalEuler() {
 }
 
 void KT_CharacterFP::ShowHud(bool show) {
-  if (KT_ControllerPanel* hud = KT_ControllerPanel::Instance()) hud->SetActive(show);
-  if (KT_InfoPanel* info = KT_InfoPanel::Instance()) info->SetActive(show);
+  GameEvents::Get().HudShown.Invoke(show);
 }
 
 void KT_CharacterFP::LookAtTrans(bg::Transform* target) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/GameEvents.h"
 #include "core/KT_GameHelper.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -13,7 +14,6 @@
 #include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/time/time.h"
-#include "ui/KT_ControllerPanel.h"
 
 namespace KT {
 namespace {
@@ -109,17 +109,17 @@ void KT_CharacterMovement::SetCanMove(bool canMove) {
 
 void KT_CharacterMovement::SetIsSprint(bool on) {
   m_IsSprint = on;
-  if (KT_ControllerPanel* hud = KT_ControllerPanel::Instance()) hud->SetBtnHL(ETCButtonType::Sprint, on);
+  GameEvents::Get().ButtonLit.Invoke(ETCButtonType::Sprint, on);
 }
 
 void KT_CharacterMovement::SetIsCrouch(bool on) {
   m_IsCrouch = on;
-  if (KT_ControllerPanel* hud = KT_ControllerPanel::Instance()) hud->SetBtnHL(ETCButtonType::Crouch, on);
+  GameEvents::Get().ButtonLit.Invoke(ETCButtonType::Crouch, on);
 }
 
 void KT_CharacterMovement::SetIsZoom(bool on) {
   m_IsZoom = on;
-  if (KT_ControllerPanel* hud = KT_ControllerPanel::Instance()) hud->SetBtnHL(ETCButtonType::Zoom, on);
+  GameEvents::Get().ButtonLit.Invoke(ETCButtonType::Zoom, on);
 }
 
 void KT_CharacterMovement::SetDroneCanMove(bool canMove) {

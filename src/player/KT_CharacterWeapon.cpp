@@ -1,10 +1,10 @@
 #include "player/KT_CharacterWeapon.h"
 
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/text/json.h"
-#include "ui/KT_ControllerPanel.h"
 
 namespace KT {
 
@@ -14,7 +14,7 @@ void KT_CharacterWeapon::VisitFields(bg::FieldVisitor& v) { v.Field("m_SaveKey",
 
 void KT_CharacterWeapon::PickUpWeapon(int index) {
   if (index < 0 || index >= HandSlots) return;
-  if (KT_ControllerPanel* controls = KT_ControllerPanel::Instance()) controls->PickUpWeapon(index);
+  GameEvents::Get().WeaponButtonShown.Invoke(index, true);
 }
 
 void KT_CharacterWeapon::Save() {

@@ -12,7 +12,7 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/widgets/ui_image.h"
 #include "platform/ui/widgets/label.h"
-#include "ui/KT_ControllerPanel.h"
+#include "player/KT_CharacterMovement.h"
 
 namespace KT {
 namespace {
@@ -26,11 +26,11 @@ bg::UiImage* Round(bg::Transform* parent, const std::string& name, glm::vec4 col
 
 // Which lit state a button shows: sprint, crouch and zoom are toggles the body keeps.
 bool IsLit(const std::string& name) {
-  KT_ControllerPanel* hud = KT_ControllerPanel::StoredInstance();
-  if (!hud) return false;
-  if (name == "Sprint") return hud->BtnHL(ETCButtonType::Sprint);
-  if (name == "Crouch") return hud->BtnHL(ETCButtonType::Crouch);
-  if (name == "Zoom") return hud->BtnHL(ETCButtonType::Zoom);
+  const KT_CharacterMovement* body = KT_CharacterMovement::StoredInstance();
+  if (!body) return false;
+  if (name == "Sprint") return body->IsSprint();
+  if (name == "Crouch") return body->IsCrouch();
+  if (name == "Zoom") return body->IsZoom();
   return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/KT_PlaceObjectSlot.h"
 #include "core/GameManager.h"
+#include "core/GameEvents.h"
 #include "core/KT_GameHelper.h"
 #include "platform/render/camera.h"
 #include "platform/scene/fields.h"
@@ -17,7 +18,6 @@
 #include "survivors/KT_Survivor.h"
 #include "survivors/SurvivorCopy.h"
 #include "survivors/SurvivorManager.h"
-#include "ui/KT_MessagePanel.h"
 
 namespace KT {
 namespace {
@@ -65,16 +65,15 @@ void KT_Object::Interact(bg::Collider*) {
   SurvivorManager* manager = SurvivorManager::Instance();
   if (manager) manager->SpeakConfiscation();
 
-  KT_MessagePanel* messages = KT_MessagePanel::Instance();
   GameManager* game = GameManager::Instance();
   if (m_ObjectType == KT::ObjectType::Weapon) {
     if (game) game->GiveMoney(SettlementType::ContrabandReward, kContrabandReward, 1);
-    if (messages)
-      messages->SetMessage(KT_GameHelper::GetLocalizedText("HUD_NOTIFY_CONTRABAND"), kContrabandReward, kNoticeSeconds);
+    GameEvents::Get().MoneyNotice.Invoke(KT_GameHelper::GetLocalizedText("HUD_NOTIFY_CONTRABAND"), kContrabandReward,
+                                         kNoticeSeconds);
   } else if (m_ObjectType == KT::ObjectType::Normal && !TakeInfectionMarkers) {
     if (game) game->GiveMoney(SettlementType::WrongItem, kWrongItemFine, 1);
-    if (messages)
-      messages->SetMessage(KT_GameHelper::GetLocalizedText("HUD_NOTIFY_NORMAL_FINE"), kWrongItemFine, kNoticeSeconds);
+    GameEvents::Get().MoneyNotice.Invoke(KT_GameHelper::GetLocalizedText("HUD_NOTIFY_NORMAL_FINE"), kWrongItemFine,
+                                         kNoticeSeconds);
   }
 
   FreeCells();

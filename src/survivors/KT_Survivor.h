@@ -1,6 +1,11 @@
 #pragma once
 // One survivor: its papers and vital values, the signs it has and the player's marks, its body
 // (worn parts, colours, scars, hat and glasses), its bag, and the routine that creates it.
+// Everything it saves lives in one SurvivorSaveData record that the class reads and writes, so
+// saving is a copy and loading is an assignment plus rebuilding what follows from the record.
+// The work is spread by concern: KT_Survivor.cpp (creation, saving, walks, behaviour),
+// KT_Survivor_papers.cpp (papers and marks), KT_Survivor_body.cpp, KT_Survivor_signs.cpp and
+// KT_Survivor_bag.cpp.
 #include <map>
 #include <memory>
 #include <string>
@@ -34,7 +39,6 @@ namespace KT {
 class KT_Bag;
 class KT_Object;
 class KT_SpeakData;
-class KT_TargetIcon;
 
 class KT_Survivor : public bg::Component {
  public:
@@ -47,21 +51,21 @@ class KT_Survivor : public bg::Component {
   void Awake() override;
 
   // ---- papers ------------------------------------------------------------------------------
-  KT::Sex Sex() const { return m_Sex; }
-  void SetSex(KT::Sex sex) { m_Sex = sex; }
+  KT::Sex Sex() const { return m_Record.Sex; }
+  void SetSex(KT::Sex sex) { m_Record.Sex = sex; }
   std::string SexStr() const;
-  const SurvivorData& Data() const { return m_Data; }
-  SurvivorData& Data() { return m_Data; }
-  void SetData(const SurvivorData& data) { m_Data = data; }
+  const SurvivorData& Data() const { return m_Record.SurvivorData; }
+  SurvivorData& Data() { return m_Record.SurvivorData; }
+  void SetData(const SurvivorData& data) { m_Record.SurvivorData = data; }
 
   std::string GetFullName() const;
-  std::string GetName() const { return m_Data.Name; }
-  std::string GetSurname() const { return m_Data.Surname; }
-  std::string GetSex() const { return m_Data.Sex; }
-  std::string GetCity() const { return m_Data.City; }
-  std::string GetStreet() const { return m_Data.Street; }
+  std::string GetName() const { return Data().Name; }
+  std::string GetSurname() const { return Data().Surname; }
+  std::string GetSex() const { return Data().Sex; }
+  std::string GetCity() const { return Data().City; }
+  std::string GetStreet() const { return Data().Street; }
   std::string GetAge() const;
-  std::shared_ptr<bg::Texture> GetHeadPhoto() const { return m_Data.HeadPhoto; }
+  std::shared_ptr<bg::Texture> GetHeadPhoto() const { return Data().HeadPhoto; }
   // "0.0" and "0" until the thermometer has been used on this survivor.
   std::string GetTemperature() const;
   std::string GetPulse() const;
@@ -73,9 +77,9 @@ class KT_Survivor : public bg::Component {
   void RemoveNotInfector(NotInfector n);
   void RemovePossibleInfector(PossibleInfector p);
   void RemoveDefiniteInfector(DefiniteInfector d);
-  const std::vector<NotInfector>& MarkNotInfectors() const { return markNotInfectors; }
-  const std::vector<PossibleInfector>& MarkPossibleInfectors() const { return markPossibleInfectors; }
-  const std::vector<DefiniteInfector>& MarkDefiniteInfectors() const { return markDefiniteInfectors; }
+  const std::vector<NotInfector>& MarkNotInfectors() const { return m_Record.MarkNotInfectors; }
+  const std::vector<PossibleInfector>& MarkPossibleInfectors() const { return m_Record.MarkPossibleInfectors; }
+  const std::vector<DefiniteInfector>& MarkDefiniteInfectors() const { return m_Record.MarkDefiniteInfectors; }
 
   // ---- catalogue rules, for the current day ------------------------------------------------------
   static bool CantNext(NotInfector n);
@@ -98,8 +102,29 @@ class KT_Survivor : public bg::Component {
   void Init(const glm::vec3& position, const SurvivorData& data);
   // The same work without the frames it waits (the --survivors command, benchmarks).
   void InitNow(const glm::vec3& position, const SurvivorData& data);
-  // The record the base saves.
+  // The record the base saves: the survivor's own record, with the place read from its transform.
   SurvivorSaveData Save() const;
+  // Takes a saved record as its own and rebuilds from it what it does not hold: the sign lists,
+  // the place, the worn parts with their textures and colours, the glasses, the scars and tints
+  // of its signs, and the bag's objects.
+  void Load(const SurvivorSaveData& saved);
+  const SurvivorSaveData& Record() const { return m_Record; }
+
+  // ---- where it is and how it is (kept in the record) --------------------------------------------
+  bool IsSick() const { return m_Record.IsSick; }
+  void SetIsSick(bool value) { m_Record.IsSick = value; }
+  bool IsCheckTemperature() const { return m_Record.IsCheckTemperature; }
+  void SetIsCheckTemperature(bool value) { m_Record.IsCheckTemperature = value; }
+  bool InQuarantine() const { return m_Record.InQuarantine; }
+  void SetInQuarantine(bool value) { m_Record.InQuarantine = value; }
+  int StandQuarantineDay() const { return m_Record.StandQuarantineDay; }
+  void SetStandQuarantineDay(int day) { m_Record.StandQuarantineDay = day; }
+  bool FallInZombie() const { return m_Record.FallInZombie; }
+  void SetFallInZombie(bool value) { m_Record.FallInZombie = value; }
+  bool IsInBig() const { return m_Record.IsInBig; }
+  void SetIsInBig(bool value) { m_Record.IsInBig = value; }
+  int TentIndex() const { return m_Record.TentIndex; }
+  void SetTentIndex(int index) { m_Record.TentIndex = index; }
 
   // A fresh, uninitialised survivor with the same body template (candidate parts, scars, bag).
   static KT_Survivor* CopyTemplate(const KT_Survivor& original, bg::Transform* parent = nullptr);
@@ -118,8 +143,10 @@ class KT_Survivor : public bg::Component {
   const std::map<BodyType, BodyPart>& ActiveParts() const { return m_ActivePartDic; }
   const BodyPart* ActivePart(BodyType type) const;
   // Worn parts in the order they were put on.
-  const std::vector<BodyType>& WornOrder() const { return m_WornOrder; }
+  std::vector<BodyType> WornOrder() const;
   int ClothingTextureIndex(BodyType type) const;
+  bg::Color HairColor() const { return m_Record.HairColor; }
+  bg::Color BeardColor() const { return m_Record.BeardColor; }
   const std::vector<BodyPart>& Candidates(BodyType type) const;
   bg::GameObject* ActiveGlass() const { return m_ActiveGlass.get(); }
   // Scenes: which slots exist, and the glasses models.
@@ -155,48 +182,33 @@ class KT_Survivor : public bg::Component {
   void SadEmote();
   void NormalEmote();
   void SmileEmote();
-  // Takes a guide pointer and hangs it over the survivor.
+  // Asks for a guide pointer over the survivor (GuideShown).
   void ShowTopHint();
-  KT_TargetIcon* topHintIcon() const { return m_TargetIcon.get(); }
+  bool TopHintShown() const { return m_TopHintShown; }
   bg::Transform* TopHint() const { return m_TopHint ? m_TopHint.get() : transform(); }
-  int BlockStandIndex() const { return m_BlockStandIndex; }
-  void SetBlockStandIndex(int index) { m_BlockStandIndex = index; }
+  int BlockStandIndex() const { return m_Record.BlockStandIndex; }
+  void SetBlockStandIndex(int index) { m_Record.BlockStandIndex = index; }
 
   // ---- state ---------------------------------------------------------------------------------
+  // The signs it has, in the order of their records (Record().NotInfectorDatas and the others);
+  // kept beside the records for the draws and rebuilt from them on Load.
   std::vector<NotInfector> notInfectors;
   std::vector<PossibleInfector> possibleInfectors;
   std::vector<DefiniteInfector> definiteInfectors;
-  std::vector<NotInfectorData> notInfectorDatas;
-  std::vector<PossibleInfectorData> possibleInfectorDatas;
-  std::vector<DefiniteInfectorData> definiteInfectorDatas;
 
   bg::Event<const std::vector<NotInfector>&> ChangeNot;
   bg::Event<const std::vector<PossibleInfector>&> ChangePossible;
   bg::Event<const std::vector<DefiniteInfector>&> ChangeDefinite;
   bg::Event<KT_Survivor*> DeathEvent;
 
-  bool IsSick = false;
-  bool IsCheckTemperature = false;
-  bool InQuarantine = false;
   bool InEntranceChek = false;
   bool InQuarantineChek = false;
-  int StandQuarantineDay = 0;
-  bool FallInZombie = false;
   bool IsDeath = false;
   bool IsMoveToLiquidation = false;
   bool EvacuationReadyFinish = false;
   bool IsIniting = false;
   bool InitFinish = false;
   bool LoadFinish = false;
-  bg::Color HairColor{0, 0, 0, 0};
-  bg::Color BeardColor{0, 0, 0, 0};
-  int GlassIndex = -1;
-  std::vector<BeardType> BeardTypes;
-  bool IsInBig = false;
-  int TentsIndex = -1;
-  std::vector<int> TakeBaggage;
-  std::vector<int> TakeWeapon;
-  std::vector<int> TakeZombieBaggage;
   bool ShouldSound = false;
   float SoundIn = 20;
   float SoundTime = 0;
@@ -221,6 +233,13 @@ class KT_Survivor : public bg::Component {
   void DrawSigns();
   void FillBag();
   void InitEnd(const SurvivorData& data);
+  // Load's rebuilding steps.
+  void RebuildSigns();
+  void RebuildBody();
+  void RepaintSigns();
+  void RebuildBag();
+  AppearanceData* Appearance(BodyType type);
+  const AppearanceData* Appearance(BodyType type) const;
   void SetAgentEnabled(bool enabled);
 
   void Wear(const BodyPart& part);
@@ -230,14 +249,18 @@ class KT_Survivor : public bg::Component {
   void TintHeadSkin(const bg::Color& colour);
   void TintAllSkin(const bg::Color& colour);
   void SetSkinColour(BodyType type, const bg::Color& colour);
+  void ApplyScar(const ScarData& scarData, const ScarDetailData& variant, BodyType partType, const glm::vec2& offset);
+  void ShowLook(NotInfector n);
+  void ShowLook(PossibleInfector p);
+  void ShowLook(DefiniteInfector d);
+  void MatchFaceToBody();
   bool GiveDefinite(DefiniteInfector d);
   bool GivePossible(PossibleInfector p);
   bool GiveNot(NotInfector n);
   void GiveBaggageSign();
   int Today() const;
 
-  // Template content.
-  KT::Sex m_Sex = KT::Sex::Male;
+  // Template content (the sex is the record's, also set by the template).
   std::vector<BodyPart> m_BodyPart, m_HeadPart, m_HairPart, m_BeardPart, m_HatPart, m_ShirtPart, m_CoatPart,
       m_LegPart, m_ShoePart;
   std::vector<bg::Ref<bg::GameObject>> m_GlassPart;
@@ -255,17 +278,11 @@ class KT_Survivor : public bg::Component {
   bg::Ref<bg::Transform> m_TopHint;
   std::vector<std::shared_ptr<bg::AudioClip>> m_Scream, m_Sneeze, m_Cough, m_Hiccups;
 
-  // Run time.
-  SurvivorData m_Data;
-  std::vector<NotInfector> markNotInfectors;
-  std::vector<PossibleInfector> markPossibleInfectors;
-  std::vector<DefiniteInfector> markDefiniteInfectors;
+  // Run time. The record holds all that is saved; the rest follows from it or from the template.
+  SurvivorSaveData m_Record;
   std::map<BodyType, BodyPart> m_ActivePartDic;
-  std::vector<BodyType> m_WornOrder;
-  std::map<BodyType, int> m_ClothingTxtIndex;
   bg::Ref<bg::GameObject> m_ActiveGlass;
-  bg::Ref<KT_TargetIcon> m_TargetIcon;
-  int m_BlockStandIndex = 0;
+  bool m_TopHintShown = false;
   // Regions already holding a scar: each takes one at most.
   std::vector<PaintType> m_PaintedRegions;
   bool m_GuidedFirst = false;

@@ -4,6 +4,7 @@
 
 #include "base/BaseManager.h"
 #include "core/DayManager.h"
+#include "core/GameEvents.h"
 #include "core/KT_GameHelper.h"
 #include "core/KT_SpeakData.h"
 #include "platform/render/dissolve_controller.h"
@@ -16,14 +17,12 @@
 #include "survivors/DocumentManager.h"
 #include "survivors/KT_Object.h"
 #include "survivors/KT_Survivor.h"
-#include "ui/KT_ControllerPanel.h"
-#include "ui/KT_TabletPanel.h"
 
 namespace KT {
 namespace {
 
 void SetNextButton(bool interactable) {
-  if (KT_ControllerPanel* panel = KT_ControllerPanel::Instance()) panel->SetNextOneInteractable(interactable);
+  GameEvents::Get().NextOneInteractable.Invoke(interactable);
 }
 
 int CurrentDay() {
@@ -231,7 +230,7 @@ void SurvivorManager::SetCheckSurvivor(KT_Survivor* s) {
 
 void SurvivorManager::SurvivorExit(KT_Survivor* s) {
   if (!s || s != m_CurrentCheckSurvivor.get()) return;
-  if (KT_TabletPanel* tablet = KT_TabletPanel::Instance()) tablet->SetSurvivor(nullptr);
+  GameEvents::Get().SurvivorAtCheck.Invoke(nullptr);
   StopWatchingDeath();
   m_CurrentCheckSurvivor = nullptr;
 

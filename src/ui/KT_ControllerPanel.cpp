@@ -4,6 +4,25 @@
 
 namespace KT {
 
+void KT_ControllerPanel::Awake() {
+  Singleton::Awake();
+  GameEvents& events = GameEvents::Get();
+  m_Listeners.Listen(events.HudShown, [this](bool shown) { SetActive(shown); });
+  m_Listeners.Listen(events.ButtonShown, [this](ETCButtonType type, bool shown, const std::string& name) {
+    SetBtnVisible(type, shown, name);
+  });
+  m_Listeners.Listen(events.ButtonLit, [this](ETCButtonType type, bool lit) { SetBtnHL(type, lit); });
+  m_Listeners.Listen(events.WeaponButtonShown, [this](int slot, bool shown) {
+    if (shown)
+      PickUpWeapon(slot);
+    else
+      HideWeaponButton(slot);
+  });
+  m_Listeners.Listen(events.NextOneInteractable, [this](bool on) { SetNextOneInteractable(on); });
+  m_Listeners.Listen(events.AutoSupplyShown, [this](bool shown) { SetAutoSupply(shown); });
+  m_Listeners.Listen(events.AutoSupplyChanged, [this](bool on) { UpdateUI(on); });
+}
+
 void KT_ControllerPanel::SetBtnVisible(ETCButtonType type, bool visible, const std::string& interactName) {
   const int i = static_cast<int>(type);
   if (i < 0 || i >= ActionButtonCount) return;

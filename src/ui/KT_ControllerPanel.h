@@ -1,11 +1,12 @@
 #pragma once
-// The on-screen controls. For now it keeps which buttons are shown; the buttons themselves, the
-// joysticks and the reachability check come with the HUD's own work.
+// The on-screen controls. For now it keeps which buttons are shown and lit, following the game's
+// events; the buttons themselves, the joysticks and the reachability check come with the HUD's own work.
 #include <array>
 #include <string>
 
+#include "core/ETCButtonType.h"
+#include "core/GameEvents.h"
 #include "platform/scene/singleton.h"
-#include "ui/ETCButtonType.h"
 
 namespace KT {
 
@@ -13,6 +14,9 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
  public:
   static constexpr int WeaponButtonCount = 5;
   static constexpr int ActionButtonCount = 6;
+
+  void Awake() override;
+  void OnDestroy() override { m_Listeners.Clear(); }
 
   void SetActive(bool isActive) { m_Active = isActive; }
   void SetBtnVisible(ETCButtonType type, bool visible, const std::string& interactName);
@@ -35,6 +39,7 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   bool autoSupplyShownOn() const { return m_AutoSupplyUIOn; }
 
  private:
+  GameListeners m_Listeners;
   bool m_Active = true;
   // The flashlight button stays hidden until the flashlight is picked up.
   std::array<bool, ActionButtonCount> m_Visible{true, true, true, true, true, false};

@@ -5,6 +5,11 @@
 
 namespace KT {
 
+void KT_DailyReportPanel::Awake() {
+  Singleton::Awake();
+  m_Listeners.Listen(GameEvents::Get().DayEnded, [this] { SetActive(true); });
+}
+
 void KT_DailyReportPanel::SetActive(bool isActive) {
   m_Shown = isActive;
   if (GameManager* game = GameManager::Instance()) game->SetPlayBgSound(!isActive);

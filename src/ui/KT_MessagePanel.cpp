@@ -12,6 +12,26 @@ namespace KT {
 
 void KT_MessagePanel::VisitFields(bg::FieldVisitor& v) { v.Field("m_Source", m_Source); }
 
+void KT_MessagePanel::Awake() {
+  Singleton::Awake();
+  GameEvents& events = GameEvents::Get();
+  m_Listeners.Listen(events.Notice, [this](const std::string& msg, float time) { SetMessage(msg, time); });
+  m_Listeners.Listen(events.MoneyNotice,
+                     [this](const std::string& msg, int money, float time) { SetMessage(msg, money, time); });
+  m_Listeners.Listen(events.SpeakShown, [this](const KT_SpeakData& line, bool autoHide) { ShowSpeak(line, autoHide); });
+  m_Listeners.Listen(events.SpeakHidden, [this] { HideSpeak(); });
+}
+
+void KT_MessagePanel::OnDestroy() {
+  m_Listeners.Clear();
+  if (m_ShowSpeak) SetSpeakShown(false);
+}
+
+void KT_MessagePanel::SetSpeakShown(bool shown) {
+  m_ShowSpeak = shown;
+  PanelState::Get().speakShown = shown;
+}
+
 // The scene's voice player, or one of the panel's own when the scene gives none.
 bg::AudioSource* KT_MessagePanel::Voice() {
   if (!m_Source) {
@@ -40,7 +60,7 @@ void KT_MessagePanel::SetMessage(const std::string& msg, int money, float time) 
 
 void KT_MessagePanel::ShowSpeak(const KT_SpeakData& speakData, bool autoHide) {
   m_SpeakTimer.Cancel();
-  m_ShowSpeak = true;
+  SetSpeakShown(true);
   m_SpeakKey = speakData.SpeakStr;
   m_SpeakText = KT_GameHelper::GetLocalizedText(speakData.SpeakStr);
   bg::log::Info("Speech: %s", m_SpeakText.c_str());
@@ -52,12 +72,12 @@ void KT_MessagePanel::ShowSpeak(const KT_SpeakData& speakData, bool autoHide) {
     voice->Play();
   }
   if (autoHide)
-    m_SpeakTimer = KT_GameHelper::DelayEvent(speakData.MaleClipLength() + 0.5f, [this] { m_ShowSpeak = false; }, this);
+    m_SpeakTimer = KT_GameHelper::DelayEvent(speakData.MaleClipLength() + 0.5f, [this] { SetSpeakShown(false); }, this);
 }
 
 void KT_MessagePanel::HideSpeak() {
   m_SpeakTimer.Cancel();
-  m_ShowSpeak = false;
+  SetSpeakShown(false);
 }
 
 BG_REGISTER_COMPONENT(KT_MessagePanel);

@@ -1,8 +1,10 @@
 #pragma once
-// Notices and the speech bubble. For now it logs what it would show, keeps it for whoever asks and
-// plays the captain's voice; the boxes and their layout come with the HUD's own work.
+// Notices and the speech bubble, shown when the game raises them. For now it logs what it would
+// show, keeps it for whoever asks, tells the game whether a subtitle is up, and plays the captain's
+// voice; the boxes and their layout come with the HUD's own work.
 #include <string>
 
+#include "core/GameEvents.h"
 #include "platform/scene/singleton.h"
 #include "platform/time/timers.h"
 
@@ -26,6 +28,8 @@ class KT_MessagePanel : public bg::Singleton<KT_MessagePanel> {
   bool IsSpeaking() const;
 
   void VisitFields(bg::FieldVisitor& v) override;
+  void Awake() override;
+  void OnDestroy() override;
 
   bool messageShown() const { return m_MsgShown; }
   const std::string& messageText() const { return m_MsgText; }
@@ -35,8 +39,11 @@ class KT_MessagePanel : public bg::Singleton<KT_MessagePanel> {
   const std::string& speakText() const { return m_SpeakText; }
 
  private:
+  void SetSpeakShown(bool shown);
   void ShowNotice(const std::string& msg, const std::string& money, float time);
   bg::AudioSource* Voice();
+
+  GameListeners m_Listeners;
 
   bg::Ref<bg::AudioSource> m_Source;
   bg::TimerHandle m_MsgHideTimer;

@@ -6,6 +6,15 @@
 
 namespace KT {
 
+void KT_TabletPanel::Awake() {
+  Singleton::Awake();
+  GameEvents& events = GameEvents::Get();
+  m_Listeners.Listen(events.NewGameStarted, [this] { NewGame(); });
+  m_Listeners.Listen(events.TabletTabInteractable, [this](int tab, bool on) { SetButtonInteractable(tab, on); });
+  m_Listeners.Listen(events.AutoSupplyChanged, [this](bool on) { UpdateAutoSupplyUI(on); });
+  m_Listeners.Listen(events.SurvivorAtCheck, [this](KT_Survivor* survivor) { SetSurvivor(survivor); });
+}
+
 void KT_TabletPanel::SetButtonInteractable(int index, bool interactable) {
   if (index >= 0 && index < TabCount) m_Interactable[index] = interactable;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The hand-held tablet. For now only the tab locks and the auto-supply switch's echo; the tabs
-// themselves come with the tablet's own work.
+// The hand-held tablet. For now only the tab locks, the auto-supply switch's echo and the survivor
+// at the check, following the game's events; the tabs themselves come with the tablet's own work.
 #include <array>
 
+#include "core/GameEvents.h"
 #include "platform/scene/singleton.h"
 
 namespace KT {
@@ -12,6 +13,9 @@ class KT_Survivor;
 class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
  public:
   static constexpr int TabCount = 5;
+
+  void Awake() override;
+  void OnDestroy() override { m_Listeners.Clear(); }
 
   void SetButtonInteractable(int index, bool interactable);
   // A new game locks every tab but the symptom guide.
@@ -25,6 +29,7 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   bool autoSupplyShownOn() const { return m_AutoSupplyUIOn; }
 
  private:
+  GameListeners m_Listeners;
   // Tab 4 is locked from the start; the others open until a new game locks them.
   std::array<bool, TabCount> m_Interactable{true, true, true, true, false};
   bool m_AutoSupplyUIOn = false;

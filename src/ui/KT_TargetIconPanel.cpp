@@ -1,10 +1,19 @@
 #include "ui/KT_TargetIconPanel.h"
 
+#include <algorithm>
+
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "ui/KT_TargetIcon.h"
 
 namespace KT {
+
+void KT_TargetIconPanel::Awake() {
+  Singleton::Awake();
+  GameEvents& events = GameEvents::Get();
+  m_Listeners.Listen(events.GuideShown, [this](bg::Transform* target) { Show(target); });
+  m_Listeners.Listen(events.GuideHidden, [this](bg::Transform* target) { Hide(target); });
+}
 
 KT_TargetIcon* KT_TargetIconPanel::GetTargetIcon(bg::Transform* target) {
   KT_TargetIcon* icon = nullptr;
@@ -21,6 +30,26 @@ void KT_TargetIconPanel::RecycleTargetIcon(KT_TargetIcon* icon) {
   if (!icon) return;
   icon->SetShowIcon(false);
   m_TargetIcons.emplace_back(icon);
+}
+
+KT_TargetIcon* KT_TargetIconPanel::IconFor(const bg::Transform* target) const {
+  for (const auto& icon : m_Shown)
+    if (icon && target && icon->Target() == target) return icon.get();
+  return nullptr;
+}
+
+void KT_TargetIconPanel::Show(bg::Transform* target) {
+  if (!target) return;
+  m_Shown.emplace_back(GetTargetIcon(target));
+}
+
+void KT_TargetIconPanel::Hide(bg::Transform* target) {
+  std::erase_if(m_Shown, [](const bg::Ref<KT_TargetIcon>& icon) { return !icon; });
+  auto it = std::find_if(m_Shown.begin(), m_Shown.end(),
+                         [target](const bg::Ref<KT_TargetIcon>& icon) { return icon->Target() == target; });
+  if (it == m_Shown.end()) return;
+  RecycleTargetIcon(it->get());
+  m_Shown.erase(it);
 }
 
 BG_REGISTER_COMPONENT(KT_TargetIconPanel);

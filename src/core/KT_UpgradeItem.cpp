@@ -1,4 +1,4 @@
-#include "ui/KT_UpgradeItem.h"
+#include "core/KT_UpgradeItem.h"
 
 #include "core/GameManager.h"
 #include "platform/scene/fields.h"

@@ -1,4 +1,4 @@
-#include "player/KT_Viewpoint.h"
+#include "world/KT_Viewpoint.h"
 
 #include "platform/app/app.h"
 #include "platform/log/log.h"

@@ -1,4 +1,4 @@
-#include "player/KT_WorldShape.h"
+#include "world/KT_WorldShape.h"
 
 #include <algorithm>
 #include <cmath>

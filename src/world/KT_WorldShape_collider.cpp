@@ -3,7 +3,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/gameobject.h"
-#include "player/KT_WorldShape.h"
+#include "world/KT_WorldShape.h"
 
 namespace KT {
 

@@ -1,4 +1,4 @@
-#include "player/KT_DayLighting.h"
+#include "world/KT_DayLighting.h"
 
 #include "platform/render/light.h"
 #include "platform/render/render_settings.h"

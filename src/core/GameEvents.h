@@ -1,0 +1,96 @@
+#pragma once
+// What the game tells its panels, and the little the panels show that the game waits on.
+// The game raises these events and never includes a panel header; panels (src/ui) listen from
+// Awake to OnDestroy through a GameListeners set. The events live for the whole run, so a
+// listener dropped at any time (even while the program exits) finds its event still there.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/ETCButtonType.h"
+#include "platform/time/event.h"
+
+namespace bg {
+class Transform;
+}
+
+namespace KT {
+
+class KT_SpeakData;
+class KT_Survivor;
+
+struct GameEvents {
+  // ---- money and days --------------------------------------------------------------------------
+  bg::Event<int> MoneyChange;  // the purse after every change
+  bg::Event<int> DayChange;    // the day just set
+  bg::Event<> DayEnded;        // the day's accounts are closed: time for the report
+
+  // ---- notices and speech ----------------------------------------------------------------------
+  bg::Event<const std::string&, float> Notice;            // text, seconds
+  bg::Event<const std::string&, int, float> MoneyNotice;  // text, money shown beside it, seconds
+  bg::Event<const KT_SpeakData&, bool> SpeakShown;        // the line, and whether it hides by itself
+  bg::Event<> SpeakHidden;
+
+  // ---- the on-screen controls ------------------------------------------------------------------
+  bg::Event<bool> HudShown;                                      // the controls and the corner panel
+  bg::Event<ETCButtonType, bool, const std::string&> ButtonShown;  // button, shown, interact name
+  bg::Event<ETCButtonType, bool> ButtonLit;                      // a toggle the body keeps is on
+  bg::Event<int, bool> WeaponButtonShown;                        // hand slot, shown
+  bg::Event<bool> NextOneInteractable;                           // the next-survivor button
+  bg::Event<bool> AutoSupplyShown;                               // the auto-supply switch is offered
+  bg::Event<bool> AutoSupplyChanged;                             // the auto-supply setting
+
+  // ---- the tablet ------------------------------------------------------------------------------
+  bg::Event<> NewGameStarted;                // every tab but the symptom guide locks
+  bg::Event<int, bool> TabletTabInteractable;  // tab, interactable
+  bg::Event<bool> TabletButtonShown;          // the corner panel's tablet button
+  bg::Event<KT_Survivor*> SurvivorAtCheck;    // the survivor standing at a check, or none
+
+  // ---- guide pointers --------------------------------------------------------------------------
+  bg::Event<bg::Transform*> GuideShown;   // a pointer over this place, until hidden
+  bg::Event<bg::Transform*> GuideHidden;  // the pointer over this place goes
+
+  static GameEvents& Get() {
+    // Never destroyed: panels torn down at exit still unsubscribe from a live event.
+    static GameEvents* events = new GameEvents();
+    return *events;
+  }
+};
+
+// Panel state the game reads. The panels write it; the game only looks.
+struct PanelState {
+  bool speakShown = false;  // a spoken line's subtitle is up
+
+  static PanelState& Get() {
+    static PanelState* state = new PanelState();
+    return *state;
+  }
+};
+
+// Subscriptions held together and dropped together: a panel keeps one, fills it in Awake and
+// clears it in OnDestroy (clearing again on destruction is harmless).
+class GameListeners {
+ public:
+  GameListeners() = default;
+  GameListeners(const GameListeners&) = delete;
+  GameListeners& operator=(const GameListeners&) = delete;
+  ~GameListeners() { Clear(); }
+
+  template <class... Args, class F>
+  void Listen(bg::Event<Args...>& event, F&& listener) {
+    const bg::EventToken token = event.Subscribe(std::forward<F>(listener));
+    m_drops.push_back([&event, token] { event.Unsubscribe(token); });
+  }
+  void Clear() {
+    std::vector<std::function<void()>> drops;
+    drops.swap(m_drops);
+    for (auto& drop : drops) drop();
+  }
+  bool empty() const { return m_drops.empty(); }
+
+ private:
+  std::vector<std::function<void()>> m_drops;
+};
+
+}  // namespace KT

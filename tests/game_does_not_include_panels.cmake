@@ -1,0 +1,23 @@
+# Fails when a game folder includes a panel header: panels (src/ui) depend on the game, and the
+# game reaches them only through the events of src/core/GameEvents.h.
+# Run as: cmake -DSRC=<source dir> -P game_does_not_include_panels.cmake
+if(NOT SRC)
+  message(FATAL_ERROR "SRC (the source directory) is not set")
+endif()
+set(game_folders core survivors base player world defence services)
+set(offenders "")
+foreach(folder IN LISTS game_folders)
+  file(GLOB_RECURSE sources "${SRC}/src/${folder}/*.cpp" "${SRC}/src/${folder}/*.h")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]ui/")
+    foreach(hit IN LISTS hits)
+      file(RELATIVE_PATH rel "${SRC}" "${source}")
+      list(APPEND offenders "${rel}: ${hit}")
+    endforeach()
+  endforeach()
+endforeach()
+if(offenders)
+  list(JOIN offenders "\n  " listing)
+  message(FATAL_ERROR "game code includes panel headers:\n  ${listing}")
+endif()
+message(STATUS "no game folder includes a panel header")
