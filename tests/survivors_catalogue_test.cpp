@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "platform/text/json_internal.h"
 #include "platform/text/json.h"
 #include "survivors/DocumentManager.h"
 #include "survivors/SignCatalogue.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/json_internal.h"
 #include "platform/log/log.h"
 #include "platform/storage/prefs.h"
 #include "platform/text/csv.h"
@@ -18,16 +19,24 @@ namespace text_test {
 struct StandData {
   float x = 0;
   std::string name = "stand";
+  void VisitFields(bg::FieldVisitor& v) {
+    v.Field("x", x);
+    v.Field("name", name);
+  }
 };
-BG_RECORD(StandData, x, name)
 
 struct BaseData {
   int Level = 1;
   bool Unlocked = false;
   std::vector<StandData> Stands;
   std::vector<int> Counts;
+  void VisitFields(bg::FieldVisitor& v) {
+    v.Field("Level", Level);
+    v.Field("Unlocked", Unlocked);
+    v.Field("Stands", Stands);
+    v.Field("Counts", Counts);
+  }
 };
-BG_RECORD(BaseData, Level, Unlocked, Stands, Counts)
 
 }  // namespace text_test
 

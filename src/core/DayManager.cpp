@@ -22,7 +22,7 @@
 
 namespace KT {
 
-BG_RECORD(DayManager::DayData, Day);
+void DayManager::DayData::VisitFields(bg::FieldVisitor& v) { v.Field("Day", Day); }
 
 namespace {
 
