@@ -142,6 +142,62 @@ TEST_F(SceneFields, WrittenFieldsReadBackTheSame) {
   EXPECT_EQ(b.m_Switches, a.m_Switches);
 }
 
+// Numbers follow the written list: chosen ones where given, counting on from the last otherwise.
+BG_ENUM(Step, int,
+        Back = -1,
+        Stay,
+        Forward   =   5,
+        Further);
+
+TEST(EnumNames, AnEnumsNamesComeFromItsOwnMemberList) {
+  const struct {
+    Step value;
+    int number;
+    const char* name;
+  } members[] = {{Step::Back, -1, "Back"}, {Step::Stay, 0, "Stay"}, {Step::Forward, 5, "Forward"}, {Step::Further, 6, "Further"}};
+  for (const auto& m : members) {
+    SCOPED_TRACE(m.name);
+    EXPECT_EQ(static_cast<int>(m.value), m.number);
+    ASSERT_NE(bg::EnumToName(m.value), nullptr);
+    EXPECT_STREQ(bg::EnumToName(m.value), m.name);
+    EXPECT_EQ(bg::EnumFromName<Step>(m.name), m.value);
+  }
+  EXPECT_EQ(bg::EnumToName(static_cast<Step>(3)), nullptr);
+  EXPECT_EQ(bg::EnumFromName<Step>("Forward   "), std::nullopt);
+  EXPECT_EQ(bg::EnumFromName<Step>(""), std::nullopt);
+  EXPECT_STREQ(bg::EnumToName(Sign::Cough), "Cough");
+  EXPECT_EQ(bg::EnumFromName<Mood>("Scared"), Mood::Scared);
+}
+
+TEST(OptionalFields, NullIsEmptyAndAValueReadsAsItsType) {
+  struct Holder {
+    std::optional<int> count;
+    std::optional<Spot> spot;
+    void VisitFields(bg::FieldVisitor& v) {
+      v.Field("count", count);
+      v.Field("spot", spot);
+    }
+  };
+  Holder h;
+  h.count = 3;
+  bg::FieldReadContext ctx;
+  ctx.allowRefs = false;
+  ASSERT_TRUE(bg::FieldTraits<Holder>::Read(bg::View(Json::parse(R"({"count": null, "spot": {"position": [1, 2, 3]}})")), h, ctx))
+      << ctx.error();
+  EXPECT_FALSE(h.count.has_value());
+  ASSERT_TRUE(h.spot.has_value());
+  EXPECT_EQ(h.spot->position, glm::vec3(1, 2, 3));
+
+  bg::FieldWriteContext wctx;
+  EXPECT_EQ(bg::Unwrap(bg::FieldTraits<Holder>::Write(h, wctx)).dump(),
+            R"({"count":null,"spot":{"marker":null,"position":[1.0,2.0,3.0],"rotation":[0.0,0.0,0.0,1.0]}})");
+
+  bg::FieldReadContext bad;
+  bad.file = "test.json";
+  EXPECT_FALSE(bg::FieldTraits<Holder>::Read(bg::View(Json::parse(R"({"count": "many"})")), h, bad));
+  EXPECT_EQ(bad.error(), "test.json, count: expected a whole number, got a string \"many\"");
+}
+
 TEST_F(SceneFields, TypeNamePrefersTheRegisteredName) {
   FieldBag bag;
   EXPECT_EQ(bag.TypeName(), "FieldBag");
