@@ -28,10 +28,10 @@ bg::UiImage* Round(bg::Transform* parent, const std::string& name, glm::vec4 col
 bool IsLit(const std::string& name) {
   KT_ControllerPanel* hud = KT_ControllerPanel::StoredInstance();
   if (!hud) return false;
-  if (name == "Sprint") return hud->BtnHL(ETCButtonType::Sprint);
-  if (name == "Crouch") return hud->BtnHL(ETCButtonType::Crouch);
-  if (name == "Zoom") return hud->BtnHL(ETCButtonType::Zoom);
-  return false;
+  const std::optional<ETCButtonType> type = bg::EnumFromName<ETCButtonType>(name);
+  if (!type || (*type != ETCButtonType::Sprint && *type != ETCButtonType::Crouch && *type != ETCButtonType::Zoom))
+    return false;
+  return hud->BtnHL(*type);
 }
 
 }  // namespace

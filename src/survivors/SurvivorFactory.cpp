@@ -250,7 +250,7 @@ std::vector<ScarData> LoadScars(int headCount) {
 KT_Survivor* BuildTemplate(JsonView tj, JsonView shared) {
   auto list = [&](const char* key) { return tj.contains(key) ? Arr(tj, key) : Arr(shared, key); };
   TemplateBuild t;
-  t.figure.female = tj.value("sex", "Male") == "Female";
+  t.figure.female = bg::EnumFromName<Sex>(tj.value("sex", "Male")) == Sex::Female;
   t.figure.height = tj.value("height", 1.0f);
   t.figure.build = tj.value("build", 0.5f);
   t.skeleton = bg::Skeleton::Humanoid(t.figure.height);

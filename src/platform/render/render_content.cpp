@@ -128,12 +128,7 @@ void LoadMeshes(const json& list) {
   }
 }
 
-BlendMode BlendOf(const std::string& s) {
-  if (s == "cutout") return BlendMode::Cutout;
-  if (s == "transparent") return BlendMode::Transparent;
-  if (s == "additive") return BlendMode::Additive;
-  return BlendMode::Opaque;
-}
+BlendMode BlendOf(const std::string& s) { return EnumFromName<BlendMode>(s).value_or(BlendMode::Opaque); }
 
 void LoadMaterials(const json& list) {
   for (const json& j : list) {
