@@ -12,11 +12,12 @@
 //
 // Field types: bool, integers, float, double, std::string, glm::vec2/3/4 (and integer vectors),
 // glm::quat (authored [x, y, z] Euler degrees or [x, y, z, w]), Color and glm::vec4 colours
-// ("#RRGGBB", "#RRGGBBAA" or [r, g, b, a]), enums (by name once BG_ENUM_NAMES gives the names, or
-// by number), std::vector and std::optional of any field type (an empty optional is null), plain
-// records with their own VisitFields method, Ref<GameObject>, Ref<Transform>, Ref<AnyComponent>
-// ({"ref": "id"} or {"ref": "id", "component": "Type"}), assets (std::shared_ptr<T> by name through
-// Assets) and PrefabRef (by prefab name). A type of its own gets a FieldTraits specialisation.
+// ("#RRGGBB", "#RRGGBBAA" or [r, g, b, a]), enums (by name once BG_ENUM or BG_ENUM_NAMES gives
+// the names, or by number), std::vector and std::optional of any field type (an empty optional is
+// null), plain records with their own VisitFields method, Ref<GameObject>, Ref<Transform>,
+// Ref<AnyComponent> ({"ref": "id"} or {"ref": "id", "component": "Type"}), assets
+// (std::shared_ptr<T> by name through Assets) and PrefabRef (by prefab name). A type of its own
+// gets a FieldTraits specialisation.
 //
 // Values are read through JsonView and written as JsonValue (platform/text/json_value.h), so
 // nothing here names the JSON library.
