@@ -3,6 +3,8 @@
 // tests) include this to parse and walk documents with the library directly and hand views of them
 // to field readers; game code includes platform/text/json_value.h instead and never sees the
 // library (tests/game_includes_check.cmake checks).
+#include <new>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/text/json_value.h"
