@@ -10,6 +10,7 @@
 #include "platform/scene/prefab.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/text/json_internal.h"
 #include "platform/scene/world.h"
 
 namespace {

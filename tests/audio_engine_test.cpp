@@ -8,6 +8,7 @@
 
 #include <sndfile.h>
 
+#include "platform/text/json_internal.h"
 #include "platform/app/app.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
@@ -441,8 +442,8 @@ TEST_F(AudioEngine, SourceReadsItsFieldsFromASceneEntry) {
   GameObject* go = GameObject::Create("dog");
   auto* s = go->AddComponent<AudioSource>();
   bg::FieldReadContext ctx;
-  ASSERT_TRUE(bg::ReadFields(*s, nlohmann::json::parse(R"({"clip": "FieldTone", "loop": true, "volume": 0.4,
-      "spatialBlend": 1, "maxDistance": 30, "rolloffMode": "Linear"})"), ctx))
+  ASSERT_TRUE(bg::ReadFields(*s, bg::View(nlohmann::json::parse(R"({"clip": "FieldTone", "loop": true, "volume": 0.4,
+      "spatialBlend": 1, "maxDistance": 30, "rolloffMode": "Linear"})")), ctx))
       << ctx.error();
   ASSERT_NE(s->clip(), nullptr);
   EXPECT_FLOAT_EQ(s->clip()->length(), 0.5f);
@@ -452,7 +453,7 @@ TEST_F(AudioEngine, SourceReadsItsFieldsFromASceneEntry) {
   EXPECT_EQ(s->rolloffMode, bg::AudioRolloffMode::Linear);
 
   bg::FieldReadContext unknown;
-  EXPECT_FALSE(bg::ReadFields(*s, nlohmann::json::parse(R"({"clip": "NoSuchClip"})"), unknown));
+  EXPECT_FALSE(bg::ReadFields(*s, bg::View(nlohmann::json::parse(R"({"clip": "NoSuchClip"})")), unknown));
   EXPECT_NE(unknown.error().find("NoSuchClip"), std::string::npos) << unknown.error();
   bg::Assets::Register<AudioClip>("FieldTone", nullptr);
 }

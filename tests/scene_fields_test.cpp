@@ -3,6 +3,7 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "platform/scene/transform.h"
+#include "platform/text/json_internal.h"
 #include "scene_test_support.h"
 
 namespace scene_test {
@@ -39,7 +40,7 @@ TEST_F(SceneFields, ReadsEveryKindOfField) {
   FieldBag bag;
   bg::FieldReadContext ctx;
   ctx.file = "test.json";
-  ASSERT_TRUE(bg::ReadFields(bag, Json::parse(kAllKinds), ctx)) << ctx.error();
+  ASSERT_TRUE(bg::ReadFields(bag, bg::View(Json::parse(kAllKinds)), ctx)) << ctx.error();
   EXPECT_TRUE(ctx.warnings().empty());
   EXPECT_TRUE(bag.m_Flag);
   EXPECT_EQ(bag.m_Count, -7);
@@ -97,7 +98,7 @@ TEST_F(SceneFields, WrongValuesAreErrorsNamingTheField) {
     ctx.object = "Gate";
     ctx.component = "FieldBag";
     ctx.allowRefs = false;
-    EXPECT_FALSE(bg::ReadFields(bag, Json::parse(c.values), ctx));
+    EXPECT_FALSE(bg::ReadFields(bag, bg::View(Json::parse(c.values)), ctx));
     EXPECT_NE(ctx.error().find("bad.json: object 'Gate', "), std::string::npos) << ctx.error();
     EXPECT_NE(ctx.error().find(c.expect), std::string::npos) << ctx.error();
   }
@@ -108,37 +109,93 @@ TEST_F(SceneFields, UnknownNamesWarnAndRequiredFieldsMustBeThere) {
   bg::FieldReadContext ctx;
   ctx.file = "probe.json";
   ctx.component = "SceneProbe";
-  EXPECT_TRUE(bg::ReadFields(probe, Json::parse(R"({"m_Id": "a", "m_Targte": null})"), ctx));
+  EXPECT_TRUE(bg::ReadFields(probe, bg::View(Json::parse(R"({"m_Id": "a", "m_Targte": null})")), ctx));
   ASSERT_EQ(ctx.warnings().size(), 1u);
   EXPECT_NE(ctx.warnings()[0].find("unknown field \"m_Targte\""), std::string::npos);
 
   bg::FieldReadContext missing;
   missing.component = "SceneProbe";
-  EXPECT_FALSE(bg::ReadFields(probe, Json::parse("{}"), missing));
+  EXPECT_FALSE(bg::ReadFields(probe, bg::View(Json::parse("{}")), missing));
   EXPECT_NE(missing.error().find("SceneProbe.m_Id: required field is missing"), std::string::npos);
   bg::FieldReadContext partial;
-  EXPECT_TRUE(bg::ReadFields(probe, Json::parse("{}"), partial, /*partial=*/true)) << "overrides name only what changes";
+  EXPECT_TRUE(bg::ReadFields(probe, bg::View(Json::parse("{}")), partial, /*partial=*/true)) << "overrides name only what changes";
 }
 
 TEST_F(SceneFields, WrittenFieldsReadBackTheSame) {
   FieldBag a;
   bg::FieldReadContext ctx;
-  ASSERT_TRUE(bg::ReadFields(a, Json::parse(kAllKinds), ctx)) << ctx.error();
+  ASSERT_TRUE(bg::ReadFields(a, bg::View(Json::parse(kAllKinds)), ctx)) << ctx.error();
   a.m_Tint = bg::Color(0.3f, 0.2f, 0.1f, 1.0f);  // not a whole 8-bit value: must not be rounded to hex
   bg::FieldWriteContext wctx;
-  const Json written = bg::WriteFields(a, wctx);
+  const Json written = bg::Unwrap(bg::WriteFields(a, wctx));
   EXPECT_TRUE(wctx.error.empty()) << wctx.error;
   EXPECT_EQ(written["m_Mood"], "Scared");
   EXPECT_EQ(written["m_Mesh"], "Crate");
 
   FieldBag b;
   bg::FieldReadContext back;
-  ASSERT_TRUE(bg::ReadFields(b, written, back)) << back.error();
+  ASSERT_TRUE(bg::ReadFields(b, bg::View(written), back)) << back.error();
   bg::FieldWriteContext again;
-  EXPECT_EQ(bg::WriteFields(b, again), written);
+  EXPECT_EQ(bg::Unwrap(bg::WriteFields(b, again)), written);
   EXPECT_EQ(b.m_Tint, a.m_Tint);
   EXPECT_TRUE(Near(b.m_Rot, a.m_Rot));
   EXPECT_EQ(b.m_Switches, a.m_Switches);
+}
+
+// Numbers follow the written list: chosen ones where given, counting on from the last otherwise.
+BG_ENUM(Step, int,
+        Back = -1,
+        Stay,
+        Forward   =   5,
+        Further);
+
+TEST(EnumNames, AnEnumsNamesComeFromItsOwnMemberList) {
+  const struct {
+    Step value;
+    int number;
+    const char* name;
+  } members[] = {{Step::Back, -1, "Back"}, {Step::Stay, 0, "Stay"}, {Step::Forward, 5, "Forward"}, {Step::Further, 6, "Further"}};
+  for (const auto& m : members) {
+    SCOPED_TRACE(m.name);
+    EXPECT_EQ(static_cast<int>(m.value), m.number);
+    ASSERT_NE(bg::EnumToName(m.value), nullptr);
+    EXPECT_STREQ(bg::EnumToName(m.value), m.name);
+    EXPECT_EQ(bg::EnumFromName<Step>(m.name), m.value);
+  }
+  EXPECT_EQ(bg::EnumToName(static_cast<Step>(3)), nullptr);
+  EXPECT_EQ(bg::EnumFromName<Step>("Forward   "), std::nullopt);
+  EXPECT_EQ(bg::EnumFromName<Step>(""), std::nullopt);
+  EXPECT_STREQ(bg::EnumToName(Sign::Cough), "Cough");
+  EXPECT_EQ(bg::EnumFromName<Mood>("Scared"), Mood::Scared);
+}
+
+TEST(OptionalFields, NullIsEmptyAndAValueReadsAsItsType) {
+  struct Holder {
+    std::optional<int> count;
+    std::optional<Spot> spot;
+    void VisitFields(bg::FieldVisitor& v) {
+      v.Field("count", count);
+      v.Field("spot", spot);
+    }
+  };
+  Holder h;
+  h.count = 3;
+  bg::FieldReadContext ctx;
+  ctx.allowRefs = false;
+  ASSERT_TRUE(bg::FieldTraits<Holder>::Read(bg::View(Json::parse(R"({"count": null, "spot": {"position": [1, 2, 3]}})")), h, ctx))
+      << ctx.error();
+  EXPECT_FALSE(h.count.has_value());
+  ASSERT_TRUE(h.spot.has_value());
+  EXPECT_EQ(h.spot->position, glm::vec3(1, 2, 3));
+
+  bg::FieldWriteContext wctx;
+  EXPECT_EQ(bg::Unwrap(bg::FieldTraits<Holder>::Write(h, wctx)).dump(),
+            R"({"count":null,"spot":{"marker":null,"position":[1.0,2.0,3.0],"rotation":[0.0,0.0,0.0,1.0]}})");
+
+  bg::FieldReadContext bad;
+  bad.file = "test.json";
+  EXPECT_FALSE(bg::FieldTraits<Holder>::Read(bg::View(Json::parse(R"({"count": "many"})")), h, bad));
+  EXPECT_EQ(bad.error(), "test.json, count: expected a whole number, got a string \"many\"");
 }
 
 TEST_F(SceneFields, TypeNamePrefersTheRegisteredName) {

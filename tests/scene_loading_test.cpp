@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text/json_internal.h"
 #include "game_main.h"
 #include "platform/storage/data_folder.h"
 #include "platform/scene/layers.h"

@@ -18,11 +18,9 @@
 
 namespace scene_test {
 
-enum class Mood { Calm, Angry, Scared };
-BG_ENUM_NAMES(Mood, "Calm", "Angry", "Scared")
+BG_ENUM(Mood, int, Calm, Angry, Scared);
 
-enum class Sign { RedSkin = 1, Cough = 4 };
-BG_ENUM_VALUES(Sign, {1, "RedSkin"}, {4, "Cough"})
+BG_ENUM(Sign, int, RedSkin = 1, Cough = 4);
 
 struct TestMesh {
   std::string label;

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "platform/text/json_internal.h"
 #include "platform/text/json.h"
 #include "survivors/DocumentManager.h"
 #include "survivors/SignCatalogue.h"
@@ -97,6 +98,37 @@ TEST(SurvivorCatalogue, ScarKindsMapOntoTheirSigns) {
   EXPECT_EQ(SC::SignOf(ScarType::NosePus), int(DefiniteInfector::NosePus));
   EXPECT_FALSE(SC::ScarOf(NotInfector::Baggage).has_value());
   EXPECT_FALSE(SC::ScarOf(DefiniteInfector::HighTemp).has_value());
+}
+
+// Every member of the vocabulary has its own name, found again from that name, so content files
+// and logs that name them agree with the numbers saves keep.
+template <class E>
+void ExpectNamedOnce(int count, const char* first, const char* last) {
+  std::set<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    const E e = static_cast<E>(i);
+    ASSERT_FALSE(NameOf(e).empty()) << i;
+    names.insert(std::string(NameOf(e)));
+    EXPECT_EQ(bg::EnumFromName<E>(NameOf(e)), e) << NameOf(e);
+  }
+  EXPECT_EQ(names.size(), size_t(count));
+  EXPECT_EQ(NameOf(static_cast<E>(0)), first);
+  EXPECT_EQ(NameOf(static_cast<E>(count - 1)), last);
+  EXPECT_TRUE(NameOf(static_cast<E>(count)).empty());
+}
+
+TEST(SurvivorVocabulary, EveryMemberIsNamedOnceInOrder) {
+  ExpectNamedOnce<NotInfector>(NotInfectorCount, "YellowEyes", "Weapon");
+  ExpectNamedOnce<PossibleInfector>(PossibleInfectorCount, "Conjunctivitis", "SickBreath");
+  ExpectNamedOnce<DefiniteInfector>(DefiniteInfectorCount, "RedEyes", "ZombieBaggage");
+  ExpectNamedOnce<ScarType>(ScarTypeCount, "Herpes", "NosePus");
+  ExpectNamedOnce<BodyType>(BodyTypeCount, "Body", "Shoe");
+  ExpectNamedOnce<BeardType>(BeardTypeCount, "Moustache", "Sideburns");
+  ExpectNamedOnce<PaintType>(PaintTypeCount, "Body", "Head");
+  ExpectNamedOnce<Sex>(2, "Male", "Female");
+  ExpectNamedOnce<BreathType>(3, "Normal", "VirusBreath");
+  ExpectNamedOnce<ObjectType>(3, "Normal", "ZombieBaggage");
+  ExpectNamedOnce<SymptomType>(3, "NotInfector", "DefiniteInfector");
 }
 
 TEST(SurvivorNames, ListsSplitAtLineFeedsWithoutBlanks) {

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "platform/text/json_internal.h"
 #include "platform/log/log.h"
 #include "platform/text/json.h"
 #include "survivors/SurvivorRecords.h"

@@ -11,6 +11,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/text/csv.h"
 #include "platform/text/json.h"
+#include "platform/text/json_value.h"
 #include "platform/text/string_table.h"
 
 namespace text_test {
@@ -18,16 +19,24 @@ namespace text_test {
 struct StandData {
   float x = 0;
   std::string name = "stand";
+  void VisitFields(bg::FieldVisitor& v) {
+    v.Field("x", x);
+    v.Field("name", name);
+  }
 };
-BG_RECORD(StandData, x, name)
 
 struct BaseData {
   int Level = 1;
   bool Unlocked = false;
   std::vector<StandData> Stands;
   std::vector<int> Counts;
+  void VisitFields(bg::FieldVisitor& v) {
+    v.Field("Level", Level);
+    v.Field("Unlocked", Unlocked);
+    v.Field("Stands", Stands);
+    v.Field("Counts", Counts);
+  }
 };
-BG_RECORD(BaseData, Level, Unlocked, Stands, Counts)
 
 }  // namespace text_test
 
@@ -146,6 +155,61 @@ TEST(Json, RecordsRoundTripAndForgiveOldOrOddSaves) {
     EXPECT_EQ(bg::FromJsonText<BaseData>(bad).has_value(), false);
   }
   EXPECT_EQ(bg::ToJsonText(std::string("\xff")), "\"\xEF\xBF\xBD\"");  // bad bytes never fail a save
+}
+
+TEST(Json, ViewsReadMembersWithDefaultsAndNeverThrow) {
+  const auto doc = bg::JsonValue::Parse(R"({
+    // comments only where asked for
+    "name": "Rack", "size": 128.7, "seed": 7, "on": true, "list": [1, "two", 3.5], "tint": {"b": 1, "a": 2}
+  })", /*comments=*/true);
+  ASSERT_TRUE(doc.has_value());
+  EXPECT_FALSE(bg::JsonValue::Parse(R"({"a": 1 // no
+  })").has_value());
+  const bg::JsonView v = doc->view();
+  EXPECT_EQ(v.value("name", ""), "Rack");
+  EXPECT_EQ(v.value("size", 0), 128) << "numbers convert as the default's type";
+  EXPECT_EQ(v.value("seed", 1u), 7u);
+  EXPECT_EQ(v.value("name", 5), 5) << "a member of another kind gives the default";
+  EXPECT_EQ(v.value("size", std::string("none")), "none");
+  EXPECT_TRUE(v.value("on", false));
+  EXPECT_EQ(v.value("missing", 2.5f), 2.5f);
+
+  const bg::JsonView missing = v.find("missing");
+  EXPECT_FALSE(missing.exists());
+  EXPECT_FALSE(missing.is_null()) << "not there is not null";
+  EXPECT_EQ(missing.size(), 0u);
+  EXPECT_FALSE(missing.find("deeper").exists());
+  EXPECT_FALSE(v.find("list")[7].exists());
+  EXPECT_EQ(v.find("name").get_string(), "Rack");
+  EXPECT_EQ(v.find("seed").get_string(), "");
+
+  std::vector<std::string> elements;
+  for (bg::JsonView e : v.find("list")) elements.push_back(e.dump());
+  EXPECT_EQ(elements, (std::vector<std::string>{"1", "\"two\"", "3.5"}));
+  int visited = 0;
+  for (bg::JsonView e : v.find("tint")) visited += e.exists();
+  for (bg::JsonView e : missing) visited += e.exists();
+  EXPECT_EQ(visited, 0) << "only arrays iterate";
+  std::string keys;
+  v.find("tint").ForEachMember([&](std::string_view key, bg::JsonView value) { keys += std::string(key) + value.dump(); });
+  EXPECT_EQ(keys, "a2b1");
+}
+
+TEST(Json, ValuesBuildDocumentsAndWriteBadBytesReplaced) {
+  bg::JsonValue root = bg::JsonValue::Object();
+  bg::JsonValue list = bg::JsonValue::Array();
+  list.push_back(1);
+  list.push_back(uint64_t{18446744073709551615ull});
+  list.push_back(-2.5f);
+  list.push_back(nullptr);
+  root.set("list", std::move(list));
+  root.set("text", std::string("a\xff"));
+  root.set("flag", false);
+  EXPECT_EQ(root.dump(), "{\"flag\":false,\"list\":[1,18446744073709551615,-2.5,null],\"text\":\"a\xEF\xBF\xBD\"}");
+  const bg::JsonValue copy = root;
+  root.set("flag", true);
+  EXPECT_FALSE(copy.view().find("flag").get_bool()) << "a copy owns its own value";
+  EXPECT_EQ(copy.view().find("list")[1].get_uint64(), 18446744073709551615ull);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 
 namespace KT {
 
-BG_RECORD(DayManager::DayData, Day);
+void DayManager::DayData::VisitFields(bg::FieldVisitor& v) { v.Field("Day", Day); }
 
 namespace {
 

@@ -17,6 +17,7 @@ class DayManager : public bg::Singleton<DayManager> {
  public:
   struct DayData {
     int Day = 0;
+    void VisitFields(bg::FieldVisitor& v);
   };
   using Lines = std::vector<std::shared_ptr<KT_SpeakData>>;
 

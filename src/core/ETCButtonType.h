@@ -1,7 +1,11 @@
 #pragma once
-// The action buttons of the on-screen controls.
+// The action buttons of the on-screen controls; the on-screen buttons are named after them.
+#include <cstdint>
+
+#include "platform/scene/enum_names.h"
+
 namespace KT {
 
-enum class ETCButtonType { Interact = 0, Sprint = 1, Crouch = 2, Zoom = 3, Use = 4, FlashLight = 5 };
+BG_ENUM(ETCButtonType, int32_t, Interact = 0, Sprint = 1, Crouch = 2, Zoom = 3, Use = 4, FlashLight = 5);
 
 }  // namespace KT

@@ -12,6 +12,7 @@
 #include "platform/storage/data_folder.h"
 #include "platform/storage/prefs.h"
 #include "platform/text/json.h"
+#include "platform/text/json_value.h"
 #include "platform/time/time.h"
 #include "player/KT_CharacterMovement.h"
 #include "player/KT_CharacterWeapon.h"
@@ -22,7 +23,7 @@
 
 namespace KT {
 
-BG_RECORD(GameManager::GameData, SaveMoney);
+void GameManager::GameData::VisitFields(bg::FieldVisitor& v) { v.Field("SaveMoney", SaveMoney); }
 
 namespace {
 constexpr int kHandSlots = 5;
@@ -86,24 +87,30 @@ void GameManager::Load() {
 void GameManager::Save() { SetSaveData(m_SaveKey, bg::ToJsonText(GameData{m_Money})); }
 
 std::string GameManager::SaveDataToJson(const SaveData& data) {
-  nlohmann::json dic = nlohmann::json::object();
-  for (const auto& [key, value] : data.m_SaveDic) dic[key] = value;
+  bg::JsonValue dic = bg::JsonValue::Object();
+  for (const auto& [key, value] : data.m_SaveDic) dic.set(key, value);
+  bg::JsonValue root = bg::JsonValue::Object();
+  root.set("m_SaveDic", std::move(dic));
   // Bytes that are not UTF-8 in a record are replaced rather than failing the whole save.
-  return nlohmann::json{{"m_SaveDic", dic}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return root.dump();
 }
 
 std::optional<GameManager::SaveData> GameManager::SaveDataFromJson(const std::string& text) {
   // A save is an object whose "m_SaveDic" maps keys to record texts; members beside it (from a
   // newer build) are ignored, but anything else is not a save.
-  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) return std::nullopt;
-  auto dic = root.find("m_SaveDic");
-  if (dic == root.end() || !dic->is_object()) return std::nullopt;
+  const std::optional<bg::JsonValue> root = bg::JsonValue::Parse(text);
+  if (!root) return std::nullopt;
+  const bg::JsonView dic = root->view().find("m_SaveDic");
+  if (!dic.is_object()) return std::nullopt;
   SaveData data;
-  for (auto it = dic->begin(); it != dic->end(); ++it) {
-    if (!it->is_string()) return std::nullopt;
-    data.m_SaveDic[it.key()] = it->get<std::string>();
-  }
+  bool allText = true;
+  dic.ForEachMember([&](std::string_view key, bg::JsonView record) {
+    if (record.is_string())
+      data.m_SaveDic.emplace(key, record.get_string());
+    else
+      allText = false;
+  });
+  if (!allText) return std::nullopt;
   return data;
 }
 

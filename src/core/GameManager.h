@@ -32,6 +32,7 @@ class GameManager : public bg::Singleton<GameManager> {
   // GameManager's own record.
   struct GameData {
     int SaveMoney = 0;
+    void VisitFields(bg::FieldVisitor& v);
   };
 
   static constexpr int NewGameMoney = 0x5FFFFFF;  // 100,663,295

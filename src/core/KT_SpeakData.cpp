@@ -1,41 +1,42 @@
 #include "core/KT_SpeakData.h"
 
-#include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/log/log.h"
 #include "platform/scene/assets.h"
-#include "platform/text/json.h"
+#include "platform/text/json_value.h"
 
 namespace KT {
 
 float KT_SpeakData::MaleClipLength() const { return SpeakClip_Male ? SpeakClip_Male->length() : 0.0f; }
 
 int KT_SpeakData::RegisterLines(const std::string& voicesPath) {
-  std::ifstream file(voicesPath);
-  const nlohmann::json voices = nlohmann::json::parse(file, nullptr, false, /*ignore_comments=*/true);
-  if (!file || voices.is_discarded() || !voices.is_object()) {
+  const std::optional<bg::JsonValue> file = bg::JsonValue::ParseFile(voicesPath, /*comments=*/true);
+  const bg::JsonView voices = file ? file->view() : bg::JsonView();
+  if (!voices.is_object()) {
     bg::log::Error("KT_SpeakData: could not read the spoken lines in %s", voicesPath.c_str());
     return 0;
   }
-  const nlohmann::json& speakers = voices.value("speakers", nlohmann::json::object());
-  const nlohmann::json& groups = voices.value("groups", nlohmann::json::object());
+  const bg::JsonView speakers = voices.find("speakers");
+  const bg::JsonView groups = voices.find("groups");
   auto clipOf = [&](const std::string& key, const std::string& speaker) -> std::shared_ptr<bg::AudioClip> {
-    if (!speakers.contains(speaker) || !speakers[speaker].is_object()) return nullptr;
-    return bg::Assets::Get<bg::AudioClip>(key + speakers[speaker].value("suffix", ""));
+    const bg::JsonView s = speakers.find(speaker);
+    if (!s.is_object()) return nullptr;
+    return bg::Assets::Get<bg::AudioClip>(key + s.value("suffix", ""));
   };
 
   int count = 0, silent = 0;
-  for (const nlohmann::json& line : voices.value("lines", nlohmann::json::array())) {
-    if (!line.is_object() || !line.contains("key") || !line["key"].is_string()) continue;
-    const std::string key = line["key"];
+  for (bg::JsonView line : voices.find("lines")) {
+    if (!line.find("key").is_string()) continue;
+    const std::string key = line.find("key").get_string();
     const std::string by = line.value("by", "");
     // "by" names one speaker or a group of them; the male and female voices fill the two clips.
     std::vector<std::string> voicesOfLine;
-    if (groups.contains(by) && groups[by].is_array()) {
-      for (const auto& s : groups[by])
-        if (s.is_string()) voicesOfLine.push_back(s);
+    if (const bg::JsonView group = groups.find(by); group.is_array()) {
+      for (bg::JsonView s : group)
+        if (s.is_string()) voicesOfLine.push_back(s.get_string());
     } else {
       voicesOfLine.push_back(by);
     }

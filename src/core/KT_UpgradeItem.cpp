@@ -7,7 +7,7 @@
 
 namespace KT {
 
-BG_RECORD(KT_UpgradeItem::UpgradeItemData, IsUpgrade);
+void KT_UpgradeItem::UpgradeItemData::VisitFields(bg::FieldVisitor& v) { v.Field("IsUpgrade", IsUpgrade); }
 
 void KT_UpgradeItem::VisitFields(bg::FieldVisitor& v) { v.Field("m_SaveKey", m_SaveKey); }
 

@@ -11,6 +11,7 @@ class KT_UpgradeItem : public bg::Component {
  public:
   struct UpgradeItemData {
     bool IsUpgrade = false;
+    void VisitFields(bg::FieldVisitor& v);
   };
 
   void VisitFields(bg::FieldVisitor& v) override;

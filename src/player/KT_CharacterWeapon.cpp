@@ -8,7 +8,12 @@
 
 namespace KT {
 
-BG_RECORD(KT_CharacterWeapon::WeaponData, BombCount, BaitCount, AirStrikeCount, RegistryCount);
+void KT_CharacterWeapon::WeaponData::VisitFields(bg::FieldVisitor& v) {
+  v.Field("BombCount", BombCount);
+  v.Field("BaitCount", BaitCount);
+  v.Field("AirStrikeCount", AirStrikeCount);
+  v.Field("RegistryCount", RegistryCount);
+}
 
 void KT_CharacterWeapon::VisitFields(bg::FieldVisitor& v) { v.Field("m_SaveKey", m_SaveKey); }
 

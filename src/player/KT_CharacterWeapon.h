@@ -14,6 +14,7 @@ class KT_CharacterWeapon : public bg::Singleton<KT_CharacterWeapon> {
     int BaitCount = 0;
     int AirStrikeCount = 0;
     int RegistryCount = 0;
+    void VisitFields(bg::FieldVisitor& v);
   };
   static constexpr int HandSlots = 5;
 

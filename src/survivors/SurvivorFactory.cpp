@@ -5,7 +5,6 @@
 #include <map>
 
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
 #include "platform/anim/animator.h"
 #include "platform/content/content.h"
@@ -23,6 +22,7 @@
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/transform.h"
+#include "platform/text/json_value.h"
 #include "core/KT_SpeakData.h"
 #include "survivors/KT_Bag.h"
 #include "survivors/KT_Object.h"
@@ -33,77 +33,67 @@
 namespace KT::SurvivorFactory {
 namespace {
 
-using json = nlohmann::json;
+using bg::JsonValue;
+using bg::JsonView;
 
 std::string Dir() { return bg::ContentPath("survivors/"); }
 
-bool Read(const std::string& file, json& out) {
+bool Read(const std::string& file, JsonValue& out) {
   std::ifstream in(Dir() + file);
   if (!in) {
     bg::log::Error("Survivor content: cannot read %s", file.c_str());
     return false;
   }
-  out = json::parse(in, nullptr, false);
-  if (out.is_discarded()) {
+  std::optional<JsonValue> parsed = JsonValue::Parse(std::string(std::istreambuf_iterator<char>(in), {}));
+  if (!parsed) {
     bg::log::Error("Survivor content: %s is not valid JSON", file.c_str());
     return false;
   }
+  out = std::move(*parsed);
   return true;
 }
 
-glm::vec4 V4(const json& j, glm::vec4 def) {
+float F(JsonView j) { return j.as(0.0f); }
+glm::vec4 V4(JsonView j, glm::vec4 def) {
   if (!j.is_array() || j.size() < 3) return def;
-  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+  return {F(j[0]), F(j[1]), F(j[2]), j.size() > 3 ? F(j[3]) : 1.0f};
 }
-glm::vec3 V3(const json& j, glm::vec3 def = glm::vec3(0)) {
+glm::vec3 V3(JsonView j, glm::vec3 def = glm::vec3(0)) {
   if (!j.is_array() || j.size() < 3) return def;
-  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+  return {F(j[0]), F(j[1]), F(j[2])};
 }
-glm::vec2 V2(const json& j, glm::vec2 def = glm::vec2(0)) {
+glm::vec2 V2(JsonView j, glm::vec2 def = glm::vec2(0)) {
   if (!j.is_array() || j.size() < 2) return def;
-  return {j[0].get<float>(), j[1].get<float>()};
+  return {F(j[0]), F(j[1])};
 }
-glm::ivec2 Range(const json& j) {
+glm::ivec2 Range(JsonView j) {
   if (!j.is_array() || j.size() < 2) return {-1, -1};
-  return {j[0].get<int>(), j[1].get<int>()};
+  return {j[0].as(0), j[1].as(0)};
 }
-const json& Arr(const json& j, const char* key) {
-  static const json empty = json::array();
-  auto it = j.find(key);
-  return it != j.end() && it->is_array() ? *it : empty;
-}
+// Member key when it is an array; iterating anything else gives nothing.
+JsonView Arr(JsonView j, const char* key) { return j.find(key); }
 
 template <class E>
 E EnumFromName(const std::string& name, E def) {
-  for (const bg::EnumName& n : BgEnumNames(static_cast<E*>(nullptr)))
-    if (name == n.name) return static_cast<E>(n.value);
+  if (std::optional<E> value = bg::EnumFromName<E>(name)) return *value;
   bg::log::Warn("Survivor content: unknown name \"%s\"", name.c_str());
   return def;
 }
 
-bg::ScarKind ScarKindOf(const std::string& s) {
-  if (s == "bite") return bg::ScarKind::Bite;
-  if (s == "rash") return bg::ScarKind::Rash;
-  if (s == "bruise") return bg::ScarKind::Bruise;
-  if (s == "burn") return bg::ScarKind::Burn;
-  if (s == "veins") return bg::ScarKind::Veins;
-  return bg::ScarKind::Cut;
-}
-
 // Textures and materials of our own, named assets beside the renderer's.
 void LoadLooks() {
-  json j;
+  JsonValue j;
   if (!Read("looks.json", j)) return;
-  for (const json& t : Arr(j, "textures")) {
+  for (JsonView t : Arr(j.view(), "textures")) {
     bg::TextureParams p;
     p.size = std::clamp(t.value("size", 128), 4, 1024);
     p.seed = t.value("seed", 1u);
-    p.colorA = V4(t.value("colorA", json()), p.colorA);
-    p.colorB = V4(t.value("colorB", json()), p.colorB);
+    p.colorA = V4(t.find("colorA"), p.colorA);
+    p.colorB = V4(t.find("colorB"), p.colorB);
     p.scale = t.value("scale", p.scale);
     p.strength = t.value("strength", p.strength);
     p.tone = t.value("tone", p.tone);
-    p.scar = ScarKindOf(t.value("scar", "cut"));
+    p.scar = bg::EnumFromName<bg::ScarKind>(t.value("scar", "cut")).value_or(bg::ScarKind::Cut);
     const std::string name = t.value("name", "");
     bg::TextureSet set = bg::ProceduralTextures::Generate(t.value("generator", ""), p);
     if (name.empty() || !set.albedo) continue;
@@ -116,20 +106,20 @@ void LoadLooks() {
       bg::Assets::Register<bg::Texture>(set.normal->name, set.normal);
     }
   }
-  for (const json& m : Arr(j, "materials")) {
+  for (JsonView m : Arr(j.view(), "materials")) {
     const std::string name = m.value("name", "");
     if (name.empty()) continue;
     auto base = bg::Assets::Get<bg::Material>(m.value("base", "Swatch"));
     auto mat = base ? base->Instance() : std::make_shared<bg::Material>();
     mat->name = name;
-    if (m.contains("color")) mat->SetColor("_BaseColor", V4(m["color"], glm::vec4(1)));
+    if (m.contains("color")) mat->SetColor("_BaseColor", V4(m.find("color"), glm::vec4(1)));
     if (m.contains("texture")) mat->SetTexture("_BaseMap", bg::Assets::Get<bg::Texture>(m.value("texture", "")));
-    if (m.contains("scale")) mat->SetTextureScale("_BaseMap", V2(m["scale"], glm::vec2(1)));
+    if (m.contains("scale")) mat->SetTextureScale("_BaseMap", V2(m.find("scale"), glm::vec2(1)));
     if (m.value("transparent", false)) mat->blend = bg::BlendMode::Transparent;
     if (m.contains("smoothness")) mat->SetFloat("_Smoothness", m.value("smoothness", 0.3f));
-    if (m.contains("floats") && m["floats"].is_object())
-      for (auto& [key, value] : m["floats"].items())
-        if (value.is_number()) mat->SetFloat(key, value.get<float>());
+    m.find("floats").ForEachMember([&](std::string_view key, JsonView value) {
+      if (value.is_number()) mat->SetFloat(std::string(key), F(value));
+    });
     bg::Assets::Register<bg::Material>(name, mat);
   }
 }
@@ -140,10 +130,10 @@ bg::MaterialPtr Mat(const std::string& name) {
   return std::make_shared<bg::Material>("Standard", name);
 }
 
-std::vector<std::shared_ptr<bg::Texture>> Textures(const json& part) {
+std::vector<std::shared_ptr<bg::Texture>> Textures(JsonView part) {
   std::vector<std::shared_ptr<bg::Texture>> out;
-  for (const json& t : Arr(part, "textures"))
-    if (auto tex = bg::Assets::Get<bg::Texture>(t.get<std::string>())) out.push_back(tex);
+  for (JsonView t : Arr(part, "textures"))
+    if (auto tex = bg::Assets::Get<bg::Texture>(t.get_string())) out.push_back(tex);
   return out;
 }
 
@@ -158,7 +148,7 @@ struct TemplateBuild {
 
 // One candidate: a hidden child with its skinned mesh and materials.
 BodyPart AddPart(TemplateBuild& t, BodyType type, int index, const bg::MeshPtr& mesh,
-                 std::vector<bg::MaterialPtr> materials, const json& part) {
+                 std::vector<bg::MaterialPtr> materials, JsonView part) {
   bg::GameObject* go = bg::GameObject::Create(std::string(NameOf(type)) + std::to_string(index), t.parts);
   auto* r = go->AddComponent<bg::SkinnedMeshRenderer>();
   r->SetSkeleton(t.skeleton);
@@ -172,17 +162,17 @@ BodyPart AddPart(TemplateBuild& t, BodyType type, int index, const bg::MeshPtr& 
   p.Textures = Textures(part);
   p.SkinIndex = part.value("skinIndex", -1);
   p.EyeIndex = part.value("eyeIndex", -1);
-  p.HairRange = Range(part.value("hair", json()));
-  p.BeardRange = Range(part.value("beard", json()));
-  p.HatRange = Range(part.value("hat", json()));
+  p.HairRange = Range(part.find("hair"));
+  p.BeardRange = Range(part.find("beard"));
+  p.HatRange = Range(part.find("hat"));
   p.IsShortShirt = part.value("sleeves", "long") == "short";
   return p;
 }
 
 // Material list of a part: "material" for one submesh or "materials" for several.
-std::vector<bg::MaterialPtr> MaterialsOf(const json& part, const char* fallback) {
+std::vector<bg::MaterialPtr> MaterialsOf(JsonView part, const char* fallback) {
   std::vector<bg::MaterialPtr> out;
-  for (const json& m : Arr(part, "materials")) out.push_back(Mat(m.get<std::string>()));
+  for (JsonView m : Arr(part, "materials")) out.push_back(Mat(m.get_string()));
   if (out.empty()) out.push_back(Mat(part.value("material", fallback)));
   return out;
 }
@@ -207,12 +197,12 @@ const SurvivorMeshes::HeadShape& HeadOf(const TemplateBuild& t, size_t i) {
 }
 
 std::vector<ScarData> LoadScars(int headCount) {
-  json j;
+  JsonValue j;
   std::vector<ScarData> out;
   if (!Read("scars.json", j)) return out;
-  const json& slots = j.value("slots", json::object());
+  const JsonView slots = j.view().find("slots");
   auto slotOf = [&](const std::string& region) { return slots.value(region, std::string("0")); };
-  auto variant = [&](const json& v, PaintType region, int index, int headIndex) {
+  auto variant = [&](JsonView v, PaintType region, int index, int headIndex) {
     ScarDetailData d;
     d.PaintName = v.value("name", "");
     d.PaintType = region;
@@ -222,9 +212,9 @@ std::vector<ScarData> LoadScars(int headCount) {
     d.MapName = "_DetailMap" + slot;
     d.NormalMapName = "_DetailNormalMap" + slot;
     // Where the mark lands on the region's UVs: a centre and a size, with some jitter.
-    const glm::vec2 centre = V2(v.value("centre", json()), {0.5f, 0.5f});
-    const glm::vec2 size = glm::max(V2(v.value("size", json()), {0.2f, 0.2f}), glm::vec2(0.01f));
-    const glm::vec2 jitter = V2(v.value("jitter", json()));
+    const glm::vec2 centre = V2(v.find("centre"), {0.5f, 0.5f});
+    const glm::vec2 size = glm::max(V2(v.find("size"), {0.2f, 0.2f}), glm::vec2(0.01f));
+    const glm::vec2 jitter = V2(v.find("jitter"));
     d.Tiling = 1.0f / size;
     const glm::vec2 o = -(centre - size * 0.5f) / size;
     const glm::vec2 dj = jitter / size;
@@ -236,14 +226,14 @@ std::vector<ScarData> LoadScars(int headCount) {
     if (!d.OffsetYRanage) d.OffsetY = {o.y, o.y};
     return d;
   };
-  for (const json& k : Arr(j, "kinds")) {
+  for (JsonView k : Arr(j.view(), "kinds")) {
     ScarData s;
     s.ScarType = EnumFromName(k.value("kind", ""), ScarType::Herpes);
-    for (const json& r : Arr(k, "regions")) s.PaintTypes.push_back(EnumFromName(r.get<std::string>(), PaintType::Body));
+    for (JsonView r : Arr(k, "regions")) s.PaintTypes.push_back(EnumFromName(r.get_string(), PaintType::Body));
     s.DetailMap = bg::Assets::Get<bg::Texture>(k.value("texture", ""));
     s.DetailNormalMap = bg::Assets::Get<bg::Texture>(k.value("texture", "") + "_Normal");
     if (k.contains("reveal")) s.RevealMap = bg::Assets::Get<bg::Texture>(k.value("reveal", ""));
-    for (const json& v : Arr(k, "variants")) {
+    for (JsonView v : Arr(k, "variants")) {
       const PaintType region = EnumFromName(v.value("region", "Body"), PaintType::Body);
       // A head variant is written once and made for every head model.
       if (region == PaintType::Head) {
@@ -258,10 +248,10 @@ std::vector<ScarData> LoadScars(int headCount) {
   return out;
 }
 
-KT_Survivor* BuildTemplate(const json& tj, const json& shared) {
-  auto list = [&](const char* key) -> const json& { return tj.contains(key) ? Arr(tj, key) : Arr(shared, key); };
+KT_Survivor* BuildTemplate(JsonView tj, JsonView shared) {
+  auto list = [&](const char* key) { return tj.contains(key) ? Arr(tj, key) : Arr(shared, key); };
   TemplateBuild t;
-  t.figure.female = tj.value("sex", "Male") == "Female";
+  t.figure.female = bg::EnumFromName<Sex>(tj.value("sex", "Male")) == Sex::Female;
   t.figure.height = tj.value("height", 1.0f);
   t.figure.build = tj.value("build", 0.5f);
   t.skeleton = bg::Skeleton::Humanoid(t.figure.height);
@@ -274,14 +264,14 @@ KT_Survivor* BuildTemplate(const json& tj, const json& shared) {
 
   auto& bodies = t.survivor->MutableCandidates(BodyType::Body);
   const bg::MeshPtr bodyMesh = SurvivorMeshes::Body(t.figure);
-  for (const json& p : list("bodies"))
+  for (JsonView p : list("bodies"))
     bodies.push_back(AddPart(t, BodyType::Body, int(bodies.size()), bodyMesh, MaterialsOf(p, "SkinMedium"), p));
   for (const BodyPart& b : bodies) AddRevealTwin(t, *t.survivor, BodyType::Body, b);
 
   auto& heads = t.survivor->MutableCandidates(BodyType::Head);
-  for (const json& p : list("heads")) {
+  for (JsonView p : list("heads")) {
     SurvivorMeshes::HeadShape h;
-    const json& sj = p.value("shape", json::object());
+    const JsonView sj = p.find("shape");
     h.width = sj.value("width", 1.0f);
     h.height = sj.value("height", 1.0f);
     h.depth = sj.value("depth", 1.0f);
@@ -300,41 +290,41 @@ KT_Survivor* BuildTemplate(const json& tj, const json& shared) {
 
   // Hair, beards and hats fit the first head of their range; the shapes are close enough to share.
   auto& hairs = t.survivor->MutableCandidates(BodyType::Hair);
-  for (const json& p : list("hairs"))
+  for (JsonView p : list("hairs"))
     hairs.push_back(AddPart(t, BodyType::Hair, int(hairs.size()),
                             SurvivorMeshes::Hair(t.figure, HeadOf(t, p.value("head", 0)), p.value("style", "crop")),
                             MaterialsOf(p, "SurvivorHair"), p));
   auto& beards = t.survivor->MutableCandidates(BodyType::Beard);
-  for (const json& p : list("beards")) {
+  for (JsonView p : list("beards")) {
     std::vector<bg::MaterialPtr> mats;
     for (int i = 0; i < BeardTypeCount; ++i) mats.push_back(Mat(p.value("material", "SurvivorHair")));
     beards.push_back(AddPart(t, BodyType::Beard, int(beards.size()),
                              SurvivorMeshes::Beard(t.figure, HeadOf(t, p.value("head", 0)), p.value("size", 1.0f)), mats, p));
   }
   auto& hats = t.survivor->MutableCandidates(BodyType::Hat);
-  for (const json& p : list("hats"))
+  for (JsonView p : list("hats"))
     hats.push_back(AddPart(t, BodyType::Hat, int(hats.size()),
                            SurvivorMeshes::Hat(t.figure, HeadOf(t, p.value("head", 0)), p.value("style", "cap")),
                            {Mat(p.value("material", "SurvivorCapOlive")), Mat("SurvivorHair")}, p));
   auto& shirts = t.survivor->MutableCandidates(BodyType::Shirt);
-  for (const json& p : list("shirts"))
+  for (JsonView p : list("shirts"))
     shirts.push_back(AddPart(t, BodyType::Shirt, int(shirts.size()),
                              SurvivorMeshes::Shirt(t.figure, p.value("sleeves", "long") == "short", p.value("loose", 0.0f),
                                                    p.value("collar", false)),
                              MaterialsOf(p, "SurvivorCloth"), p));
   auto& coats = t.survivor->MutableCandidates(BodyType::Coat);
-  for (const json& p : list("coats"))
+  for (JsonView p : list("coats"))
     coats.push_back(AddPart(t, BodyType::Coat, int(coats.size()), SurvivorMeshes::Coat(t.figure, p.value("style", "jacket")),
                             MaterialsOf(p, "SurvivorCloth"), p));
   auto& legs = t.survivor->MutableCandidates(BodyType::Leg);
-  for (const json& p : list("legs"))
+  for (JsonView p : list("legs"))
     legs.push_back(AddPart(t, BodyType::Leg, int(legs.size()), SurvivorMeshes::Legs(t.figure, p.value("style", "trousers")),
                            MaterialsOf(p, "SurvivorCloth"), p));
   auto& shoes = t.survivor->MutableCandidates(BodyType::Shoe);
-  for (const json& p : list("shoes"))
+  for (JsonView p : list("shoes"))
     shoes.push_back(AddPart(t, BodyType::Shoe, int(shoes.size()), SurvivorMeshes::Shoes(t.figure, p.value("style", "sneakers")),
                             MaterialsOf(p, "SurvivorShoe"), p));
-  for (const json& p : list("glasses")) {
+  for (JsonView p : list("glasses")) {
     bg::GameObject* go = bg::GameObject::Create("Glasses" + std::to_string(t.survivor->GlassParts().size()), t.parts);
     auto* r = go->AddComponent<bg::SkinnedMeshRenderer>();
     r->SetSkeleton(t.skeleton);
@@ -347,13 +337,13 @@ KT_Survivor* BuildTemplate(const json& tj, const json& shared) {
   t.survivor->ScarDatas() = LoadScars(static_cast<int>(heads.size()));
 
   // The papers' camera: straight in front of the face, drawing into its own target only.
-  const json& cam = tj.value("photoCamera", json::object());
+  const JsonView cam = tj.find("photoCamera");
   bg::GameObject* camObj = bg::GameObject::Create("PhotoCamera", t.root->transform());
   {
     std::array<glm::mat4, bg::kHumanBoneCount> model;
     t.skeleton.ModelMatrices(t.skeleton.rest, model);
     const glm::vec3 head = glm::vec3(model[int(bg::HumanBone::Head)][3]);
-    const glm::vec3 aim = head + V3(cam.value("aim", json()), {0, 0.08f, 0}) * t.figure.height;
+    const glm::vec3 aim = head + V3(cam.find("aim"), {0, 0.08f, 0}) * t.figure.height;
     camObj->transform()->SetLocalPosition(aim + glm::vec3(0, 0, cam.value("distance", 0.75f)));
     camObj->transform()->SetLocalEulerAngles({0, 180, 0});
   }
@@ -362,48 +352,48 @@ KT_Survivor* BuildTemplate(const json& tj, const json& shared) {
   camera->nearClipPlane = 0.05f;
   camera->farClipPlane = 20.0f;
   camera->clearFlags = bg::CameraClear::SolidColor;
-  camera->backgroundColor = V4(cam.value("background", json()), {0.78f, 0.8f, 0.76f, 1});
+  camera->backgroundColor = V4(cam.find("background"), {0.78f, 0.8f, 0.76f, 1});
   camera->targetTexture = std::make_shared<bg::RenderTexture>(512, 512);
   camera->depth = -10;
   // A soft flash beside the lens, so every papers photo shows a lit face whatever the sun does.
   auto* flash = bg::GameObject::Create("PhotoFlash", camObj->transform())->AddComponent<bg::Light>();
   flash->transform()->SetLocalPosition({0.25f, 0.15f, 0});
   flash->type = bg::LightType::Point;
-  flash->color = V4(cam.value("flashColor", json()), {1.0f, 0.97f, 0.92f, 1});
+  flash->color = V4(cam.find("flashColor"), {1.0f, 0.97f, 0.92f, 1});
   flash->intensity = cam.value("flashIntensity", 1.6f);
   flash->range = 2.5f;
   camObj->SetActive(false);
   t.survivor->SetPhotoCamera(camera);
 
   // The bag hangs on the back, hidden until the survivor carries one.
-  const json& bagj = tj.value("bag", json::object());
+  const JsonView bagj = tj.find("bag");
   bg::GameObject* bagPoint = bg::GameObject::Create("BagPoint", t.root->transform());
-  bagPoint->transform()->SetLocalPosition(V3(bagj.value("position", json()), {0, 1.15f, -0.2f}));
+  bagPoint->transform()->SetLocalPosition(V3(bagj.find("position"), {0, 1.15f, -0.2f}));
   bg::GameObject* bagObj = bg::GameObject::Create("Bag", bagPoint->transform());
   auto* bag = bagObj->AddComponent<KT_Bag>();
   bag->SetSurvivor(t.survivor);
   auto* bagLook = bg::GameObject::Create("BagLook", bagObj->transform())->AddComponent<bg::MeshRenderer>();
-  bagLook->mesh = bg::MeshBuilder::RoundedBox(V3(bagj.value("size", json()), {0.3f, 0.38f, 0.16f}), 0.05f, 2);
+  bagLook->mesh = bg::MeshBuilder::RoundedBox(V3(bagj.find("size"), {0.3f, 0.38f, 0.16f}), 0.05f, 2);
   bagLook->materials = {Mat(bagj.value("material", "SurvivorBag"))};
   bagObj->SetActive(false);
   t.survivor->SetBag(bag, bagPoint->transform());
   return t.survivor;
 }
 
-std::vector<bg::Ref<KT_Object>> BuildObjects(const json& list, ObjectType type, bg::Transform* holder) {
+std::vector<bg::Ref<KT_Object>> BuildObjects(JsonView list, ObjectType type, bg::Transform* holder) {
   std::vector<bg::Ref<KT_Object>> out;
-  for (const json& o : list) {
+  for (JsonView o : list) {
     bg::GameObject* go = bg::GameObject::Create(o.value("name", "Object"), holder);
     auto* obj = go->AddComponent<KT_Object>();
-    obj->SetTemplate(static_cast<int>(out.size()), type, std::clamp(o.value("grid", 1), 1, 3), V3(o.value("placePos", json())),
-                     V3(o.value("placeAng", json())), o.value("infectionMarkers", false));
-    for (const json& piece : Arr(o, "pieces")) {
+    obj->SetTemplate(static_cast<int>(out.size()), type, std::clamp(o.value("grid", 1), 1, 3), V3(o.find("placePos")),
+                     V3(o.find("placeAng")), o.value("infectionMarkers", false));
+    for (JsonView piece : Arr(o, "pieces")) {
       bg::GameObject* pg = bg::GameObject::Create("Piece", go->transform());
-      pg->transform()->SetLocalPosition(V3(piece.value("position", json())));
-      pg->transform()->SetLocalEulerAngles(V3(piece.value("rotation", json())));
+      pg->transform()->SetLocalPosition(V3(piece.find("position")));
+      pg->transform()->SetLocalEulerAngles(V3(piece.find("rotation")));
       auto* r = pg->AddComponent<bg::MeshRenderer>();
       const std::string shape = piece.value("shape", "box");
-      const glm::vec3 size = V3(piece.value("size", json()), glm::vec3(0.1f));
+      const glm::vec3 size = V3(piece.find("size"), glm::vec3(0.1f));
       if (shape == "cylinder")
         r->mesh = bg::MeshBuilder::Cylinder(size.x * 0.5f, size.y, 16);
       else if (shape == "sphere")
@@ -425,7 +415,7 @@ struct Built {
   std::map<ObjectType, std::vector<bg::Ref<KT_Object>>> objects;
   std::shared_ptr<bg::Material> alpha;
   std::vector<bg::Color> hair;
-  json tints;
+  JsonValue tints;
   bool done = false;
 };
 Built& State() {
@@ -443,18 +433,18 @@ bool SetUp(SurvivorManager& manager) {
   if (!st.done || !alive) {
     bg::LoadRenderContent();
     LoadLooks();
-    json bodies, objects, tints;
+    JsonValue bodies, objects, tints;
     if (!Read("bodies.json", bodies) || !Read("objects.json", objects) || !Read("tints.json", tints)) return false;
     st = Built{};
-    const json& shared = bodies.value("wardrobe", json::object());
-    for (const json& tj : Arr(bodies, "templates")) st.templates.emplace_back(BuildTemplate(tj, shared));
+    const JsonView shared = bodies.view().find("wardrobe");
+    for (JsonView tj : Arr(bodies.view(), "templates")) st.templates.emplace_back(BuildTemplate(tj, shared));
     bg::GameObject* holder = bg::GameObject::Create("BagObjectTemplates");
     holder->SetActive(false);
-    st.objects[ObjectType::Normal] = BuildObjects(Arr(objects, "normal"), ObjectType::Normal, holder->transform());
-    st.objects[ObjectType::Weapon] = BuildObjects(Arr(objects, "weapon"), ObjectType::Weapon, holder->transform());
-    st.objects[ObjectType::ZombieBaggage] = BuildObjects(Arr(objects, "zombie"), ObjectType::ZombieBaggage, holder->transform());
-    st.alpha = Mat(tints.value("alphaMaterial", "Transparent"));
-    for (const json& c : Arr(tints, "hairColors")) st.hair.push_back(bg::Color(V4(c, glm::vec4(0, 0, 0, 1))));
+    st.objects[ObjectType::Normal] = BuildObjects(Arr(objects.view(), "normal"), ObjectType::Normal, holder->transform());
+    st.objects[ObjectType::Weapon] = BuildObjects(Arr(objects.view(), "weapon"), ObjectType::Weapon, holder->transform());
+    st.objects[ObjectType::ZombieBaggage] = BuildObjects(Arr(objects.view(), "zombie"), ObjectType::ZombieBaggage, holder->transform());
+    st.alpha = Mat(tints.view().value("alphaMaterial", "Transparent"));
+    for (JsonView c : Arr(tints.view(), "hairColors")) st.hair.push_back(bg::Color(V4(c, glm::vec4(0, 0, 0, 1))));
     st.tints = tints;
     st.done = true;
   }
@@ -462,19 +452,19 @@ bool SetUp(SurvivorManager& manager) {
   for (auto& [type, list] : st.objects)
     if (manager.Pre(type).empty()) manager.SetObjectTemplates(type, list);
   if (!manager.AlphaMat()) manager.SetAlphaMat(st.alpha);
-  manager.SetContentColours(st.hair, V4(st.tints.value("yellowEye", json()), manager.YellowEye()),
-                            V4(st.tints.value("redEye", json()), manager.RedEye()),
-                            V4(st.tints.value("conjunctivitisEye", json()), manager.ConjunctivitisEye()),
-                            V4(st.tints.value("redSkin", json()), manager.RedSkin()),
-                            V4(st.tints.value("paleSkin", json()), manager.PaleSkin()),
-                            V4(st.tints.value("greenSkin", json()), manager.GreenSkin()));
-  json dialogs;
+  manager.SetContentColours(st.hair, V4(st.tints.view().find("yellowEye"), manager.YellowEye()),
+                            V4(st.tints.view().find("redEye"), manager.RedEye()),
+                            V4(st.tints.view().find("conjunctivitisEye"), manager.ConjunctivitisEye()),
+                            V4(st.tints.view().find("redSkin"), manager.RedSkin()),
+                            V4(st.tints.view().find("paleSkin"), manager.PaleSkin()),
+                            V4(st.tints.view().find("greenSkin"), manager.GreenSkin()));
+  JsonValue dialogs;
   if (Read("dialogs.json", dialogs)) {
     // A line is the registered spoken line with its voices, or at least its subtitle.
     auto lines = [&](const char* kind) {
       SurvivorManager::Lines out;
-      for (const json& k : Arr(dialogs, kind)) {
-        const std::string key = k.get<std::string>();
+      for (JsonView k : Arr(dialogs.view(), kind)) {
+        const std::string key = k.get_string();
         auto line = bg::Assets::Get<KT_SpeakData>(key);
         if (!line) {
           line = std::make_shared<KT_SpeakData>();

@@ -1,6 +1,7 @@
 #pragma once
 // The survivor's plain records: papers and vital values, places, worn parts, painted scars, sign
-// records and the saved survivor. Member names are the saved names; saves are JSON through these.
+// records and the saved survivor. Each lists its members once (VisitFields, in SurvivorRecords.cpp);
+// member names are the saved names, and saves are JSON through those lists (bg::ToJsonText).
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,9 +9,9 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
 #include "platform/scene/color.h"
+#include "platform/scene/fields.h"
 #include "survivors/SurvivorTypes.h"
 
 namespace bg {
@@ -25,6 +26,7 @@ struct SaveVector2 {
   SaveVector2() = default;
   SaveVector2(const glm::vec2& v) : x(v.x), y(v.y) {}
   operator glm::vec2() const { return {x, y}; }
+  void VisitFields(bg::FieldVisitor& v);
   friend bool operator==(const SaveVector2&, const SaveVector2&) = default;
 };
 struct SaveVector3 {
@@ -32,6 +34,7 @@ struct SaveVector3 {
   SaveVector3() = default;
   SaveVector3(const glm::vec3& v) : x(v.x), y(v.y), z(v.z) {}
   operator glm::vec3() const { return {x, y, z}; }
+  void VisitFields(bg::FieldVisitor& v);
   friend bool operator==(const SaveVector3&, const SaveVector3&) = default;
 };
 // A rotation as saves write it: {"x", "y", "z", "w"}, identity by default.
@@ -40,6 +43,7 @@ struct SaveQuaternion {
   SaveQuaternion() = default;
   SaveQuaternion(const glm::quat& q) : x(q.x), y(q.y), z(q.z), w(q.w) {}
   operator glm::quat() const { return glm::quat(w, x, y, z); }
+  void VisitFields(bg::FieldVisitor& v);
   friend bool operator==(const SaveQuaternion&, const SaveQuaternion&) = default;
 };
 struct SaveColor {
@@ -47,6 +51,7 @@ struct SaveColor {
   SaveColor() = default;
   SaveColor(const bg::Color& c) : r(c.r), g(c.g), b(c.b), a(c.a) {}
   operator bg::Color() const { return {r, g, b, a}; }
+  void VisitFields(bg::FieldVisitor& v);
   friend bool operator==(const SaveColor&, const SaveColor&) = default;
 };
 
@@ -63,6 +68,7 @@ struct SurvivorData {
   KT::BreathType BreathType = KT::BreathType::Normal;
   std::shared_ptr<bg::Texture> HeadPhoto;  // taken again when a survivor is restored; never saved
   bool IsInfector = false;
+  void VisitFields(bg::FieldVisitor& v);
 };
 
 // A place: a position and a rotation.
@@ -79,6 +85,7 @@ struct AppearanceData {
   KT::BodyType BodyType = KT::BodyType::Body;
   int Index = 0;
   int TextureIndex = -1;
+  void VisitFields(bg::FieldVisitor& v);
   friend bool operator==(const AppearanceData&, const AppearanceData&) = default;
 };
 
@@ -88,6 +95,7 @@ struct PaintBodyScarData {
   KT::BodyType PaintBodyType = KT::BodyType::Body;
   int ScarIndex = 0;
   SaveVector2 Offset;
+  void VisitFields(bg::FieldVisitor& v);
   friend bool operator==(const PaintBodyScarData&, const PaintBodyScarData&) = default;
 };
 
@@ -95,16 +103,19 @@ struct PaintBodyScarData {
 struct NotInfectorData {
   KT::NotInfector NotInfector = KT::NotInfector::YellowEyes;
   std::optional<KT::PaintBodyScarData> PaintBodyScarData;
+  void VisitFields(bg::FieldVisitor& v);
   friend bool operator==(const NotInfectorData&, const NotInfectorData&) = default;
 };
 struct PossibleInfectorData {
   KT::PossibleInfector PossibleInfector = KT::PossibleInfector::Conjunctivitis;
   std::optional<KT::PaintBodyScarData> PaintBodyScarData;
+  void VisitFields(bg::FieldVisitor& v);
   friend bool operator==(const PossibleInfectorData&, const PossibleInfectorData&) = default;
 };
 struct DefiniteInfectorData {
   KT::DefiniteInfector DefiniteInfector = KT::DefiniteInfector::RedEyes;
   std::optional<KT::PaintBodyScarData> PaintBodyScarData;
+  void VisitFields(bg::FieldVisitor& v);
   friend bool operator==(const DefiniteInfectorData&, const DefiniteInfectorData&) = default;
 };
 
@@ -136,29 +147,7 @@ struct SurvivorSaveData {
   std::vector<int> TakeBaggage;
   std::vector<int> TakeWeapon;
   std::vector<int> TakeZombieBaggage;
+  void VisitFields(bg::FieldVisitor& v);
 };
-
-void to_json(nlohmann::json& j, const SaveVector2& v);
-void from_json(const nlohmann::json& j, SaveVector2& v);
-void to_json(nlohmann::json& j, const SaveVector3& v);
-void from_json(const nlohmann::json& j, SaveVector3& v);
-void to_json(nlohmann::json& j, const SaveQuaternion& v);
-void from_json(const nlohmann::json& j, SaveQuaternion& v);
-void to_json(nlohmann::json& j, const SaveColor& v);
-void from_json(const nlohmann::json& j, SaveColor& v);
-void to_json(nlohmann::json& j, const SurvivorData& v);
-void from_json(const nlohmann::json& j, SurvivorData& v);
-void to_json(nlohmann::json& j, const AppearanceData& v);
-void from_json(const nlohmann::json& j, AppearanceData& v);
-void to_json(nlohmann::json& j, const PaintBodyScarData& v);
-void from_json(const nlohmann::json& j, PaintBodyScarData& v);
-void to_json(nlohmann::json& j, const NotInfectorData& v);
-void from_json(const nlohmann::json& j, NotInfectorData& v);
-void to_json(nlohmann::json& j, const PossibleInfectorData& v);
-void from_json(const nlohmann::json& j, PossibleInfectorData& v);
-void to_json(nlohmann::json& j, const DefiniteInfectorData& v);
-void from_json(const nlohmann::json& j, DefiniteInfectorData& v);
-void to_json(nlohmann::json& j, const SurvivorSaveData& v);
-void from_json(const nlohmann::json& j, SurvivorSaveData& v);
 
 }  // namespace KT

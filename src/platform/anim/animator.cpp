@@ -37,13 +37,8 @@ float NextVariation() {
 }
 
 const char* ParameterTypeName(AnimatorParameterType t) {
-  switch (t) {
-    case AnimatorParameterType::Float: return "float";
-    case AnimatorParameterType::Int: return "int";
-    case AnimatorParameterType::Bool: return "bool";
-    case AnimatorParameterType::Trigger: return "trigger";
-  }
-  return "?";
+  const char* name = EnumToName(t);
+  return name ? name : "?";
 }
 
 float Smooth01(float u) {

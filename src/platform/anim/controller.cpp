@@ -150,13 +150,7 @@ std::optional<ClipDef> ReadClip(const std::string& name, const Json& j, std::str
   return clip;
 }
 
-std::optional<AnimatorParameterType> ParameterType(std::string_view s) {
-  if (s == "float") return AnimatorParameterType::Float;
-  if (s == "int") return AnimatorParameterType::Int;
-  if (s == "bool") return AnimatorParameterType::Bool;
-  if (s == "trigger") return AnimatorParameterType::Trigger;
-  return std::nullopt;
-}
+std::optional<AnimatorParameterType> ParameterType(std::string_view s) { return EnumFromName<AnimatorParameterType>(s); }
 
 // Adds a clip of the library to the controller (once), with the clips it stands on.
 int UseClip(AnimatorController& c, const std::map<std::string, ClipDef>& library, const std::string& name,

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "platform/anim/tuning.h"
+#include "platform/scene/enum_names.h"
 
 namespace bg {
 
+// Parameter kinds, named in controller files as "float", "int", "bool" and "trigger".
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
+BG_ENUM_NAMES(AnimatorParameterType, "float", "int", "bool", "trigger");
 
 struct AnimatorParameter {
   std::string name;

@@ -17,10 +17,13 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/texture.h"
+#include "platform/scene/enum_names.h"
 
 namespace bg {
 
+// Named in content as "opaque", "cutout", "transparent" and "additive".
 enum class BlendMode { Opaque, Cutout, Transparent, Additive };
+BG_ENUM_NAMES(BlendMode, "opaque", "cutout", "transparent", "additive");
 enum class CullMode { Back, Off };
 
 class Material {

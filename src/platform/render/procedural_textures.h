@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/texture.h"
+#include "platform/scene/enum_names.h"
 
 namespace bg {
 
@@ -16,7 +17,9 @@ struct TextureSet {
   TexturePtr normal;  // null where a normal map makes no sense (flat patterns)
 };
 
+// Named in content as "cut", "bite", "rash", "bruise", "burn" and "veins".
 enum class ScarKind { Cut, Bite, Rash, Bruise, Burn, Veins };
+BG_ENUM_NAMES(ScarKind, "cut", "bite", "rash", "bruise", "burn", "veins");
 
 struct TextureParams {
   int size = 256;

@@ -59,14 +59,7 @@ bool ReadJson(const std::string& path, json& out) {
   }
 }
 
-ScarKind ScarKindOf(const std::string& s) {
-  if (s == "bite") return ScarKind::Bite;
-  if (s == "rash") return ScarKind::Rash;
-  if (s == "bruise") return ScarKind::Bruise;
-  if (s == "burn") return ScarKind::Burn;
-  if (s == "veins") return ScarKind::Veins;
-  return ScarKind::Cut;
-}
+ScarKind ScarKindOf(const std::string& s) { return EnumFromName<ScarKind>(s).value_or(ScarKind::Cut); }
 
 void LoadTextures(const json& list) {
   for (const json& t : list) {
@@ -137,12 +130,7 @@ void LoadMeshes(const json& list) {
   }
 }
 
-BlendMode BlendOf(const std::string& s) {
-  if (s == "cutout") return BlendMode::Cutout;
-  if (s == "transparent") return BlendMode::Transparent;
-  if (s == "additive") return BlendMode::Additive;
-  return BlendMode::Opaque;
-}
+BlendMode BlendOf(const std::string& s) { return EnumFromName<BlendMode>(s).value_or(BlendMode::Opaque); }
 
 void LoadMaterials(const json& list) {
   for (const json& j : list) {

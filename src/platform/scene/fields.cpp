@@ -1,5 +1,7 @@
 #include "platform/scene/fields.h"
 
+#include "platform/text/json_internal.h"
+
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -7,6 +9,9 @@
 #include <cstdlib>
 
 namespace bg {
+namespace detail {
+std::string Describe(const Json& j) { return Describe(View(j)); }
+}  // namespace detail
 
 // ---- read context ---------------------------------------------------------------------------------
 
@@ -39,7 +44,8 @@ std::string FieldReadContext::Where() const {
   return out;
 }
 
-bool FieldReadContext::DeferRef(const Json& in, void* out, RefResolver resolve) {
+bool FieldReadContext::DeferRef(JsonView view, void* out, RefResolver resolve) {
+  const Json& in = Raw(view);
   if (in.is_null()) return true;
   const auto ref = in.is_object() ? in.find("ref") : in.end();
   if (!in.is_object() || ref == in.end() || !ref->is_string())
@@ -65,7 +71,8 @@ void FieldReadContext::DropPending(const Component* c, std::string_view field) {
 
 namespace detail {
 
-std::string Describe(const Json& j) {
+std::string Describe(JsonView view) {
+  const Json& j = Raw(view);
   switch (j.type()) {
     case Json::value_t::null: return "null";
     case Json::value_t::boolean: return j.get<bool>() ? "true" : "false";
@@ -83,7 +90,8 @@ std::string Describe(const Json& j) {
   }
 }
 
-bool ReadInteger(const Json& j, int64_t min, uint64_t max, int64_t& s, uint64_t& u, FieldReadContext& ctx) {
+bool ReadInteger(JsonView view, int64_t min, uint64_t max, int64_t& s, uint64_t& u, FieldReadContext& ctx) {
+  const Json& j = Raw(view);
   const std::string range = " is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")";
   if (j.is_number_unsigned()) {
     u = j.get<uint64_t>();
@@ -108,13 +116,15 @@ bool ReadInteger(const Json& j, int64_t min, uint64_t max, int64_t& s, uint64_t&
   return ctx.Fail("expected a whole number, got " + Describe(j));
 }
 
-bool ReadFloat(const Json& j, double& out, FieldReadContext& ctx) {
+bool ReadFloat(JsonView view, double& out, FieldReadContext& ctx) {
+  const Json& j = Raw(view);
   if (!j.is_number()) return ctx.Fail("expected a number, got " + Describe(j));
   out = j.get<double>();
   return true;
 }
 
-bool ReadFloats(const Json& j, float* out, int count, FieldReadContext& ctx) {
+bool ReadFloats(JsonView view, float* out, int count, FieldReadContext& ctx) {
+  const Json& j = Raw(view);
   if (!j.is_array() || j.size() != static_cast<size_t>(count))
     return ctx.Fail("expected an array of " + std::to_string(count) + " numbers, got " + Describe(j));
   for (int i = 0; i < count; ++i) {
@@ -124,22 +134,23 @@ bool ReadFloats(const Json& j, float* out, int count, FieldReadContext& ctx) {
   return true;
 }
 
-Json WriteFloats(const float* v, int count) {
+JsonValue WriteFloats(const float* v, int count) {
   Json out = Json::array();
   for (int i = 0; i < count; ++i) out.push_back(v[i]);
-  return out;
+  return Wrap(std::move(out));
 }
 
-bool ReadQuat(const Json& j, glm::quat& q, FieldReadContext& ctx) {
+bool ReadQuat(JsonView view, glm::quat& q, FieldReadContext& ctx) {
+  const Json& j = Raw(view);
   if (j.is_array() && j.size() == 3) {
     float e[3];
-    if (!ReadFloats(j, e, 3, ctx)) return false;
+    if (!ReadFloats(view, e, 3, ctx)) return false;
     q = EulerDegrees({e[0], e[1], e[2]});
     return true;
   }
   if (j.is_array() && j.size() == 4) {
     float v[4];
-    if (!ReadFloats(j, v, 4, ctx)) return false;
+    if (!ReadFloats(view, v, 4, ctx)) return false;
     const glm::quat raw(v[3], v[0], v[1], v[2]);
     const float length = glm::length(raw);
     if (length < 1e-6f) return ctx.Fail("a rotation quaternion cannot be all zeros");
@@ -150,7 +161,8 @@ bool ReadQuat(const Json& j, glm::quat& q, FieldReadContext& ctx) {
   return ctx.Fail("expected a rotation: [x, y, z] Euler degrees or [x, y, z, w], got " + Describe(j));
 }
 
-bool ReadColor(const Json& j, Color& c, FieldReadContext& ctx) {
+bool ReadColor(JsonView view, Color& c, FieldReadContext& ctx) {
+  const Json& j = Raw(view);
   if (j.is_string()) {
     const std::optional<Color> parsed = Color::FromHex(j.get<std::string>());
     if (!parsed) return ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + Describe(j));
@@ -159,20 +171,21 @@ bool ReadColor(const Json& j, Color& c, FieldReadContext& ctx) {
   }
   if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     float v[4] = {1, 1, 1, 1};
-    if (!ReadFloats(j, v, static_cast<int>(j.size()), ctx)) return false;
+    if (!ReadFloats(view, v, static_cast<int>(j.size()), ctx)) return false;
     c = Color(v[0], v[1], v[2], v[3]);
     return true;
   }
   return ctx.Fail("expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a], got " + Describe(j));
 }
 
-Json WriteColor(const Color& c) {
+JsonValue WriteColor(const Color& c) {
   const std::string hex = c.ToHex();
   if (Color::FromHex(hex) == c) return hex;  // hex only when it loses nothing
-  return Json::array({c.r, c.g, c.b, c.a});
+  return Wrap(Json::array({c.r, c.g, c.b, c.a}));
 }
 
-bool ReadEnum(const Json& j, const std::vector<EnumName>* names, int64_t& out, FieldReadContext& ctx) {
+bool ReadEnum(JsonView view, const std::vector<EnumName>* names, int64_t& out, FieldReadContext& ctx) {
+  const Json& j = Raw(view);
   if (j.is_string()) {
     const std::string text = j.get<std::string>();
     if (!names) return ctx.Fail("this enum has no names; give its number, got " + Describe(j));
@@ -188,11 +201,11 @@ bool ReadEnum(const Json& j, const std::vector<EnumName>* names, int64_t& out, F
   uint64_t unused = 0;
   if (!j.is_number())
     return ctx.Fail("expected " + std::string(names ? "a value name or " : "") + "a number, got " + Describe(j));
-  return ReadInteger(j, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), out, unused, ctx);
+  return ReadInteger(view, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), out, unused, ctx);
 }
 
-Json WriteRef(const Object* target, FieldWriteContext& ctx) {
-  if (!target) return nullptr;
+JsonValue WriteRef(const Object* target, FieldWriteContext& ctx) {
+  if (!target) return JsonValue();
   const GameObject* go = dynamic_cast<const GameObject*>(target);
   const Component* component = go ? nullptr : dynamic_cast<const Component*>(target);
   if (component) go = component->gameObject();
@@ -200,11 +213,11 @@ Json WriteRef(const Object* target, FieldWriteContext& ctx) {
   if (id.empty()) {
     if (ctx.error.empty())
       ctx.error = "a reference points at '" + (go ? go->name : std::string("?")) + "', which is not in this file";
-    return nullptr;
+    return JsonValue();
   }
   Json out = {{"ref", id}};
   if (component && !dynamic_cast<const Transform*>(component)) out["component"] = component->TypeName();
-  return out;
+  return Wrap(std::move(out));
 }
 
 Object* RemapObject(const Object* target, const RefRemap& map) {
@@ -222,7 +235,8 @@ std::string DemangledName(const std::type_info& type) {
   return colon == std::string::npos ? full : full.substr(colon + 2);
 }
 
-bool UnknownAsset(const Json& j, const std::type_info& type, FieldReadContext& ctx) {
+bool UnknownAsset(JsonView view, const std::type_info& type, FieldReadContext& ctx) {
+  const Json& j = Raw(view);
   return ctx.Fail("unknown " + DemangledName(type) + " asset \"" + j.get<std::string>() + "\"");
 }
 
@@ -251,12 +265,21 @@ class ReadVisitor final : public FieldVisitor {
     m_seen.emplace_back(name);
     if (m_ctx.failed()) return;
     auto it = m_values.find(name);
+    if (m_ctx.lenient) {
+      // A member that cannot be read keeps its default; the record reads on.
+      if (it == m_values.end() || it->is_null()) return;
+      FieldReadContext member;
+      member.lenient = true;
+      member.allowRefs = false;
+      codec.readOrKeep(View(*it), value, member);
+      return;
+    }
     m_ctx.Push(name);
     if (it == m_values.end()) {
       if (option == FieldOption::Required && !m_partial) m_ctx.Fail("required field is missing");
     } else {
       if (m_ctx.owner && m_ctx.depth() == 1) m_ctx.DropPending(m_ctx.owner, name);
-      codec.read(*it, value, m_ctx);
+      codec.read(View(*it), value, m_ctx);
     }
     m_ctx.Pop();
   }
@@ -274,7 +297,7 @@ class WriteVisitor final : public FieldVisitor {
 
  protected:
   void Visit(const char* name, void* value, const FieldCodec& codec, FieldOption) override {
-    m_out[name] = codec.write(value, m_ctx);
+    m_out[name] = Unwrap(codec.write(value, m_ctx));
   }
 
  private:
@@ -335,19 +358,23 @@ class RemapVisitor final : public FieldVisitor {
 
 namespace detail {
 
-bool ReadRecord(const Json& j, void* record, RecordVisit visit, FieldReadContext& ctx) {
-  if (!j.is_object()) return ctx.Fail("expected an object, got " + Describe(j));
+bool ReadRecord(JsonView view, void* record, RecordVisit visit, FieldReadContext& ctx) {
+  const Json& j = Raw(view);
+  if (!j.is_object()) {
+    if (ctx.lenient) return true;  // stays as it is: a new record's defaults
+    return ctx.Fail("expected an object, got " + Describe(j));
+  }
   ReadVisitor v(j, ctx, false);
   visit(record, v);
-  if (!ctx.failed()) v.WarnUnknown({});
+  if (!ctx.failed() && !ctx.lenient) v.WarnUnknown({});
   return !ctx.failed();
 }
 
-Json WriteRecord(const void* record, RecordVisit visit, FieldWriteContext& ctx) {
+JsonValue WriteRecord(const void* record, RecordVisit visit, FieldWriteContext& ctx) {
   Json out = Json::object();
   WriteVisitor v(out, ctx);
   visit(const_cast<void*>(record), v);
-  return out;
+  return Wrap(std::move(out));
 }
 
 void RemapRecord(void* record, RecordVisit visit, const RefRemap& map) {
@@ -357,8 +384,9 @@ void RemapRecord(void* record, RecordVisit visit, const RefRemap& map) {
 
 }  // namespace detail
 
-bool ReadFields(Component& c, const Json& values, FieldReadContext& ctx, bool partial,
+bool ReadFields(Component& c, JsonView view, FieldReadContext& ctx, bool partial,
                 std::initializer_list<std::string_view> ignore) {
+  const Json& values = Raw(view);
   if (!values.is_object()) return ctx.Fail("expected an object of field values, got " + detail::Describe(values));
   const Component* outer = ctx.owner;
   ctx.owner = &c;
@@ -369,11 +397,11 @@ bool ReadFields(Component& c, const Json& values, FieldReadContext& ctx, bool pa
   return !ctx.failed();
 }
 
-Json WriteFields(Component& c, FieldWriteContext& ctx) {
+JsonValue WriteFields(Component& c, FieldWriteContext& ctx) {
   Json out = Json::object();
   WriteVisitor v(out, ctx);
   c.VisitFields(v);
-  return out;
+  return Wrap(std::move(out));
 }
 
 void CopyFields(Component& from, Component& to, const RefRemap& map) {

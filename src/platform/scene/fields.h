@@ -1,5 +1,5 @@
 #pragma once
-// Scene-authored fields. A component lists its fields once,
+// Scene-authored fields and saved records. A component or record lists its fields once,
 //
 //   void VisitFields(bg::FieldVisitor& v) override {
 //     v.Field("m_Speed", m_Speed);
@@ -7,19 +7,26 @@
 //   }
 //
 // and that one list loads scene and prefab files, copies objects for Instantiate (references into
-// the copied hierarchy follow the copy) and writes fields back to JSON.
+// the copied hierarchy follow the copy), writes fields back to JSON, and reads and writes save
+// records (platform/text/json.h: ToJsonText, FromJsonText).
 //
 // Field types: bool, integers, float, double, std::string, glm::vec2/3/4 (and integer vectors),
 // glm::quat (authored [x, y, z] Euler degrees or [x, y, z, w]), Color and glm::vec4 colours
-// ("#RRGGBB", "#RRGGBBAA" or [r, g, b, a]), enums (by name once BG_ENUM_NAMES gives the names, or
-// by number), std::vector of any field type, plain records with their own VisitFields method,
-// Ref<GameObject>, Ref<Transform>, Ref<AnyComponent> ({"ref": "id"} or {"ref": "id", "component":
-// "Type"}), assets (std::shared_ptr<T> by name through Assets), PrefabRef (by prefab name) and
-// anything nlohmann-json can convert (records declared with to_json/from_json).
+// ("#RRGGBB", "#RRGGBBAA" or [r, g, b, a]), enums (by name once BG_ENUM or BG_ENUM_NAMES gives
+// the names, or by number), std::vector and std::optional of any field type (an empty optional is
+// null), plain records with their own VisitFields method, Ref<GameObject>, Ref<Transform>,
+// Ref<AnyComponent> ({"ref": "id"} or {"ref": "id", "component": "Type"}), assets
+// (std::shared_ptr<T> by name through Assets) and PrefabRef (by prefab name). A type of its own
+// gets a FieldTraits specialisation.
+//
+// Values are read through JsonView and written as JsonValue (platform/text/json_value.h), so
+// nothing here names the JSON library.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -30,15 +37,14 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
 #include "platform/scene/assets.h"
 #include "platform/scene/color.h"
+#include "platform/scene/enum_names.h"
 #include "platform/scene/gameobject.h"
+#include "platform/text/json_value.h"
 
 namespace bg {
-
-using Json = nlohmann::json;
 
 class Prefab;
 using PrefabRef = std::shared_ptr<const Prefab>;
@@ -57,6 +63,10 @@ class FieldReadContext {
   std::string component;  // "KT_Door"
   // Scenes may hold references; a lone component read from a tool may not.
   bool allowRefs = true;
+  // Saved records read forgivingly, as old saves need: a member that is missing, null or of the
+  // wrong type keeps the record's default, unknown members are ignored, and a record (or a
+  // record's optional) that is not an object stays default.
+  bool lenient = false;
 
   bool Fail(const std::string& message);  // always returns false
   bool FailAt(const std::string& where, const std::string& message);
@@ -81,7 +91,7 @@ class FieldReadContext {
     const Component* owner;
     std::string field;  // top-level field name, so a later value for that field drops this one
   };
-  bool DeferRef(const Json& in, void* out, RefResolver resolve);
+  bool DeferRef(JsonView in, void* out, RefResolver resolve);
   std::vector<PendingRef>& pending() { return m_pending; }
   const Component* owner = nullptr;  // the component whose fields are being read
   // A new value for this field replaces any reference still waiting for it.
@@ -98,13 +108,17 @@ struct FieldWriteContext {
   // The file id of an object a reference points at; empty when it cannot be named in this file.
   std::function<std::string(const GameObject*)> idOf;
   std::string error;
+  // Saves write enums as their numbers; scene files write their names.
+  bool enumsAsNumbers = false;
 };
 
 // How one C++ type reads, writes, copies and remaps. Made per type by FieldTraits.
 struct FieldCodec {
   const std::type_info* type;
-  bool (*read)(const Json&, void*, FieldReadContext&);
-  Json (*write)(const void*, FieldWriteContext&);
+  bool (*read)(JsonView, void*, FieldReadContext&);
+  // Reads into a copy and keeps the value as it was when the read fails (lenient reads).
+  void (*readOrKeep)(JsonView, void*, FieldReadContext&);
+  JsonValue (*write)(const void*, FieldWriteContext&);
   void (*assign)(void*, const void*);
   void (*remap)(void*, const RefRemap&);  // null when the type holds no references
 };
@@ -114,105 +128,55 @@ class FieldVisitor {
   virtual ~FieldVisitor() = default;
   template <class T>
   void Field(const char* name, T& value, FieldOption option = FieldOption::Optional);
+  // A member the written form keeps as null and reading skips: a value made again after loading.
+  void Blank(const char* name);
 
  protected:
   virtual void Visit(const char* name, void* value, const FieldCodec& codec, FieldOption option) = 0;
 };
 
-// ---- enum names --------------------------------------------------------------------------------
-
-struct EnumName {
-  int64_t value;
-  const char* name;
-};
-
-namespace detail {
-template <class E>
-std::vector<EnumName> SequentialNames(std::initializer_list<const char*> names) {
-  std::vector<EnumName> out;
-  int64_t v = 0;
-  for (const char* n : names) out.push_back({v++, n});
-  return out;
-}
-template <class E>
-concept HasEnumNames = requires { BgEnumNames(static_cast<E*>(nullptr)); };
-}  // namespace detail
-
-}  // namespace bg
-
-// Names for an enum whose members count up from 0, in order. Put at namespace scope next to the enum:
-//   BG_ENUM_NAMES(Sex, "Male", "Female");
-#define BG_ENUM_NAMES(Type, ...)                                                            \
-  [[maybe_unused]] inline const std::vector<::bg::EnumName>& BgEnumNames(Type*) {          \
-    static const std::vector<::bg::EnumName> names = ::bg::detail::SequentialNames<Type>({__VA_ARGS__}); \
-    return names;                                                                           \
-  }
-// Names for an enum with chosen values: BG_ENUM_VALUES(Kind, {1, "RedSkin"}, {4, "Rash"});
-#define BG_ENUM_VALUES(Type, ...)                                                           \
-  [[maybe_unused]] inline const std::vector<::bg::EnumName>& BgEnumNames(Type*) {          \
-    static const std::vector<::bg::EnumName> names = {__VA_ARGS__};                         \
-    return names;                                                                           \
-  }
-
-namespace bg {
-
-// The name of an enum value, or null when it has none.
-template <class E>
-const char* EnumToName(E value) {
-  if constexpr (detail::HasEnumNames<E>) {
-    for (const EnumName& n : BgEnumNames(static_cast<E*>(nullptr)))
-      if (n.value == static_cast<int64_t>(value)) return n.name;
-  }
-  return nullptr;
-}
-
 // ---- helpers the traits share (fields.cpp) ------------------------------------------------------
 
 namespace detail {
 // "a string \"fast\"", "a number 3", "an object"... for error messages.
-std::string Describe(const Json& j);
-bool ReadInteger(const Json& j, int64_t min, uint64_t max, int64_t& signedOut, uint64_t& unsignedOut,
+std::string Describe(JsonView j);
+bool ReadInteger(JsonView j, int64_t min, uint64_t max, int64_t& signedOut, uint64_t& unsignedOut,
                  FieldReadContext& ctx);
-bool ReadFloat(const Json& j, double& out, FieldReadContext& ctx);
-bool ReadFloats(const Json& j, float* out, int count, FieldReadContext& ctx);
-Json WriteFloats(const float* v, int count);
-bool ReadQuat(const Json& j, glm::quat& q, FieldReadContext& ctx);
-bool ReadColor(const Json& j, Color& c, FieldReadContext& ctx);
-Json WriteColor(const Color& c);
-bool ReadEnum(const Json& j, const std::vector<EnumName>* names, int64_t& out, FieldReadContext& ctx);
+bool ReadFloat(JsonView j, double& out, FieldReadContext& ctx);
+bool ReadFloats(JsonView j, float* out, int count, FieldReadContext& ctx);
+JsonValue WriteFloats(const float* v, int count);
+bool ReadQuat(JsonView j, glm::quat& q, FieldReadContext& ctx);
+bool ReadColor(JsonView j, Color& c, FieldReadContext& ctx);
+JsonValue WriteColor(const Color& c);
+bool ReadEnum(JsonView j, const std::vector<EnumName>* names, int64_t& out, FieldReadContext& ctx);
 
 using RecordVisit = void (*)(void* record, FieldVisitor& v);
-bool ReadRecord(const Json& j, void* record, RecordVisit visit, FieldReadContext& ctx);
-Json WriteRecord(const void* record, RecordVisit visit, FieldWriteContext& ctx);
+bool ReadRecord(JsonView j, void* record, RecordVisit visit, FieldReadContext& ctx);
+JsonValue WriteRecord(const void* record, RecordVisit visit, FieldWriteContext& ctx);
 void RemapRecord(void* record, RecordVisit visit, const RefRemap& map);
 
-Json WriteRef(const Object* target, FieldWriteContext& ctx);
+JsonValue WriteRef(const Object* target, FieldWriteContext& ctx);
 Object* RemapObject(const Object* target, const RefRemap& map);
 std::string DemangledName(const std::type_info& type);
-bool UnknownAsset(const Json& j, const std::type_info& type, FieldReadContext& ctx);
+bool UnknownAsset(JsonView j, const std::type_info& type, FieldReadContext& ctx);
 std::string AssetName(const void* asset, const std::vector<std::pair<std::string, const void*>>& table);
 PrefabRef FindPrefabForField(std::string_view name, std::string& error);
 const std::string& PrefabName(const Prefab& prefab);
 
 template <class T>
 concept IsRecord = !std::is_base_of_v<Component, T> && requires(T& t, FieldVisitor& v) { t.VisitFields(v); };
-template <class T>
-concept HasJsonConverter = requires(const Json& j, T& t) {
-  nlohmann::adl_serializer<T>::from_json(j, t);
-  nlohmann::adl_serializer<T>::to_json(std::declval<Json&>(), t);
-};
 template <class>
 inline constexpr bool kAlwaysFalse = false;
 }  // namespace detail
 
 // ---- field traits: one per kind of type -----------------------------------------------------------
 
-// Numbers, enums, records and nlohmann-convertible types; the specialisations below take the rest.
+// Numbers, enums and records; the specialisations below take the rest.
 template <class T>
 struct FieldTraits {
   static constexpr bool kHasRefs = detail::IsRecord<T>;
 
-  static bool Read(const Json& j, T& v, FieldReadContext& ctx) {
+  static bool Read(JsonView j, T& v, FieldReadContext& ctx) {
     if constexpr (std::is_enum_v<T>) {
       const std::vector<EnumName>* names = nullptr;
       if constexpr (detail::HasEnumNames<T>) names = &BgEnumNames(static_cast<T*>(nullptr));
@@ -235,29 +199,22 @@ struct FieldTraits {
       return true;
     } else if constexpr (detail::IsRecord<T>) {
       return detail::ReadRecord(j, &v, &VisitRecord, ctx);
-    } else if constexpr (detail::HasJsonConverter<T>) {
-      try {
-        v = j.get<T>();
-        return true;
-      } catch (const std::exception& e) {
-        return ctx.Fail(e.what());
-      }
     } else {
       static_assert(detail::kAlwaysFalse<T>,
                     "not a field type: give it a VisitFields method, enum names or a FieldTraits");
     }
   }
 
-  static Json Write(const T& v, FieldWriteContext& ctx) {
+  static JsonValue Write(const T& v, FieldWriteContext& ctx) {
     if constexpr (std::is_enum_v<T>) {
-      if (const char* n = EnumToName(v)) return n;
+      if (!ctx.enumsAsNumbers)
+        if (const char* n = EnumToName(v)) return n;
       return static_cast<int64_t>(v);
     } else if constexpr (std::is_integral_v<T> || std::is_floating_point_v<T>) {
       return v;
-    } else if constexpr (detail::IsRecord<T>) {
-      return detail::WriteRecord(&v, &VisitRecord, ctx);
     } else {
-      return Json(v);
+      static_assert(detail::IsRecord<T>);
+      return detail::WriteRecord(&v, &VisitRecord, ctx);
     }
   }
 
@@ -272,24 +229,24 @@ struct FieldTraits {
 template <>
 struct FieldTraits<bool> {
   static constexpr bool kHasRefs = false;
-  static bool Read(const Json& j, bool& v, FieldReadContext& ctx) {
+  static bool Read(JsonView j, bool& v, FieldReadContext& ctx) {
     if (!j.is_boolean()) return ctx.Fail("expected true or false, got " + detail::Describe(j));
-    v = j.get<bool>();
+    v = j.get_bool();
     return true;
   }
-  static Json Write(bool v, FieldWriteContext&) { return v; }
+  static JsonValue Write(bool v, FieldWriteContext&) { return v; }
   static void Remap(bool&, const RefRemap&) {}
 };
 
 template <>
 struct FieldTraits<std::string> {
   static constexpr bool kHasRefs = false;
-  static bool Read(const Json& j, std::string& v, FieldReadContext& ctx) {
+  static bool Read(JsonView j, std::string& v, FieldReadContext& ctx) {
     if (!j.is_string()) return ctx.Fail("expected a string, got " + detail::Describe(j));
-    v = j.get<std::string>();
+    v = j.get_string();
     return true;
   }
-  static Json Write(const std::string& v, FieldWriteContext&) { return v; }
+  static JsonValue Write(const std::string& v, FieldWriteContext&) { return v; }
   static void Remap(std::string&, const RefRemap&) {}
 };
 
@@ -297,7 +254,7 @@ template <glm::length_t N, class T, glm::qualifier Q>
 struct FieldTraits<glm::vec<N, T, Q>> {
   using V = glm::vec<N, T, Q>;
   static constexpr bool kHasRefs = false;
-  static bool Read(const Json& j, V& v, FieldReadContext& ctx) {
+  static bool Read(JsonView j, V& v, FieldReadContext& ctx) {
     if constexpr (N == 4 && std::is_same_v<T, float>) {
       if (j.is_string()) {  // a colour kept in a vec4
         Color c;
@@ -316,8 +273,8 @@ struct FieldTraits<glm::vec<N, T, Q>> {
     }
     return true;
   }
-  static Json Write(const V& v, FieldWriteContext&) {
-    Json out = Json::array();
+  static JsonValue Write(const V& v, FieldWriteContext&) {
+    JsonValue out = JsonValue::Array();
     for (glm::length_t i = 0; i < N; ++i) out.push_back(v[i]);
     return out;
   }
@@ -327,23 +284,24 @@ struct FieldTraits<glm::vec<N, T, Q>> {
 template <>
 struct FieldTraits<glm::quat> {
   static constexpr bool kHasRefs = false;
-  static bool Read(const Json& j, glm::quat& v, FieldReadContext& ctx) { return detail::ReadQuat(j, v, ctx); }
-  static Json Write(const glm::quat& q, FieldWriteContext&) { return Json::array({q.x, q.y, q.z, q.w}); }
+  static bool Read(JsonView j, glm::quat& v, FieldReadContext& ctx) { return detail::ReadQuat(j, v, ctx); }
+  static JsonValue Write(const glm::quat& q, FieldWriteContext&) { const float v[4] = {q.x, q.y, q.z, q.w};
+    return detail::WriteFloats(v, 4); }
   static void Remap(glm::quat&, const RefRemap&) {}
 };
 
 template <>
 struct FieldTraits<Color> {
   static constexpr bool kHasRefs = false;
-  static bool Read(const Json& j, Color& v, FieldReadContext& ctx) { return detail::ReadColor(j, v, ctx); }
-  static Json Write(const Color& c, FieldWriteContext&) { return detail::WriteColor(c); }
+  static bool Read(JsonView j, Color& v, FieldReadContext& ctx) { return detail::ReadColor(j, v, ctx); }
+  static JsonValue Write(const Color& c, FieldWriteContext&) { return detail::WriteColor(c); }
   static void Remap(Color&, const RefRemap&) {}
 };
 
 template <class T, class A>
 struct FieldTraits<std::vector<T, A>> {
   static constexpr bool kHasRefs = FieldTraits<T>::kHasRefs;
-  static bool Read(const Json& j, std::vector<T, A>& v, FieldReadContext& ctx) {
+  static bool Read(JsonView j, std::vector<T, A>& v, FieldReadContext& ctx) {
     if (!j.is_array()) return ctx.Fail("expected an array, got " + detail::Describe(j));
     v.clear();
     v.resize(j.size());
@@ -362,8 +320,8 @@ struct FieldTraits<std::vector<T, A>> {
     }
     return true;
   }
-  static Json Write(const std::vector<T, A>& v, FieldWriteContext& ctx) {
-    Json out = Json::array();
+  static JsonValue Write(const std::vector<T, A>& v, FieldWriteContext& ctx) {
+    JsonValue out = JsonValue::Array();
     for (size_t i = 0; i < v.size(); ++i) {
       if constexpr (std::is_same_v<T, bool>)
         out.push_back(static_cast<bool>(v[i]));
@@ -382,11 +340,11 @@ template <class T>
 struct FieldTraits<Ref<T>> {
   static_assert(std::is_base_of_v<Object, T>);
   static constexpr bool kHasRefs = true;
-  static bool Read(const Json& j, Ref<T>& v, FieldReadContext& ctx) {
+  static bool Read(JsonView j, Ref<T>& v, FieldReadContext& ctx) {
     v.reset();
     return ctx.DeferRef(j, &v, &Resolve);
   }
-  static Json Write(const Ref<T>& v, FieldWriteContext& ctx) { return detail::WriteRef(v.get(), ctx); }
+  static JsonValue Write(const Ref<T>& v, FieldWriteContext& ctx) { return detail::WriteRef(v.get(), ctx); }
   static void Remap(Ref<T>& v, const RefRemap& map) {
     if (Object* mapped = detail::RemapObject(v.get(), map)) v = Ref<T>(dynamic_cast<T*>(mapped));
   }
@@ -422,18 +380,18 @@ template <class T>
 struct FieldTraits<std::shared_ptr<T>> {
   using Stored = std::remove_const_t<T>;
   static constexpr bool kHasRefs = false;
-  static bool Read(const Json& j, std::shared_ptr<T>& v, FieldReadContext& ctx) {
+  static bool Read(JsonView j, std::shared_ptr<T>& v, FieldReadContext& ctx) {
     if (j.is_null()) {
       v.reset();
       return true;
     }
     if (!j.is_string()) return ctx.Fail("expected an asset name, got " + detail::Describe(j));
-    std::shared_ptr<Stored> found = Assets::Get<Stored>(j.get<std::string>());
+    std::shared_ptr<Stored> found = Assets::Get<Stored>(j.get_string());
     if (!found) return detail::UnknownAsset(j, typeid(Stored), ctx);
     v = std::move(found);
     return true;
   }
-  static Json Write(const std::shared_ptr<T>& v, FieldWriteContext&) {
+  static JsonValue Write(const std::shared_ptr<T>& v, FieldWriteContext&) {
     if (!v) return nullptr;
     for (const std::string& name : Assets::Names<Stored>())
       if (Assets::Get<Stored>(name) == v) return name;
@@ -446,20 +404,52 @@ struct FieldTraits<std::shared_ptr<T>> {
 template <>
 struct FieldTraits<PrefabRef> {
   static constexpr bool kHasRefs = false;
-  static bool Read(const Json& j, PrefabRef& v, FieldReadContext& ctx) {
+  static bool Read(JsonView j, PrefabRef& v, FieldReadContext& ctx) {
     if (j.is_null()) {
       v.reset();
       return true;
     }
     if (!j.is_string()) return ctx.Fail("expected a prefab name, got " + detail::Describe(j));
     std::string error;
-    v = detail::FindPrefabForField(j.get<std::string>(), error);
+    v = detail::FindPrefabForField(j.get_string(), error);
     return v ? true : ctx.Fail(error);
   }
-  static Json Write(const PrefabRef& v, FieldWriteContext&) {
-    return v ? Json(detail::PrefabName(*v)) : Json(nullptr);
+  static JsonValue Write(const PrefabRef& v, FieldWriteContext&) {
+    return v ? JsonValue(detail::PrefabName(*v)) : JsonValue();
   }
   static void Remap(PrefabRef&, const RefRemap&) {}
+};
+
+// An empty optional is null; a value is written as its type writes it. Lenient reads keep a record
+// that is not an object out (empty), as they keep any record that is not an object default.
+template <class T>
+struct FieldTraits<std::optional<T>> {
+  static constexpr bool kHasRefs = FieldTraits<T>::kHasRefs;
+  static bool Read(JsonView j, std::optional<T>& v, FieldReadContext& ctx) {
+    if (j.is_null() || (ctx.lenient && detail::IsRecord<T> && !j.is_object())) {
+      v.reset();
+      return true;
+    }
+    T value{};
+    if (!FieldTraits<T>::Read(j, value, ctx)) return false;
+    v = std::move(value);
+    return true;
+  }
+  static JsonValue Write(const std::optional<T>& v, FieldWriteContext& ctx) {
+    return v ? FieldTraits<T>::Write(*v, ctx) : JsonValue();
+  }
+  static void Remap(std::optional<T>& v, const RefRemap& map) {
+    if (v) FieldTraits<T>::Remap(*v, map);
+  }
+};
+
+// The stand-in behind FieldVisitor::Blank: always written as null, anything read is skipped.
+template <>
+struct FieldTraits<std::nullptr_t> {
+  static constexpr bool kHasRefs = false;
+  static bool Read(JsonView, std::nullptr_t&, FieldReadContext&) { return true; }
+  static JsonValue Write(std::nullptr_t, FieldWriteContext&) { return JsonValue(); }
+  static void Remap(std::nullptr_t&, const RefRemap&) {}
 };
 
 // ---- the visitor ----------------------------------------------------------------------------------
@@ -468,7 +458,11 @@ template <class T>
 const FieldCodec& CodecFor() {
   static const FieldCodec codec{
       &typeid(T),
-      [](const Json& j, void* p, FieldReadContext& ctx) { return FieldTraits<T>::Read(j, *static_cast<T*>(p), ctx); },
+      [](JsonView j, void* p, FieldReadContext& ctx) { return FieldTraits<T>::Read(j, *static_cast<T*>(p), ctx); },
+      [](JsonView j, void* p, FieldReadContext& ctx) {
+        T value = *static_cast<T*>(p);
+        if (FieldTraits<T>::Read(j, value, ctx)) *static_cast<T*>(p) = std::move(value);
+      },
       [](const void* p, FieldWriteContext& ctx) { return FieldTraits<T>::Write(*static_cast<const T*>(p), ctx); },
       [](void* dst, const void* src) { *static_cast<T*>(dst) = *static_cast<const T*>(src); },
       FieldTraits<T>::kHasRefs
@@ -483,15 +477,20 @@ void FieldVisitor::Field(const char* name, T& value, FieldOption option) {
   Visit(name, &value, CodecFor<T>(), option);
 }
 
+inline void FieldVisitor::Blank(const char* name) {
+  static std::nullptr_t none = nullptr;  // copies assign it to itself
+  Visit(name, &none, CodecFor<std::nullptr_t>(), FieldOption::Optional);
+}
+
 // ---- whole components --------------------------------------------------------------------------
 
 // Reads the field values of a JSON object into a component. Keys listed in ignore are not fields;
 // any other key the component does not declare gives a warning. partial: missing required fields
 // are fine (overrides change only what they name).
-bool ReadFields(Component& c, const Json& values, FieldReadContext& ctx, bool partial = false,
+bool ReadFields(Component& c, JsonView values, FieldReadContext& ctx, bool partial = false,
                 std::initializer_list<std::string_view> ignore = {});
 // The component's fields as a JSON object.
-Json WriteFields(Component& c, FieldWriteContext& ctx);
+JsonValue WriteFields(Component& c, FieldWriteContext& ctx);
 // Copies every field of from into to (same type), then points references found in map at the copies.
 void CopyFields(Component& from, Component& to, const RefRemap& map);
 

@@ -139,16 +139,16 @@ bool SceneBuilder::ApplyObjectKeys(GameObject* go, const Json& node, bool warnUn
       m_ctx.Push(it.key());
       if (it.key() == "position") {
         glm::vec3 p{0};
-        if (FieldTraits<glm::vec3>::Read(*it, p, m_ctx)) tr->SetLocalPosition(p);
+        if (FieldTraits<glm::vec3>::Read(View(*it), p, m_ctx)) tr->SetLocalPosition(p);
       } else if (it.key() == "rotation") {
         glm::quat q{1, 0, 0, 0};
-        if (FieldTraits<glm::quat>::Read(*it, q, m_ctx)) tr->SetLocalRotation(q);
+        if (FieldTraits<glm::quat>::Read(View(*it), q, m_ctx)) tr->SetLocalRotation(q);
       } else if (it.key() == "scale") {
         glm::vec3 s{1};
         if (it->is_number()) {
           s = glm::vec3(it->get<float>());
           tr->SetLocalScale(s);
-        } else if (FieldTraits<glm::vec3>::Read(*it, s, m_ctx)) {
+        } else if (FieldTraits<glm::vec3>::Read(View(*it), s, m_ctx)) {
           tr->SetLocalScale(s);
         }
       } else {
@@ -183,7 +183,7 @@ bool SceneBuilder::AddComponents(GameObject* go, const Json& list) {
       c->SetEnabled(enabled->get<bool>());
     }
     m_ctx.component = typeName;
-    const bool ok = ReadFields(*c, entry, m_ctx, false, {"type", "enabled"});
+    const bool ok = ReadFields(*c, View(entry), m_ctx, false, {"type", "enabled"});
     m_ctx.component.clear();
     if (!ok) return false;
   }
@@ -268,7 +268,7 @@ bool SceneBuilder::ApplyOverrides(GameObject* root, const Json& overrides, const
         }
       if (!found) return m_ctx.Fail("has no component " + entry.key() + " to override");
       m_ctx.component = entry.key();
-      const bool ok = ReadFields(*found, *entry, m_ctx, /*partial=*/true, {"type", "enabled"});
+      const bool ok = ReadFields(*found, View(*entry), m_ctx, /*partial=*/true, {"type", "enabled"});
       if (ok)
         if (auto enabled = entry->find("enabled"); enabled != entry->end() && enabled->is_boolean())
           found->SetEnabled(enabled->get<bool>());
@@ -372,10 +372,10 @@ Json WriteNode(const GameObject* go, FieldWriteContext& ctx,
   const Transform* t = go->transform();
   Json pose = Json::object();
   FieldWriteContext plain;
-  if (t->localPosition() != glm::vec3(0)) pose["position"] = FieldTraits<glm::vec3>::Write(t->localPosition(), plain);
+  if (t->localPosition() != glm::vec3(0)) pose["position"] = Unwrap(FieldTraits<glm::vec3>::Write(t->localPosition(), plain));
   if (t->localRotation() != glm::quat(1, 0, 0, 0))
-    pose["rotation"] = FieldTraits<glm::quat>::Write(t->localRotation(), plain);
-  if (t->localScale() != glm::vec3(1)) pose["scale"] = FieldTraits<glm::vec3>::Write(t->localScale(), plain);
+    pose["rotation"] = Unwrap(FieldTraits<glm::quat>::Write(t->localRotation(), plain));
+  if (t->localScale() != glm::vec3(1)) pose["scale"] = Unwrap(FieldTraits<glm::vec3>::Write(t->localScale(), plain));
   if (!pose.empty()) node["transform"] = pose;
   Json components = Json::array();
   for (auto& c : go->components()) {
@@ -387,7 +387,7 @@ Json WriteNode(const GameObject* go, FieldWriteContext& ctx,
     }
     Json entry = {{"type", *type}};
     if (!c->enabled()) entry["enabled"] = false;
-    entry.update(WriteFields(*c, ctx));
+    entry.update(Unwrap(WriteFields(*c, ctx)));
     components.push_back(std::move(entry));
   }
   if (!components.empty()) node["components"] = std::move(components);

@@ -1,12 +1,14 @@
 #pragma once
 // Builds the node trees of scene and prefab files onto a Stage, a few objects at a time if asked,
-// and copies live hierarchies. Used by SceneManager, Prefabs and Instantiate.
+// and copies live hierarchies. Used by SceneManager, Prefabs and Instantiate. Platform-only: it
+// walks the JSON library's values directly (platform/text/json_internal.h).
 #include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/scene/fields.h"
+#include "platform/text/json_internal.h"
 #include "platform/scene/world.h"
 
 namespace bg {
