@@ -35,6 +35,15 @@ class GameManager : public bg::Singleton<GameManager> {
 
   static constexpr int NewGameMoney = 0x5FFFFFF;  // 100,663,295
   static constexpr const char* SaveFileName = "Save.txt";
+  // The save before the current one, replaced in the same step that writes a new save.
+  static constexpr const char* BackupFileName = "Save.backup.txt";
+  // Present only while a save is being loaded: names the file, so a start that dies while loading
+  // it sets that file aside on the next start instead of dying again.
+  static constexpr const char* LoadingMarkerName = "Save.loading";
+
+  // What the "GameSave" preference says.
+  enum class SaveFlag { Absent, No, Yes };
+  static SaveFlag ReadSaveFlag();
 
   void VisitFields(bg::FieldVisitor& v) override;
   void Start() override;
@@ -44,6 +53,7 @@ class GameManager : public bg::Singleton<GameManager> {
   int Money() const { return m_Money; }
   void SetMoney(int money);
   // The one way the game earns and spends: changes the money and books it on the day's ledger.
+  // The money stops at the ends of the int range (logged) instead of wrapping round.
   void GiveMoney(SettlementType type, int money, int count);
 
   // ---- save store --------------------------------------------------------------------------
@@ -53,6 +63,8 @@ class GameManager : public bg::Singleton<GameManager> {
   void SaveGame();
   void Load();
   void Save();
+  // Whether the money record in the store is absent or can be read.
+  bool GameRecordReadable() const;
   const SaveData& saveData() const { return m_SaveData; }
 
   // ---- the day -----------------------------------------------------------------------------
@@ -79,6 +91,7 @@ class GameManager : public bg::Singleton<GameManager> {
 
   // Reads the save file; nullopt (with the reason) when it is missing or is not a save.
   static std::optional<SaveData> ReadSaveFile(std::string* whyNot = nullptr);
+  static std::optional<SaveData> ReadSaveFile(const std::string& fileName, std::string* whyNot);
   // The store's text form inside the file (before enciphering).
   static std::string SaveDataToJson(const SaveData& data);
   static std::optional<SaveData> SaveDataFromJson(const std::string& text);
@@ -87,7 +100,16 @@ class GameManager : public bg::Singleton<GameManager> {
 
  private:
   void StartNewGame();
-  void SetAside(const std::string& why);
+  // Moves a save file that cannot be used to a name nothing writes to; false when it was not there.
+  static bool SetAside(const std::string& fileName, const std::string& why);
+  void ShowNotice(const char* key);
+  // The save in fileName with every record its owner can read, or nullopt (with the reason).
+  std::optional<SaveData> ReadUsableSave(const std::string& fileName, std::string& why);
+  // The key of the first record in the store that its owner cannot read; empty when all can.
+  std::string FirstUnreadableRecord() const;
+  void ContinueGame(SaveData data, const std::string& fileName);
+  // Sets aside the file a start died while loading, if the last start did.
+  void RecoverFromInterruptedLoad();
 
   std::string m_SaveKey;
   bg::Ref<bg::ColorAdjustments> ColorAdjustments;

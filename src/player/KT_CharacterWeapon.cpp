@@ -23,6 +23,12 @@ void KT_CharacterWeapon::Save() {
                       bg::ToJsonText(WeaponData{m_BombCount, m_BaitCount, m_AirStrikeCount, m_RegistryCount}));
 }
 
+bool KT_CharacterWeapon::RecordReadable() const {
+  GameManager* game = GameManager::Instance();
+  const std::string text = game ? game->GetSaveData(m_SaveKey) : std::string();
+  return text.empty() || bg::FromJsonText<WeaponData>(text).has_value();
+}
+
 void KT_CharacterWeapon::Load() {
   GameManager* game = GameManager::Instance();
   const std::string text = game ? game->GetSaveData(m_SaveKey) : std::string();
