@@ -205,13 +205,18 @@ void GameManager::ShowNotice(const char* key) {
     messages->SetMessage(KT_GameHelper::GetLocalizedText(key), m_DamagedSaveNoticeSeconds);
 }
 
-std::string GameManager::FirstUnreadableRecord() const {
-  if (!GameRecordReadable()) return m_SaveKey;
-  if (DayManager* day = DayManager::Instance(); day && !day->RecordReadable()) return day->SaveKey();
+std::string GameManager::WhyRecordsUnusable() const {
+  auto unreadable = [](const std::string& key) { return "the record under \"" + key + "\" cannot be read"; };
+  // Every save is written with the money and the day; a store without them is not a whole save.
+  DayManager* day = DayManager::Instance();
+  for (const std::string* key : {&m_SaveKey, day ? &day->SaveKey() : nullptr})
+    if (key && !m_SaveData.m_SaveDic.contains(*key)) return "it holds no record under \"" + *key + "\"";
+  if (!GameRecordReadable()) return unreadable(m_SaveKey);
+  if (day && !day->RecordReadable()) return unreadable(day->SaveKey());
   for (const auto& item : m_UpgradeItems)
-    if (item && !item->RecordReadable()) return item->SaveKey();
+    if (item && !item->RecordReadable()) return unreadable(item->SaveKey());
   if (KT_CharacterWeapon* weapon = KT_CharacterWeapon::Instance(); weapon && !weapon->RecordReadable())
-    return weapon->SaveKey();
+    return unreadable(weapon->SaveKey());
   return {};
 }
 
@@ -221,23 +226,23 @@ std::optional<GameManager::SaveData> GameManager::ReadUsableSave(const std::stri
   // Every record is tried before any is used: one that cannot be read makes the whole save damaged,
   // never a game made of some saved parts and some new ones.
   m_SaveData = std::move(*data);
-  const std::string bad = FirstUnreadableRecord();
+  const std::string bad = WhyRecordsUnusable();
   if (bad.empty()) return std::exchange(m_SaveData, SaveData{});
   m_SaveData = SaveData{};
-  why = fileName + ": the record under \"" + bad + "\" cannot be read";
+  why = fileName + ": " + bad;
   return std::nullopt;
 }
 
-void GameManager::RecoverFromInterruptedLoad() {
-  if (!bg::DataFolder::Exists(LoadingMarkerName)) return;
+bool GameManager::RecoverFromInterruptedLoad() {
+  if (!bg::DataFolder::Exists(LoadingMarkerName)) return false;
   const std::string file = bg::DataFolder::ReadText(LoadingMarkerName).value_or("");
   bg::DataFolder::Remove(LoadingMarkerName);
-  if (file != SaveFileName && file != BackupFileName) return;
-  SetAside(file, "the last start stopped while loading " + file);
+  if (file != SaveFileName && file != BackupFileName) return false;
+  return SetAside(file, "the last start stopped while loading " + file);
 }
 
 void GameManager::LoadGame() {
-  RecoverFromInterruptedLoad();
+  const bool interrupted = RecoverFromInterruptedLoad();
   const SaveFlag flag = ReadSaveFlag();
   const bool onDisk = bg::DataFolder::Exists(SaveFileName) || bg::DataFolder::Exists(BackupFileName);
   if (flag == SaveFlag::No || (flag == SaveFlag::Absent && !onDisk)) {
@@ -254,7 +259,7 @@ void GameManager::LoadGame() {
     if (flag == SaveFlag::Absent) ShowNotice("SAVE_FOUND_CONTINUED");
     return;
   }
-  const bool damaged = SetAside(SaveFileName, why);
+  const bool damaged = SetAside(SaveFileName, why) || interrupted;
   if (auto data = ReadUsableSave(BackupFileName, why)) {
     bg::log::Warn("GameManager: continuing from %s", BackupFileName);
     ContinueGame(std::move(*data), BackupFileName);

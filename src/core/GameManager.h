@@ -105,11 +105,12 @@ class GameManager : public bg::Singleton<GameManager> {
   void ShowNotice(const char* key);
   // The save in fileName with every record its owner can read, or nullopt (with the reason).
   std::optional<SaveData> ReadUsableSave(const std::string& fileName, std::string& why);
-  // The key of the first record in the store that its owner cannot read; empty when all can.
-  std::string FirstUnreadableRecord() const;
+  // Why the records in the store do not make a whole save (a record missing or one its owner
+  // cannot read); empty when they do.
+  std::string WhyRecordsUnusable() const;
   void ContinueGame(SaveData data, const std::string& fileName);
-  // Sets aside the file a start died while loading, if the last start did.
-  void RecoverFromInterruptedLoad();
+  // Sets aside the file a start died while loading, if the last start did; true when it did.
+  bool RecoverFromInterruptedLoad();
 
   std::string m_SaveKey;
   bg::Ref<bg::ColorAdjustments> ColorAdjustments;
