@@ -1,5 +1,6 @@
 #include "core/KT_SpeakData.h"
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -12,11 +13,51 @@ namespace KT {
 
 float KT_SpeakData::MaleClipLength() const { return SpeakClip_Male ? SpeakClip_Male->length() : 0.0f; }
 
-int KT_SpeakData::RegisterLines(const std::string& voicesPath) {
+namespace {
+
+// Why the voices file does not have the shape the lines are read from; empty when it has.
+std::string CheckVoices(const nlohmann::json& voices) {
+  if (!voices.is_object()) return "not a JSON object";
+  for (const char* member : {"speakers", "groups"})
+    if (voices.contains(member) && !voices[member].is_object())
+      return std::string("\"") + member + "\" must be an object";
+  if (!voices.contains("lines") || !voices["lines"].is_array()) return "\"lines\" must be an array of lines";
+  const nlohmann::json speakers = voices.value("speakers", nlohmann::json::object());
+  const nlohmann::json groups = voices.value("groups", nlohmann::json::object());
+  for (const auto& [name, speaker] : speakers.items()) {
+    if (!speaker.is_object()) return "speaker \"" + name + "\" must be an object";
+    if (speaker.contains("suffix") && !speaker["suffix"].is_string())
+      return "speaker \"" + name + "\": \"suffix\" must be text";
+  }
+  for (const auto& [name, group] : groups.items()) {
+    if (!group.is_array()) return "group \"" + name + "\" must be an array of speaker names";
+    for (const auto& member : group)
+      if (!member.is_string()) return "group \"" + name + "\" must hold only speaker names";
+  }
+  for (const auto& line : voices["lines"]) {
+    if (!line.is_object() || !line.contains("key") || !line["key"].is_string()) continue;  // skipped below
+    if (line.contains("by") && !line["by"].is_string())
+      return "line \"" + line["key"].get<std::string>() + "\": \"by\" must be a speaker or group name";
+  }
+  return {};
+}
+
+}  // namespace
+
+int KT_SpeakData::RegisterLines(const std::string& voicesPath, std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::exists(voicesPath, ec)) {
+    // A content folder without voices (a test scene, a tool) simply has no spoken lines.
+    bg::log::Warn("KT_SpeakData: no spoken lines: %s is not there", voicesPath.c_str());
+    return 0;
+  }
   std::ifstream file(voicesPath);
   const nlohmann::json voices = nlohmann::json::parse(file, nullptr, false, /*ignore_comments=*/true);
-  if (!file || voices.is_discarded() || !voices.is_object()) {
-    bg::log::Error("KT_SpeakData: could not read the spoken lines in %s", voicesPath.c_str());
+  std::string why = !file.is_open() ? "could not be read" : voices.is_discarded() ? "is not JSON" : CheckVoices(voices);
+  if (!why.empty()) {
+    why = voicesPath + ": " + why;
+    bg::log::Error("KT_SpeakData: the spoken lines are not read: %s", why.c_str());
+    if (error) *error = why;
     return 0;
   }
   const nlohmann::json& speakers = voices.value("speakers", nlohmann::json::object());
