@@ -112,6 +112,7 @@ class BrokenContent : public ::testing::Test {
     bg::Prefs::UseFolder((m_dir / "prefs").string());
   }
   void TearDown() override {
+    bg::log::OpenFile("");  // the run opened its log in the folder that goes now
     bg::SceneManager::SetContentRoot(std::string(BG_SOURCE_DIR) + "/content");
     fs::remove_all(m_dir);
   }
