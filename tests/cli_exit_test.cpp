@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,7 +144,16 @@ TEST_F(BrokenContent, ARunThatCannotLoadItsContentEndsWithOne) {
     const char* text;
     std::vector<std::string> line;  // all in one line of the log
   };
+  std::ifstream cityFile(std::string(BG_SOURCE_DIR) + "/content/scenes/city.json", std::ios::binary);
+  std::string city(std::istreambuf_iterator<char>(cityFile), {});
+  const size_t objects = city.find("\"objects\": [");
+  ASSERT_NE(objects, std::string::npos);
+  const std::string strayWall = city.substr(0, objects + 12) +
+                                R"({"name": "Stray Wall", "transform": {"position": [1e30, 0, 0]}},)" +
+                                city.substr(objects + 12);
   const Case cases[] = {
+      {"a wall at x = 1e30", "scenes/city.json", strayWall.c_str(),
+       {"city.json", "object 'Stray Wall'", "transform.position", "out of range"}},
       {"a city scene cut short", "scenes/city.json", R"({"objects": [ {"name": "Gate", )", {"scene \"city\" could not be loaded"}},
       {"a prefab the city uses", "prefabs/Barrel.json", "not json", {"Barrel"}},
       {"a voice list of the wrong shape", "audio/voices.json", R"({"lines": {"key": "X"}})", {"spoken lines", "voices.json"}},
