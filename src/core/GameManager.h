@@ -41,7 +41,8 @@ class GameManager : public bg::Singleton<GameManager> {
   // it sets that file aside on the next start instead of dying again.
   static constexpr const char* LoadingMarkerName = "Save.loading";
 
-  // What the "GameSave" preference says.
+  // What the "GameSave" preference says. Absent with a save on disk means the preferences were
+  // lost, and that save is continued; a choice of a new game over a save must write the flag as 0.
   enum class SaveFlag { Absent, No, Yes };
   static SaveFlag ReadSaveFlag();
 
