@@ -164,6 +164,7 @@ TEST_F(HostileSaves, CorpusLoadsOrIsSetAsideWhole) {
       {"day_record_not_an_object.json", 0, 0},
       {"money_record_cut_short.json", 0, 0},
       {"weapon_record_cut_short.json", 0, 0},
+      {"weapon_count_negative.json", 0, 0},
       {"upgrade_record_garbage.json", 0, 0},
       {"store_is_an_array.json", 0, 0},
       {"store_holds_a_number.json", 0, 0},
