@@ -12,6 +12,7 @@
 #include "nav_fixture.h"
 #include "platform/log/log.h"
 #include "platform/nav/navmesh_builder.h"
+#include "platform/scene/prefab.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
@@ -96,6 +97,22 @@ TEST_F(ContentRoot, APrefabNestedTooDeepIsRefusedWhereItIsUsed) {
   const std::string error = LoadError("uses");
   EXPECT_NE(error.find("Tower"), std::string::npos) << error;
   EXPECT_NE(error.find("nest deeper than"), std::string::npos) << error;
+}
+
+TEST_F(ContentRoot, AChainOfPrefabsInsidePrefabsStopsAtItsLimit) {
+  const int files = 5000;
+  for (int i = 0; i < files; ++i)
+    Write("prefabs/P" + std::to_string(i) + ".json",
+          R"({"name":"p)" + std::to_string(i) + R"(","children":[{"prefab":"P)" + std::to_string(i + 1) + R"("}]})");
+  Write("prefabs/P" + std::to_string(files) + ".json", R"({"name":"last"})");
+  Write("scenes/chain.json", R"({"objects":[{"prefab":"P0"}]})");
+  const std::string error = LoadError("chain");
+  EXPECT_NE(error.find("nest deeper than"), std::string::npos) << error.substr(0, 400);
+  // A short chain loads.
+  Write("scenes/short.json", R"({"objects":[{"prefab":"P0"}]})");
+  bg::Prefabs::Clear();
+  Write("prefabs/P3.json", R"({"name":"last"})");
+  EXPECT_EQ(LoadError("short"), "");
 }
 
 TEST_F(ContentRoot, NavigationSettingsOutOfRangeKeepTheBuiltInOnes) {
