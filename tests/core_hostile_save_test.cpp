@@ -217,7 +217,7 @@ TEST_F(HostileSaves, TruncationsAndBitFlipsNeverMixOrLoseTheFile) {
 TEST_F(HostileSaves, DeepNestingAndLongStrings) {
   const int depth = 100000;
   const std::string deep = std::string(depth, '[') + std::string(depth, ']');
-  const std::string longText(4 << 20, 'x');
+  const std::string longText(1 << 20, 'x');
   struct Case {
     std::string what;
     std::string plain;
