@@ -33,7 +33,9 @@ int RunGame(const bg::AppOptions& options) {
   app.AddSubsystem(std::make_unique<bg::SceneManager>());
   // A scene that cannot be built leaves nothing to play: the run ends and says which one.
   const auto sceneFailed = bg::SceneManager::onSceneLoadFailed.Subscribe(
-      [&app](const std::string& scene, const std::string&) { app.Fail(1, "scene \"" + scene + "\" could not be loaded"); });
+      [&app](const std::string& scene, const std::string& error) {
+        app.Fail(1, "scene \"" + scene + "\" could not be loaded: " + error);
+      });
   app.onStart = [&app, &options] {
     // Spoken lines are assets the scenes name, so they exist (with the voices Audio loaded) first.
     std::string voicesError;
