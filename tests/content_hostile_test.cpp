@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/KT_SpeakData.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/physics/physics.h"
 #include "nav_fixture.h"
 #include "platform/log/log.h"
 #include "platform/nav/navmesh_builder.h"
@@ -180,6 +182,43 @@ TEST_F(ContentRoot, ABrokenVoiceListSaysWhatIsWrong) {
   EXPECT_EQ(KT::KT_SpeakData::RegisterLines((m_root / "audio/missing.json").string(), &error), 0);
   bg::log::SetQuiet(false);
   EXPECT_EQ(error, "") << "a content folder without voices has no spoken lines, and that is no error";
+}
+
+// Values of the wrong type in the smaller content files are refused or defaulted; none throws.
+TEST_F(ContentRoot, WrongTypesInContentFilesAreRefusedNotThrown) {
+  const std::string materials = Write("physics/materials.json", R"({"default": {"friction": "slippery"},
+      "materials": {"Ice": {"friction": 1e300, "bounciness": -2}, "Glue": 5, "Rubber": {"friction": 1.4}}})");
+  bg::log::SetQuiet(true);
+  EXPECT_TRUE(bg::Physics::LoadMaterials(materials));
+  bg::log::SetQuiet(false);
+  const bg::Physics::Material builtIn;
+  EXPECT_EQ(bg::Physics::FindMaterial("Ice").friction, builtIn.friction);
+  EXPECT_EQ(bg::Physics::FindMaterial("Ice").bounciness, builtIn.bounciness);
+  EXPECT_FLOAT_EQ(bg::Physics::FindMaterial("Rubber").friction, 1.4f);
+  bg::Physics::LoadMaterials(std::string(BG_SOURCE_DIR) + "/content/physics/materials.json");
+
+  struct Mixer {
+    const char* what;
+    const char* json;
+    bool made;
+  };
+  const Mixer mixers[] = {
+      {"a group that is a number", R"({"groups": [5]})", false},
+      {"a name that is a number", R"({"groups": [{"name": 7}]})", false},
+      {"a parent that is a list", R"({"groups": [{"name": "Master"}, {"name": "Music", "parent": [1]}]})", true},
+      {"a volume as text", R"({"groups": [{"name": "Master", "volume": "loud"}]})", true},
+  };
+  for (const Mixer& m : mixers) {
+    bg::log::SetQuiet(true);
+    const auto mixer = bg::AudioMixer::FromJson(m.json, "mixer.json");
+    bg::log::SetQuiet(false);
+    EXPECT_EQ(mixer != nullptr, m.made) << m.what;
+  }
+
+  Write("scenes/scenes.json", R"({"startup": "one", "loading": {"objectsPerFrame": "many", "msPerFrame": 1e300}})");
+  Write("scenes/one.json", R"({"objects": [{"name": "Only"}]})");
+  EXPECT_EQ(bg::SceneManager::StartupScene(), "one");
+  EXPECT_EQ(LoadError("one"), "");
 }
 
 class NavFarGeometry : public nav_test::NavFixture {};
