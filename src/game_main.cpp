@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "core/KT_SpeakData.h"
 #include "platform/anim/animation.h"
@@ -37,10 +38,20 @@ int RunGame(const bg::AppOptions& options) {
   if (!options.headless) app.AddSubsystem(std::make_unique<bg::Window>());
   app.AddSubsystem(std::make_unique<bg::Input>());
   app.AddSubsystem(std::make_unique<bg::SceneManager>());
+  // A scene that cannot be built leaves nothing to play: the run ends and says which one.
+  const auto sceneFailed = bg::SceneManager::onSceneLoadFailed.Subscribe(
+      [&app](const std::string& scene, const std::string& error) {
+        app.Fail(1, "scene \"" + scene + "\" could not be loaded: " + error);
+      });
   app.onStart = [&app, &options] {
     // Spoken lines are assets the scenes name, so they exist (with the voices Audio loaded) first.
-    KT::KT_SpeakData::RegisterLines(bg::ContentPath("audio/voices.json"));
-    if (!bg::SceneManager::LoadFirstScene(options.scene)) app.Quit(1);
+    std::string voicesError;
+    KT::KT_SpeakData::RegisterLines(bg::ContentPath("audio/voices.json"), &voicesError);
+    if (!voicesError.empty()) {
+      app.Fail(1, "the spoken lines could not be read: " + voicesError);
+      return;
+    }
+    bg::SceneManager::LoadFirstScene(options.scene);
   };
   app.AddSubsystem(std::make_unique<bg::Scheduler>());
   app.AddSubsystem(std::make_unique<bg::Net>());
@@ -50,5 +61,7 @@ int RunGame(const bg::AppOptions& options) {
   app.AddSubsystem(std::make_unique<bg::Audio>());
   app.AddSubsystem(std::make_unique<bg::Renderer>());
   app.AddSubsystem(std::make_unique<bg::UI>());
-  return app.Run();
+  const int code = app.Run();
+  bg::SceneManager::onSceneLoadFailed.Unsubscribe(sceneFailed);
+  return code;
 }

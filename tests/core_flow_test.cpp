@@ -315,6 +315,7 @@ TEST_F(CoreFlow, ABadSaveStartsANewGameAndIsKeptAside) {
     const char* what;
     std::optional<std::string> file;  // nullopt: no file at all
     const char* reason;
+    const char* notice = "SAVE_DAMAGED_NEW_GAME";
   };
   const Case cases[] = {
       {"truncated", good.substr(0, good.size() - 5), "not a saved game"},
@@ -324,7 +325,7 @@ TEST_F(CoreFlow, ABadSaveStartsANewGameAndIsKeptAside) {
       {"garbage", garbage, "not a saved game"},
       {"JSON of another shape", R"([{"m_SaveDic":{}}])", "not a saved game"},
       {"a store of non-texts", R"({"m_SaveDic":{"DayManager":{"Day":6}}})", "not a saved game"},
-      {"missing", std::nullopt, "missing"},
+      {"missing", std::nullopt, "missing", "SAVE_MISSING_NEW_GAME"},
   };
   for (const Case& c : cases) {
     LeaveScene();
@@ -344,7 +345,7 @@ TEST_F(CoreFlow, ABadSaveStartsANewGameAndIsKeptAside) {
     EXPECT_EQ(game->Money(), 100663295) << c.what;
     EXPECT_FALSE(bg::Prefs::HasKey("GameSave")) << c.what << ": no Continue for a save that is not there";
     EXPECT_TRUE(messages->messageShown()) << c.what;
-    EXPECT_EQ(messages->messageText(), KT_GameHelper::GetLocalizedText("SAVE_DAMAGED_NEW_GAME")) << c.what;
+    EXPECT_EQ(messages->messageText(), KT_GameHelper::GetLocalizedText(c.notice)) << c.what;
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [&](const std::string& l) { return l.find(c.reason) != std::string::npos; }))
         << c.what;

@@ -67,6 +67,17 @@ TEST_F(Storage, PreferencesSurviveARestartWithTheirTypes) {
   EXPECT_TRUE(Prefs::HasKey("Language"));
 }
 
+TEST_F(Storage, PreferencesNestedTooDeepAreKeptAsideAndStillWritable) {
+  const std::string deep = "{\"GameSave\": 1, \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+  Put(prefsFile(), deep);
+  Restart();
+  EXPECT_FALSE(Prefs::HasKey("GameSave")) << "a file the game did not write is not trusted";
+  Prefs::SetFloat("BGMVolume", 0.5f);  // writing it back must not walk the nesting
+  EXPECT_EQ(Slurp(dir / "prefs.json.corrupt"), deep);
+  Restart();
+  EXPECT_EQ(Prefs::GetFloat("BGMVolume"), 0.5f);
+}
+
 TEST_F(Storage, AStrayTempFileFromACrashLeavesTheOldPreferencesReadable) {
   Prefs::SetFloat("BGMVolume", 0.5f);
   // A crash after the temporary was written, before the rename: half a file beside the real one.

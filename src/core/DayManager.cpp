@@ -87,7 +87,11 @@ void DayManager::SetDay(int day) {
 }
 
 void DayManager::NewDay(int day) {
-  if (day <= 0) day = m_Day + 1;
+  if (day <= 0) day = m_Day < MaxDay ? m_Day + 1 : MaxDay;
+  if (day > MaxDay) {
+    bg::log::Warn("DayManager: day %d is past the last day %d; day %d begins again", day, MaxDay, MaxDay);
+    day = MaxDay;
+  }
   SetDay(day);
 
   if (day == 3) {
@@ -157,6 +161,15 @@ void DayManager::Load() {
     if (!record) bg::log::Warn("DayManager: the day record under \"%s\" is not readable", m_SaveKey.c_str());
   }
   NewDay(record ? record->Day : -1);
+}
+
+bool DayManager::RecordReadable() const {
+  GameManager* game = GameManager::Instance();
+  const std::string text = game ? game->GetSaveData(m_SaveKey) : std::string();
+  if (text.empty()) return true;
+  const auto record = bg::FromJsonText<DayData>(text);
+  // Saves are written from day 2 on; a day outside what can be played is not this game's save.
+  return record && record->Day >= 1 && record->Day <= MaxDay;
 }
 
 void DayManager::Save() {

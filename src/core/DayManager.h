@@ -29,11 +29,17 @@ class DayManager : public bg::Singleton<DayManager> {
   // Stores the step and runs its entry action for the current day (again, if it is the same step).
   void SetDayStep(int step);
 
-  // Starts the given day, or the next one when day <= 0.
+  // Starts the given day, or the next one when day <= 0; never past MaxDay.
   void NewDay(int day);
   void EndDay();
   void Load();
   void Save();
+  // Whether the record under the save key is absent or holds a day this game can play.
+  bool RecordReadable() const;
+  const std::string& SaveKey() const { return m_SaveKey; }
+
+  // The last day there is: the counter stops here rather than running past what an int holds.
+  static constexpr int MaxDay = 99999;
 
   bool IsCorpseTide() const;
   bool IsEvacuationDay() const;

@@ -1,5 +1,9 @@
 #include "core/GameManager.h"
 
+#include <algorithm>
+#include <climits>
+#include <utility>
+
 #include "base/BaseManager.h"
 #include "core/DayManager.h"
 #include "core/GameEvents.h"
@@ -59,7 +63,10 @@ void GameManager::SetMoney(int money) {
 }
 
 void GameManager::GiveMoney(SettlementType type, int money, int count) {
-  m_Money += money;
+  const long long sum = static_cast<long long>(m_Money) + money;
+  if (sum > INT_MAX || sum < INT_MIN)
+    bg::log::Warn("GameManager: money %d %+d is beyond what can be held; it stops at the limit", m_Money, money);
+  m_Money = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
   GameEvents::Get().MoneyChange.Invoke(m_Money);
   ChangeDaily(type, count, money);
 }
@@ -82,6 +89,11 @@ void GameManager::Load() {
     return;
   }
   SetMoney(record->SaveMoney);
+}
+
+bool GameManager::GameRecordReadable() const {
+  const std::string text = GetSaveData(m_SaveKey);
+  return text.empty() || bg::FromJsonText<GameData>(text).has_value();
 }
 
 void GameManager::Save() { SetSaveData(m_SaveKey, bg::ToJsonText(GameData{m_Money})); }
@@ -115,17 +127,27 @@ std::optional<GameManager::SaveData> GameManager::SaveDataFromJson(const std::st
 }
 
 std::optional<GameManager::SaveData> GameManager::ReadSaveFile(std::string* whyNot) {
+  return ReadSaveFile(SaveFileName, whyNot);
+}
+
+std::optional<GameManager::SaveData> GameManager::ReadSaveFile(const std::string& fileName, std::string* whyNot) {
   auto fail = [&](const char* why) -> std::optional<SaveData> {
-    if (whyNot) *whyNot = why;
+    if (whyNot) *whyNot = fileName + ": " + why;
     return std::nullopt;
   };
-  if (!bg::DataFolder::Exists(SaveFileName)) return fail("the save file is missing");
-  auto text = bg::DataFolder::ReadText(SaveFileName);
+  if (!bg::DataFolder::Exists(fileName)) return fail("the save file is missing");
+  auto text = bg::DataFolder::ReadText(fileName);
   if (!text) return fail("the save file could not be read");
   // A file that does not decipher comes back unchanged, so a plain JSON save is accepted too.
   auto data = SaveDataFromJson(KT_GameHelper::DecryptDES(*text, KT_GameHelper::SaveKeyText));
   if (!data) return fail("the save file is not a saved game");
   return data;
+}
+
+GameManager::SaveFlag GameManager::ReadSaveFlag() {
+  if (!bg::Prefs::HasKey(KT_GameHelper::GameSaveKey)) return SaveFlag::Absent;
+  // Written as 1; any other number but 0 is taken as yes, and anything else ("no", null) as no.
+  return bg::Prefs::GetFloat(KT_GameHelper::GameSaveKey, 0.0f) != 0.0f ? SaveFlag::Yes : SaveFlag::No;
 }
 
 void GameManager::SaveGame() {
@@ -136,14 +158,29 @@ void GameManager::SaveGame() {
     if (item) item->Save();
   if (KT_CharacterWeapon* weapon = KT_CharacterWeapon::Instance()) weapon->Save();
 
+  const bool sameGame = ReadSaveFlag() == SaveFlag::Yes;
+  if (!sameGame) {
+    // The first save of a new game: a save still on disk belongs to another game, which is kept
+    // rather than overwritten, and so is its backup.
+    for (const char* file : {SaveFileName, BackupFileName})
+      if (bg::DataFolder::Exists(file)) {
+        const std::string kept = bg::DataFolder::MoveAside(file, "Save.kept", ".txt");
+        if (kept.empty()) {
+          bg::log::Error("GameManager: could not keep the earlier %s; this day is not saved", file);
+          return;
+        }
+        bg::log::Warn("GameManager: a new game begins its saves; the earlier %s was kept as %s", file, kept.c_str());
+      }
+  }
   const std::string text = KT_GameHelper::EncryptDES(SaveDataToJson(m_SaveData), KT_GameHelper::SaveKeyText);
-  // Written beside the old file and renamed over it, so a crash mid-save leaves the old save whole.
-  if (!bg::DataFolder::WriteTextAtomic(SaveFileName, text)) {
+  // Written beside the old file and renamed over it, so a crash mid-save leaves the old save whole;
+  // the old one becomes the backup in the same step.
+  if (!bg::DataFolder::WriteTextAtomic(SaveFileName, text, BackupFileName)) {
     bg::log::Error("GameManager: could not write %s; the previous save is kept", SaveFileName);
     return;
   }
   // Only a file that is really there may offer Continue.
-  if (!bg::Prefs::HasKey(KT_GameHelper::GameSaveKey)) bg::Prefs::SetInt(KT_GameHelper::GameSaveKey, 1);
+  if (!sameGame) bg::Prefs::SetInt(KT_GameHelper::GameSaveKey, 1);
 }
 
 // ---- start-up ------------------------------------------------------------------------------
@@ -154,38 +191,96 @@ void GameManager::Start() {
   KT_GameHelper::DelayEvent(0.1f, [this] { LoadGame(); }, this);
 }
 
-void GameManager::SetAside(const std::string& why) {
-  bg::log::Warn("GameManager: %s; starting a new game", why.c_str());
-  if (bg::DataFolder::Exists(SaveFileName)) {
-    // Kept under a name no save uses, so nothing ever overwrites it.
-    std::string aside;
-    for (int n = 1;; ++n) {
-      aside = "Save.damaged-" + std::to_string(n) + ".txt";
-      if (!bg::DataFolder::Exists(aside)) break;
-    }
-    if (bg::DataFolder::Rename(SaveFileName, aside))
-      bg::log::Warn("GameManager: the damaged save was kept as %s", aside.c_str());
-    else
-      bg::log::Error("GameManager: could not move the damaged save aside");
-  }
-  // The flag says a save exists; without a usable one the main menu must not offer Continue.
-  bg::Prefs::DeleteKey(KT_GameHelper::GameSaveKey);
-  GameEvents::Get().Notice.Invoke(KT_GameHelper::GetLocalizedText("SAVE_DAMAGED_NEW_GAME"), m_DamagedSaveNoticeSeconds);
+bool GameManager::SetAside(const std::string& fileName, const std::string& why) {
+  bg::log::Warn("GameManager: %s", why.c_str());
+  if (!bg::DataFolder::Exists(fileName)) return false;
+  // Kept under a name no save uses, so nothing ever overwrites it.
+  const std::string aside = bg::DataFolder::MoveAside(fileName, "Save.damaged", ".txt");
+  if (!aside.empty())
+    bg::log::Warn("GameManager: the damaged %s was kept as %s", fileName.c_str(), aside.c_str());
+  else
+    bg::log::Error("GameManager: could not move the damaged %s aside", fileName.c_str());
+  return true;
+}
+
+void GameManager::ShowNotice(const char* key) {
+  GameEvents::Get().Notice.Invoke(KT_GameHelper::GetLocalizedText(key), m_DamagedSaveNoticeSeconds);
+}
+
+std::string GameManager::WhyRecordsUnusable() const {
+  auto unreadable = [](const std::string& key) { return "the record under \"" + key + "\" cannot be read"; };
+  // Every save is written with the money and the day; a store without them is not a whole save.
+  DayManager* day = DayManager::Instance();
+  for (const std::string* key : {&m_SaveKey, day ? &day->SaveKey() : nullptr})
+    if (key && !m_SaveData.m_SaveDic.contains(*key)) return "it holds no record under \"" + *key + "\"";
+  if (!GameRecordReadable()) return unreadable(m_SaveKey);
+  if (day && !day->RecordReadable()) return unreadable(day->SaveKey());
+  for (const auto& item : m_UpgradeItems)
+    if (item && !item->RecordReadable()) return unreadable(item->SaveKey());
+  if (KT_CharacterWeapon* weapon = KT_CharacterWeapon::Instance(); weapon && !weapon->RecordReadable())
+    return unreadable(weapon->SaveKey());
+  return {};
+}
+
+std::optional<GameManager::SaveData> GameManager::ReadUsableSave(const std::string& fileName, std::string& why) {
+  auto data = ReadSaveFile(fileName, &why);
+  if (!data) return std::nullopt;
+  // Every record is tried before any is used: one that cannot be read makes the whole save damaged,
+  // never a game made of some saved parts and some new ones.
+  m_SaveData = std::move(*data);
+  const std::string bad = WhyRecordsUnusable();
+  if (bad.empty()) return std::exchange(m_SaveData, SaveData{});
+  m_SaveData = SaveData{};
+  why = fileName + ": " + bad;
+  return std::nullopt;
+}
+
+bool GameManager::RecoverFromInterruptedLoad() {
+  if (!bg::DataFolder::Exists(LoadingMarkerName)) return false;
+  const std::string file = bg::DataFolder::ReadText(LoadingMarkerName).value_or("");
+  bg::DataFolder::Remove(LoadingMarkerName);
+  if (file != SaveFileName && file != BackupFileName) return false;
+  return SetAside(file, "the last start stopped while loading " + file);
 }
 
 void GameManager::LoadGame() {
-  if (!bg::Prefs::HasKey(KT_GameHelper::GameSaveKey)) {
+  const bool interrupted = RecoverFromInterruptedLoad();
+  const SaveFlag flag = ReadSaveFlag();
+  const bool onDisk = bg::DataFolder::Exists(SaveFileName) || bg::DataFolder::Exists(BackupFileName);
+  if (flag == SaveFlag::No || (flag == SaveFlag::Absent && !onDisk)) {
     StartNewGame();
     return;
   }
+  if (flag == SaveFlag::Absent)
+    bg::log::Warn("GameManager: the preference \"%s\" is missing but a save is on disk; continuing it",
+                  KT_GameHelper::GameSaveKey);
+
   std::string why;
-  auto data = ReadSaveFile(&why);
-  if (!data) {
-    SetAside(why);
-    StartNewGame();
+  if (auto data = ReadUsableSave(SaveFileName, why)) {
+    ContinueGame(std::move(*data), SaveFileName);
+    if (flag == SaveFlag::Absent) ShowNotice("SAVE_FOUND_CONTINUED");
     return;
   }
-  m_SaveData = std::move(*data);
+  const bool damaged = SetAside(SaveFileName, why) || interrupted;
+  if (auto data = ReadUsableSave(BackupFileName, why)) {
+    bg::log::Warn("GameManager: continuing from %s", BackupFileName);
+    ContinueGame(std::move(*data), BackupFileName);
+    ShowNotice(damaged ? "SAVE_DAMAGED_BACKUP_CONTINUED" : "SAVE_MISSING_BACKUP_CONTINUED");
+    return;
+  }
+  const bool backupDamaged = SetAside(BackupFileName, why);
+  bg::log::Warn("GameManager: no usable save; starting a new game");
+  // The flag says a save exists; without a usable one the main menu must not offer Continue.
+  bg::Prefs::DeleteKey(KT_GameHelper::GameSaveKey);
+  ShowNotice(damaged || backupDamaged ? "SAVE_DAMAGED_NEW_GAME" : "SAVE_MISSING_NEW_GAME");
+  StartNewGame();
+}
+
+void GameManager::ContinueGame(SaveData data, const std::string& fileName) {
+  m_SaveData = std::move(data);
+  bg::DataFolder::WriteTextAtomic(LoadingMarkerName, fileName);
+  // A save that is continued is this game's save from now on, even when the flag was lost.
+  if (ReadSaveFlag() != SaveFlag::Yes) bg::Prefs::SetInt(KT_GameHelper::GameSaveKey, 1);
 
   ResetDay();
   Load();
@@ -214,6 +309,7 @@ void GameManager::LoadGame() {
       events.WeaponButtonShown.Invoke(slot, false);
     }
   }
+  bg::DataFolder::Remove(LoadingMarkerName);
 }
 
 void GameManager::StartNewGame() {

@@ -37,6 +37,16 @@ class GameManager : public bg::Singleton<GameManager> {
 
   static constexpr int NewGameMoney = 0x5FFFFFF;  // 100,663,295
   static constexpr const char* SaveFileName = "Save.txt";
+  // The save before the current one, replaced in the same step that writes a new save.
+  static constexpr const char* BackupFileName = "Save.backup.txt";
+  // Present only while a save is being loaded: names the file, so a start that dies while loading
+  // it sets that file aside on the next start instead of dying again.
+  static constexpr const char* LoadingMarkerName = "Save.loading";
+
+  // What the "GameSave" preference says. Absent with a save on disk means the preferences were
+  // lost, and that save is continued; a choice of a new game over a save must write the flag as 0.
+  enum class SaveFlag { Absent, No, Yes };
+  static SaveFlag ReadSaveFlag();
 
   void VisitFields(bg::FieldVisitor& v) override;
   void Start() override;
@@ -46,6 +56,7 @@ class GameManager : public bg::Singleton<GameManager> {
   int Money() const { return m_Money; }
   void SetMoney(int money);
   // The one way the game earns and spends: changes the money and books it on the day's ledger.
+  // The money stops at the ends of the int range (logged) instead of wrapping round.
   void GiveMoney(SettlementType type, int money, int count);
 
   // ---- save store --------------------------------------------------------------------------
@@ -55,6 +66,8 @@ class GameManager : public bg::Singleton<GameManager> {
   void SaveGame();
   void Load();
   void Save();
+  // Whether the money record in the store is absent or can be read.
+  bool GameRecordReadable() const;
   const SaveData& saveData() const { return m_SaveData; }
 
   // ---- the day -----------------------------------------------------------------------------
@@ -81,13 +94,24 @@ class GameManager : public bg::Singleton<GameManager> {
 
   // Reads the save file; nullopt (with the reason) when it is missing or is not a save.
   static std::optional<SaveData> ReadSaveFile(std::string* whyNot = nullptr);
+  static std::optional<SaveData> ReadSaveFile(const std::string& fileName, std::string* whyNot);
   // The store's text form inside the file (before enciphering).
   static std::string SaveDataToJson(const SaveData& data);
   static std::optional<SaveData> SaveDataFromJson(const std::string& text);
 
  private:
   void StartNewGame();
-  void SetAside(const std::string& why);
+  // Moves a save file that cannot be used to a name nothing writes to; false when it was not there.
+  static bool SetAside(const std::string& fileName, const std::string& why);
+  void ShowNotice(const char* key);
+  // The save in fileName with every record its owner can read, or nullopt (with the reason).
+  std::optional<SaveData> ReadUsableSave(const std::string& fileName, std::string& why);
+  // Why the records in the store do not make a whole save (a record missing or one its owner
+  // cannot read); empty when they do.
+  std::string WhyRecordsUnusable() const;
+  void ContinueGame(SaveData data, const std::string& fileName);
+  // Sets aside the file a start died while loading, if the last start did; true when it did.
+  bool RecoverFromInterruptedLoad();
 
   std::string m_SaveKey;
   bg::Ref<bg::ColorAdjustments> ColorAdjustments;

@@ -1,22 +1,72 @@
 #include "core/KT_SpeakData.h"
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/log/log.h"
 #include "platform/scene/assets.h"
+#include "platform/storage/atomic_file.h"
 #include "platform/text/json_value.h"
 
 namespace KT {
 
 float KT_SpeakData::MaleClipLength() const { return SpeakClip_Male ? SpeakClip_Male->length() : 0.0f; }
 
-int KT_SpeakData::RegisterLines(const std::string& voicesPath) {
-  const std::optional<bg::JsonValue> file = bg::JsonValue::ParseFile(voicesPath, /*comments=*/true);
+namespace {
+
+// Why the voices file does not have the shape the lines are read from; empty when it has.
+std::string CheckVoices(const bg::JsonView& voices) {
+  if (!voices.is_object()) return "not a JSON object";
+  for (const char* member : {"speakers", "groups"})
+    if (voices.contains(member) && !voices.find(member).is_object())
+      return std::string("\"") + member + "\" must be an object";
+  if (!voices.find("lines").is_array()) return "\"lines\" must be an array of lines";
+  std::string why;
+  voices.find("speakers").ForEachMember([&](std::string_view name, bg::JsonView speaker) {
+    if (!why.empty()) return;
+    if (!speaker.is_object())
+      why = "speaker \"" + std::string(name) + "\" must be an object";
+    else if (speaker.contains("suffix") && !speaker.find("suffix").is_string())
+      why = "speaker \"" + std::string(name) + "\": \"suffix\" must be text";
+  });
+  if (!why.empty()) return why;
+  voices.find("groups").ForEachMember([&](std::string_view name, bg::JsonView group) {
+    if (!why.empty()) return;
+    if (!group.is_array()) {
+      why = "group \"" + std::string(name) + "\" must be an array of speaker names";
+      return;
+    }
+    for (bg::JsonView member : group)
+      if (!member.is_string()) why = "group \"" + std::string(name) + "\" must hold only speaker names";
+  });
+  if (!why.empty()) return why;
+  for (bg::JsonView line : voices.find("lines")) {
+    if (!line.find("key").is_string()) continue;  // skipped below
+    if (line.contains("by") && !line.find("by").is_string())
+      return "line \"" + line.find("key").get_string() + "\": \"by\" must be a speaker or group name";
+  }
+  return {};
+}
+
+}  // namespace
+
+int KT_SpeakData::RegisterLines(const std::string& voicesPath, std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::exists(voicesPath, ec)) {
+    // A content folder without voices (a test scene, a tool) simply has no spoken lines.
+    bg::log::Warn("KT_SpeakData: no spoken lines: %s is not there", voicesPath.c_str());
+    return 0;
+  }
+  const std::optional<std::string> text = bg::storage::ReadWholeFile(voicesPath);
+  const std::optional<bg::JsonValue> file = text ? bg::JsonValue::Parse(*text, /*comments=*/true) : std::nullopt;
   const bg::JsonView voices = file ? file->view() : bg::JsonView();
-  if (!voices.is_object()) {
-    bg::log::Error("KT_SpeakData: could not read the spoken lines in %s", voicesPath.c_str());
+  std::string why = !text ? "could not be read" : !file ? "is not JSON" : CheckVoices(voices);
+  if (!why.empty()) {
+    why = voicesPath + ": " + why;
+    bg::log::Error("KT_SpeakData: the spoken lines are not read: %s", why.c_str());
+    if (error) *error = why;
     return 0;
   }
   const bg::JsonView speakers = voices.find("speakers");

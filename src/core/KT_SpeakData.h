@@ -23,7 +23,9 @@ class KT_SpeakData {
   // Makes every spoken line of the voices file (content/audio/voices.json) an asset named after
   // its key, with the generated clips already registered as sounds. Captain's lines carry the
   // radio voice as both clips. Returns how many lines were registered; run it before scenes load.
-  static int RegisterLines(const std::string& voicesPath);
+  // A file that cannot be read or has the wrong shape registers nothing and says why in error;
+  // a missing file registers nothing and is no error.
+  static int RegisterLines(const std::string& voicesPath, std::string* error = nullptr);
 };
 
 }  // namespace KT

@@ -18,6 +18,12 @@ void KT_UpgradeItem::Load() {
   SetIsUpgrade(record ? record->IsUpgrade : false);
 }
 
+bool KT_UpgradeItem::RecordReadable() const {
+  GameManager* game = GameManager::Instance();
+  const std::string text = game ? game->GetSaveData(m_SaveKey) : std::string();
+  return text.empty() || bg::FromJsonText<UpgradeItemData>(text).has_value();
+}
+
 void KT_UpgradeItem::Save() {
   if (GameManager* game = GameManager::Instance())
     game->SetSaveData(m_SaveKey, bg::ToJsonText(UpgradeItemData{m_IsUpgrade}));

@@ -20,6 +20,9 @@ class KT_UpgradeItem : public bg::Component {
   void SetIsUpgrade(bool value) { m_IsUpgrade = value; }
   void Load();
   void Save();
+  // Whether the record under the save key is absent or can be read.
+  bool RecordReadable() const;
+  const std::string& SaveKey() const { return m_SaveKey; }
 
  private:
   std::string m_SaveKey;

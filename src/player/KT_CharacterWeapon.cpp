@@ -28,6 +28,16 @@ void KT_CharacterWeapon::Save() {
                       bg::ToJsonText(WeaponData{m_BombCount, m_BaitCount, m_AirStrikeCount, m_RegistryCount}));
 }
 
+bool KT_CharacterWeapon::RecordReadable() const {
+  GameManager* game = GameManager::Instance();
+  const std::string text = game ? game->GetSaveData(m_SaveKey) : std::string();
+  if (text.empty()) return true;
+  const auto record = bg::FromJsonText<WeaponData>(text);
+  // Stocks are counted up from nothing; a negative one was never written by the game.
+  return record && record->BombCount >= 0 && record->BaitCount >= 0 && record->AirStrikeCount >= 0 &&
+         record->RegistryCount >= 0;
+}
+
 void KT_CharacterWeapon::Load() {
   GameManager* game = GameManager::Instance();
   const std::string text = game ? game->GetSaveData(m_SaveKey) : std::string();

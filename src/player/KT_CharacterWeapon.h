@@ -28,6 +28,9 @@ class KT_CharacterWeapon : public bg::Singleton<KT_CharacterWeapon> {
 
   void Save();
   void Load();
+  // Whether the record under the save key is absent, or can be read and holds no stock below 0.
+  bool RecordReadable() const;
+  const std::string& SaveKey() const { return m_SaveKey; }
 
   int Bomb() const { return m_BombCount; }
   int BaitCount() const { return m_BaitCount; }

@@ -94,6 +94,8 @@ int App::Run() {
   if (!Init()) return 1;
   while (Step()) {
   }
+  for (auto& s : m_subsystems)
+    if (const int code = s->FinishRun(); code > 0 && m_exitCode == 0) m_exitCode = code;
   Shutdown();
   return m_exitCode;
 }
@@ -110,6 +112,12 @@ void App::Shutdown() {
 void App::Quit(int exitCode) {
   m_quit = true;
   m_exitCode = exitCode;
+}
+
+void App::Fail(int exitCode, const std::string& what) {
+  log::Error("%s", what.c_str());
+  m_quit = true;
+  if (m_exitCode == 0) m_exitCode = exitCode;
 }
 
 }  // namespace bg

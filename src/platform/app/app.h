@@ -1,6 +1,7 @@
 #pragma once
 // The main loop: input, fixed steps, Update, routines/timers/tweens, LateUpdate, audio, render, UI.
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,9 @@ class App {
   void Shutdown();
 
   void Quit(int exitCode = 0);
+  // Ends the run because something it was asked to do failed: logs what as one error line and
+  // quits with exitCode, unless an earlier failure already set one.
+  void Fail(int exitCode, const std::string& what);
   bool quitting() const { return m_quit; }
   int exitCode() const { return m_exitCode; }
 

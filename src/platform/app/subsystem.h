@@ -21,6 +21,9 @@ class Subsystem {
   virtual void PostLateUpdate() {}                     // after LateUpdate: audio, animation poses
   virtual void Render() {}                             // draw the frame
   virtual void EndFrame() {}                           // present, screenshots
+  // After the last frame, before shutdown: an exit code above 0 when the run could not do what it
+  // was asked (the subsystem logs one line saying what), else 0.
+  virtual int FinishRun() { return 0; }
 };
 
 }  // namespace bg

@@ -51,8 +51,12 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::string_view text, std::str
   }
   auto mixer = std::make_shared<AudioMixer>();
   for (const auto& g : doc["groups"]) {
-    const std::string name = g.value("name", "");
-    const std::string parentName = g.value("parent", "");
+    auto text = [&g](const char* key) {
+      auto it = g.is_object() ? g.find(key) : g.end();
+      return g.is_object() && it != g.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const std::string name = text("name");
+    const std::string parentName = text("parent");
     if (name.empty() || mixer->FindGroup(name)) {
       log::Error("Audio: mixer file %.*s has a group without a name or a name given twice",
                  static_cast<int>(origin.size()), origin.data());
@@ -69,7 +73,8 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::string_view text, std::str
       }
     }
     AudioMixerGroup* group = mixer->AddGroup(name, parent);
-    group->SetVolumeDecibels(g.value("volume", 0.0f));
+    const auto volume = g.find("volume");
+    group->SetVolumeDecibels(volume != g.end() && volume->is_number() ? volume->get<float>() : 0.0f);
   }
   if (doc.contains("exposed") && doc["exposed"].is_object()) {
     for (const auto& [param, groupName] : doc["exposed"].items()) {

@@ -270,27 +270,43 @@ bool Navigation::LoadSettings(const std::string& path) {
     return false;
   }
   NavSettings n = s;
-  auto num = [&j](const char* key, auto& field) {
-    if (auto it = j.find(key); it != j.end() && it->is_number()) field = it->get<std::decay_t<decltype(field)>>();
+  // Each number must lie in what a navmesh of a walkable town can use: a cell of a nanometre
+  // would take minutes to build, a tile count of 1e300 cannot even be held.
+  bool inRange = true;
+  auto num = [&](const char* key, auto& field, double min, double max) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    const double v = it->is_number() ? it->get<double>() : std::nan("");
+    if (!(v >= min && v <= max)) {
+      log::Error("navigation: %s: \"%s\" is %s; it must be a number from %g to %g", path.c_str(), key,
+                 it->is_number() ? it->dump().c_str() : "not a number", min, max);
+      inRange = false;
+      return;
+    }
+    field = static_cast<std::decay_t<decltype(field)>>(v);
   };
-  num("agentRadius", n.agentRadius);
-  num("agentHeight", n.agentHeight);
-  num("agentMaxClimb", n.agentMaxClimb);
-  num("agentMaxSlope", n.agentMaxSlope);
-  num("cellSize", n.cellSize);
-  num("cellHeight", n.cellHeight);
-  num("regionMinSize", n.regionMinSize);
-  num("regionMergeSize", n.regionMergeSize);
-  num("edgeMaxLength", n.edgeMaxLength);
-  num("edgeMaxError", n.edgeMaxError);
-  num("vertsPerPoly", n.vertsPerPoly);
-  num("detailSampleDistance", n.detailSampleDistance);
-  num("detailSampleMaxError", n.detailSampleMaxError);
-  num("tileSize", n.tileSize);
-  num("maxAgents", n.maxAgents);
-  num("maxAgentRadius", n.maxAgentRadius);
-  num("cacheMinBuildMilliseconds", n.cacheMinBuildMilliseconds);
-  num("sampleExtent", n.sampleExtent);
+  num("agentRadius", n.agentRadius, 0.0, 5.0);
+  num("agentHeight", n.agentHeight, 0.1, 10.0);
+  num("agentMaxClimb", n.agentMaxClimb, 0.0, 5.0);
+  num("agentMaxSlope", n.agentMaxSlope, 0.0, 90.0);
+  num("cellSize", n.cellSize, 0.05, 2.0);
+  num("cellHeight", n.cellHeight, 0.02, 2.0);
+  num("regionMinSize", n.regionMinSize, 0, 1000);
+  num("regionMergeSize", n.regionMergeSize, 0, 1000);
+  num("edgeMaxLength", n.edgeMaxLength, 0.0, 1000.0);
+  num("edgeMaxError", n.edgeMaxError, 0.1, 10.0);
+  num("vertsPerPoly", n.vertsPerPoly, 3, 6);
+  num("detailSampleDistance", n.detailSampleDistance, 0.0, 100.0);
+  num("detailSampleMaxError", n.detailSampleMaxError, 0.0, 100.0);
+  num("tileSize", n.tileSize, 16, 1024);
+  num("maxAgents", n.maxAgents, 1, 4096);
+  num("maxAgentRadius", n.maxAgentRadius, 0.01, 10.0);
+  num("cacheMinBuildMilliseconds", n.cacheMinBuildMilliseconds, 0.0, 1e7);
+  num("sampleExtent", n.sampleExtent, 0.01, 1000.0);
+  if (!inRange) {
+    log::Error("navigation: %s has values out of range; using built-in settings", path.c_str());
+    return false;
+  }
   if (auto it = j.find("sourceLayers"); it != j.end() && it->is_array()) {
     n.sourceLayers = 0;
     for (const auto& name : *it)

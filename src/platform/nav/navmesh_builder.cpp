@@ -242,6 +242,9 @@ bool BuildTile(const NavGeometry& g, const std::vector<unsigned char>& areas, co
 
 }  // namespace
 
+// Cells along one side of the navmesh grid at most: 13 km at the usual 0.2 m cells.
+constexpr int kMaxGridCells = 1 << 16;
+
 std::optional<NavTiles> BuildNavTiles(const NavGeometry& g, const NavSettings& s) {
   const int nverts = static_cast<int>(g.vertices.size() / 3);
   const int ntris = static_cast<int>(g.triangles.size() / 3);
@@ -264,16 +267,28 @@ std::optional<NavTiles> BuildNavTiles(const NavGeometry& g, const NavSettings& s
   cfg.tileSize = std::clamp(s.tileSize, 16, 1024);
   cfg.borderSize = cfg.walkableRadius + 3;
   rcCalcBounds(g.vertices.data(), nverts, cfg.bmin, cfg.bmax);
+  // One stray vertex far away (a position typed wrong) must not make a grid whose size overflows.
+  for (int axis : {0, 2}) {
+    const double cells = (static_cast<double>(cfg.bmax[axis]) - cfg.bmin[axis]) / cfg.cs;
+    if (!std::isfinite(cells) || !std::isfinite(cfg.bmin[axis]) || cells > kMaxGridCells) {
+      log::Error("navmesh: the walkable geometry spans %g m to %g m along %c, more than %d cells of %g m; "
+                 "is a position out of place?",
+                 static_cast<double>(cfg.bmin[axis]), static_cast<double>(cfg.bmax[axis]), axis == 0 ? 'x' : 'z',
+                 kMaxGridCells, static_cast<double>(cfg.cs));
+      return std::nullopt;
+    }
+  }
   int gw = 0, gh = 0;
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gw, &gh);
-  const int tw = (gw + cfg.tileSize - 1) / cfg.tileSize;
-  const int th = (gh + cfg.tileSize - 1) / cfg.tileSize;
+  const int tw = std::max(1, (gw + cfg.tileSize - 1) / cfg.tileSize);
+  const int th = std::max(1, (gh + cfg.tileSize - 1) / cfg.tileSize);
   // Polygon references pack the tile and polygon index into 22 bits.
-  const int tileBits = std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tw * th)))), 14);
-  if (tw * th > (1 << tileBits)) {
+  const int64_t tileCount = static_cast<int64_t>(tw) * th;
+  if (tileCount > (1 << 14)) {
     log::Error("navmesh: %d x %d tiles is too many; raise tileSize or cellSize", tw, th);
     return std::nullopt;
   }
+  const int tileBits = std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tileCount)))), 14);
 
   // Walkable by slope whichever way a triangle is wound: meshes come from several builders.
   const float walkableCos = std::cos(s.agentMaxSlope / 180.0f * static_cast<float>(M_PI));

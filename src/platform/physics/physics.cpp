@@ -43,8 +43,18 @@ MaterialTable& Materials() {
 
 Physics::Material ReadMaterial(const nlohmann::json& j, Physics::Material def) {
   if (!j.is_object()) return def;
-  def.friction = j.value("friction", def.friction);
-  def.bounciness = j.value("bounciness", def.bounciness);
+  // A value that is not a number in range keeps the default (logged): Bullet misbehaves with them.
+  auto factor = [&j](const char* key, float& out, double max) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    const double v = it->is_number() ? it->get<double>() : -1.0;
+    if (v >= 0.0 && v <= max)
+      out = static_cast<float>(v);
+    else
+      log::Warn("physics: a material's \"%s\" must be a number from 0 to %g", key, max);
+  };
+  factor("friction", def.friction, 10.0);
+  factor("bounciness", def.bounciness, 1.0);
   return def;
 }
 

@@ -6,8 +6,11 @@
 
 #include "platform/app/app.h"
 #include "platform/log/log.h"
+#include "platform/render/camera.h"
 #include "platform/render/gl_device.h"
 #include "platform/render/window.h"
+#include "platform/scene/gameobject.h"
+#include "platform/scene/world.h"
 
 namespace bg {
 namespace {
@@ -91,8 +94,17 @@ void Renderer::Render() {
     if (m_lastFrameStart >= 0) m_frameTimes.push_back(now - m_lastFrameStart);
     m_lastFrameStart = now;
   }
+  if (!m_viewCamera.empty() && !m_viewCameraFound)
+    if (GameObject* go = World::Get().Find(m_viewCamera))
+      if (Camera* c = go->GetComponent<Camera>(); c && !c->targetTexture) m_viewCameraFound = true;
   if (m_device) m_device->RenderFrame();
   if (m_stats) m_statsDrawCalls = drawCalls();
+}
+
+int Renderer::FinishRun() {
+  if (m_viewCamera.empty() || m_viewCameraFound) return 0;
+  log::Error("--camera: no scene of this run has a viewpoint named \"%s\"", m_viewCamera.c_str());
+  return 2;
 }
 
 void Renderer::LogStats() const {

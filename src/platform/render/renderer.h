@@ -73,6 +73,8 @@ class Renderer : public Subsystem {
   // The --camera option: only that object's camera draws to the screen.
   const std::string& viewCamera() const { return m_viewCamera; }
   void SetViewCamera(std::string name) { m_viewCamera = std::move(name); }
+  // 2 when --camera named a viewpoint that no scene of the run had.
+  int FinishRun() override;
 
   Image RenderCameraToImage(Camera& camera, int width, int height);
 
@@ -89,6 +91,7 @@ class Renderer : public Subsystem {
   float m_renderScaleOverride = 0;
   bool m_headless = true;
   std::string m_viewCamera;
+  bool m_viewCameraFound = false;
 };
 
 // Named meshes, textures and materials from content/render (once per content root; safe headless).

@@ -114,10 +114,16 @@ bool Window::SaveScreenshot(const std::string& path) {
   return true;
 }
 
+int Window::FinishRun() {
+  if (m_screenshotPath.empty() || m_screenshotWritten || !m_window) return 0;
+  log::Error("the screenshot %s was not written", m_screenshotPath.c_str());
+  return 1;
+}
+
 void Window::EndFrame() {
   if (!m_native->window) return;
   if (!m_screenshotPath.empty() && m_lastFrame > 0 && Time::frameCount + 1 == m_lastFrame)
-    SaveScreenshot(m_screenshotPath);
+    m_screenshotWritten = SaveScreenshot(m_screenshotPath);
   SDL_GL_SwapWindow(m_native->window);
 }
 

@@ -22,6 +22,8 @@ class Window : public Subsystem {
   void Shutdown() override;
   void PollEvents(bool& quitRequested) override;
   void EndFrame() override;
+  // 1 when --screenshot was asked for and not written.
+  int FinishRun() override;
 
   int width() const { return m_width; }            // in screen points
   int height() const { return m_height; }
@@ -43,6 +45,7 @@ class Window : public Subsystem {
   bool m_fullscreen = false;
   std::string m_screenshotPath;
   int64_t m_lastFrame = -1;
+  bool m_screenshotWritten = false;
 };
 
 }  // namespace bg

@@ -24,6 +24,16 @@ std::map<std::string, CacheEntry, std::less<>>& Cache() {
 
 ContentStamp g_cacheStamp;  // the root the cached templates came from
 
+// A prefab inside a prefab loads the inner one first, on the same stack; a chain of files longer
+// than this is broken content, not a town.
+constexpr int kMaxPrefabNesting = 32;
+int g_loadingDepth = 0;
+
+struct LoadingDepth {
+  LoadingDepth() { ++g_loadingDepth; }
+  ~LoadingDepth() { --g_loadingDepth; }
+};
+
 }  // namespace
 
 // Builds a prefab's template and keeps it (or the reason it failed) in the cache.
@@ -33,6 +43,11 @@ class PrefabLoader {
     CacheEntry& entry = Cache()[name];
     const std::string path = SceneManager::ContentPath("prefabs", name, &entry.error);
     if (path.empty()) return entry;
+    if (g_loadingDepth >= kMaxPrefabNesting) {
+      entry.error = path + ": prefabs inside prefabs nest deeper than " + std::to_string(kMaxPrefabNesting) + " files";
+      return entry;
+    }
+    const LoadingDepth depth;
     Json doc;
     if (!ReadJsonFile(path, doc, entry.error)) return entry;
     if (!doc.is_object()) {

@@ -1,5 +1,6 @@
 #include "platform/scene/scene_builder.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +14,17 @@ namespace {
 constexpr std::string_view kNodeKeys[] = {"name", "id", "tag", "layer", "active", "transform", "components", "children"};
 constexpr std::string_view kInstanceKeys[] = {"prefab", "name",       "id",       "tag",      "layer",
                                               "active", "transform", "components", "children", "overrides"};
+
+// A place farther out than this is a typing slip, and would wreck what is built from positions
+// (the navmesh grid, physics broadphase) rather than show a far-off wall.
+constexpr float kMaxCoordinate = 100000.0f;
+constexpr float kMaxScale = 10000.0f;
+
+bool WithinRange(const glm::vec3& v, float limit) {
+  for (int i = 0; i < 3; ++i)
+    if (!(std::abs(v[i]) <= limit)) return false;  // also refuses NaN
+  return true;
+}
 
 template <size_t N>
 bool Listed(const std::string_view (&keys)[N], std::string_view key) {
@@ -71,17 +83,19 @@ void SceneBuilder::Add(const Json& nodes, Transform* parent) {
   }
 }
 
-int SceneBuilder::CountObjects(const Json& nodes) {
+int SceneBuilder::CountObjects(const Json& nodes, int depth) {
+  // Deeper than the builder goes is an error the build reports; the count just stops there.
+  if (depth > kMaxDepth) return 0;
   if (nodes.is_array()) {
     int n = 0;
-    for (const Json& node : nodes) n += CountObjects(node);
+    for (const Json& node : nodes) n += CountObjects(node, depth);
     return n;
   }
   if (!nodes.is_object()) return 0;
   int n = 1;
   if (auto p = nodes.find("prefab"); p != nodes.end() && p->is_string())
     if (PrefabRef prefab = Prefabs::Get(p->get<std::string>())) n = prefab->objectCount();
-  if (auto c = nodes.find("children"); c != nodes.end()) n += CountObjects(*c);
+  if (auto c = nodes.find("children"); c != nodes.end()) n += CountObjects(*c, depth + 1);
   return n;
 }
 
@@ -139,16 +153,23 @@ bool SceneBuilder::ApplyObjectKeys(GameObject* go, const Json& node, bool warnUn
       m_ctx.Push(it.key());
       if (it.key() == "position") {
         glm::vec3 p{0};
-        if (FieldTraits<glm::vec3>::Read(View(*it), p, m_ctx)) tr->SetLocalPosition(p);
+        if (FieldTraits<glm::vec3>::Read(View(*it), p, m_ctx)) {
+          if (!WithinRange(p, kMaxCoordinate))
+            return m_ctx.Fail(it->dump() + " is out of range: each coordinate must be within " +
+                              std::to_string(static_cast<int>(kMaxCoordinate)) + " m of the parent");
+          tr->SetLocalPosition(p);
+        }
       } else if (it.key() == "rotation") {
         glm::quat q{1, 0, 0, 0};
         if (FieldTraits<glm::quat>::Read(View(*it), q, m_ctx)) tr->SetLocalRotation(q);
       } else if (it.key() == "scale") {
         glm::vec3 s{1};
-        if (it->is_number()) {
-          s = glm::vec3(it->get<float>());
-          tr->SetLocalScale(s);
-        } else if (FieldTraits<glm::vec3>::Read(View(*it), s, m_ctx)) {
+        const bool read = it->is_number() ? (s = glm::vec3(static_cast<float>(it->get<double>())), true)
+                                          : FieldTraits<glm::vec3>::Read(View(*it), s, m_ctx);
+        if (read) {
+          if (!WithinRange(s, kMaxScale))
+            return m_ctx.Fail(it->dump() + " is out of range: each factor must be within " +
+                              std::to_string(static_cast<int>(kMaxScale)));
           tr->SetLocalScale(s);
         }
       } else {
@@ -190,16 +211,20 @@ bool SceneBuilder::AddComponents(GameObject* go, const Json& list) {
   return true;
 }
 
-void SceneBuilder::QueueChildren(const Json& node, GameObject* go, const std::string& path) {
+void SceneBuilder::QueueChildren(const Json& node, GameObject* go, const std::string& path, int depth) {
   auto children = node.find("children");
   if (children == node.end()) return;
   if (!children->is_array()) {
     m_ctx.Fail("\"children\" must be an array, got " + detail::Describe(*children));
     return;
   }
+  if (!children->empty() && depth >= kMaxDepth) {
+    m_ctx.Fail("\"children\" nest deeper than " + std::to_string(kMaxDepth) + " levels");
+    return;
+  }
   // Children go to the front, in order, so the file's order is the build order.
   for (auto it = children->rbegin(); it != children->rend(); ++it)
-    m_queue.push_front({&*it, go->transform(), path});
+    m_queue.push_front({&*it, go->transform(), path, depth + 1});
 }
 
 bool SceneBuilder::BuildNode(const Pending& p) {
@@ -217,7 +242,7 @@ bool SceneBuilder::BuildNode(const Pending& p) {
   GameObject* go = m_stage.Create(name, p.parent);
   if (!RegisterId(node, go) || !ApplyObjectKeys(go, node, true)) return false;
   if (auto list = node.find("components"); list != node.end() && !AddComponents(go, *list)) return false;
-  QueueChildren(node, go, path);
+  QueueChildren(node, go, path, p.depth);
   return !m_ctx.failed();
 }
 
@@ -242,7 +267,7 @@ bool SceneBuilder::BuildInstance(const Pending& p, const std::string& prefabName
         m_ids.emplace(id->get<std::string>() + "/" + innerId, static_cast<GameObject*>(copy));
   if (auto o = node.find("overrides"); o != node.end() && !ApplyOverrides(root, *o, prefabName)) return false;
   if (auto list = node.find("components"); list != node.end() && !AddComponents(root, *list)) return false;
-  QueueChildren(node, root, instancePath);
+  QueueChildren(node, root, instancePath, p.depth);
   return !m_ctx.failed();
 }
 

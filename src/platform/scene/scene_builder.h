@@ -32,13 +32,18 @@ class SceneBuilder {
   const std::unordered_map<std::string, GameObject*>& ids() const { return m_ids; }
 
   // How many objects a node array makes (prefab instances count their whole template).
-  static int CountObjects(const Json& nodes);
+  static int CountObjects(const Json& nodes, int depth = 0);
+
+  // Levels of "children" a file may nest; deeper is an error (it would only come from a broken or
+  // hostile file, and every walk over a hierarchy would pay for it).
+  static constexpr int kMaxDepth = 128;
 
  private:
   struct Pending {
     const Json* node;
     Transform* parent;
     std::string parentPath;
+    int depth = 0;  // 0 for the nodes given to Add
   };
   bool BuildNode(const Pending& p);
   bool BuildInstance(const Pending& p, const std::string& prefabName);
@@ -46,7 +51,7 @@ class SceneBuilder {
   bool AddComponents(GameObject* go, const Json& list);
   bool ApplyOverrides(GameObject* root, const Json& overrides, const std::string& prefabName);
   bool RegisterId(const Json& node, GameObject* go);
-  void QueueChildren(const Json& node, GameObject* go, const std::string& path);
+  void QueueChildren(const Json& node, GameObject* go, const std::string& path, int depth);
 
   Stage& m_stage;
   FieldReadContext m_ctx;

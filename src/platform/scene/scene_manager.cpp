@@ -67,8 +67,13 @@ const Settings& CurrentSettings() {
     for (const Json& n : *v)
       if (n.is_string()) out.order.push_back(n.get<std::string>());
   if (auto l = doc.find("loading"); l != doc.end() && l->is_object()) {
-    out.objectsPerFrame = std::max(1, l->value("objectsPerFrame", out.objectsPerFrame));
-    out.msPerFrame = std::max(0.5, l->value("msPerFrame", out.msPerFrame));
+    // Out of range or not a number keeps the default: these only pace the loading screen.
+    if (auto v = l->find("objectsPerFrame"); v != l->end() && v->is_number() && v->get<double>() >= 1 &&
+                                               v->get<double>() <= 100000)
+      out.objectsPerFrame = static_cast<int>(v->get<double>());
+    if (auto v = l->find("msPerFrame"); v != l->end() && v->is_number() && v->get<double>() >= 0.5 &&
+                                          v->get<double>() <= 1000)
+      out.msPerFrame = v->get<double>();
   }
   return out;
 }

@@ -53,15 +53,14 @@ void SyncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
-}  // namespace
-
-bool WriteFileAtomic(const fs::path& path, std::string_view text) {
+// Writes path + ".tmp" and flushes it; the temporary's name, or empty (logged) on failure.
+fs::path WriteTemp(const fs::path& path, std::string_view text) {
   fs::path temp = path;
   temp += ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
     log::Error("cannot write %s: %s", temp.c_str(), std::strerror(errno));
-    return false;
+    return {};
   }
   const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
   const int savedErrno = errno;
@@ -69,8 +68,12 @@ bool WriteFileAtomic(const fs::path& path, std::string_view text) {
   if (!written || !closed) {
     log::Error("cannot write %s: %s", temp.c_str(), std::strerror(written ? errno : savedErrno));
     ::unlink(temp.c_str());
-    return false;
+    return {};
   }
+  return temp;
+}
+
+bool RenameOver(const fs::path& temp, const fs::path& path) {
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     log::Error("cannot replace %s: %s", path.c_str(), std::strerror(errno));
     ::unlink(temp.c_str());
@@ -78,6 +81,37 @@ bool WriteFileAtomic(const fs::path& path, std::string_view text) {
   }
   SyncFolder(path.parent_path());
   return true;
+}
+
+// Makes backup a whole copy of the current file at path. A hard link costs nothing; folders that
+// cannot link (some phone storage) get a copy.
+bool KeepAsBackup(const fs::path& path, const fs::path& backup) {
+  fs::path temp = backup;
+  temp += ".tmp";
+  ::unlink(temp.c_str());
+  if (::link(path.c_str(), temp.c_str()) != 0) {
+    std::optional<std::string> old = ReadWholeFile(path);
+    if (!old) return false;
+    temp = WriteTemp(backup, *old);
+    if (temp.empty()) return false;
+  }
+  return RenameOver(temp, backup);
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const fs::path& path, std::string_view text) {
+  const fs::path temp = WriteTemp(path, text);
+  return !temp.empty() && RenameOver(temp, path);
+}
+
+bool WriteFileAtomic(const fs::path& path, std::string_view text, const fs::path& backup) {
+  const fs::path temp = WriteTemp(path, text);
+  if (temp.empty()) return false;
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec) && !KeepAsBackup(path, backup))
+    log::Error("could not keep %s as %s; writing the new file anyway", path.c_str(), backup.c_str());
+  return RenameOver(temp, path);
 }
 
 fs::path FreeAsideName(const fs::path& path, const std::string& suffix) {

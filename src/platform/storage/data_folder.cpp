@@ -66,6 +66,12 @@ bool DataFolder::WriteTextAtomic(const std::string& fileName, const std::string&
   return path && storage::WriteFileAtomic(*path, text);
 }
 
+bool DataFolder::WriteTextAtomic(const std::string& fileName, const std::string& text, const std::string& backupName) {
+  auto path = Resolve(fileName);
+  auto backup = Resolve(backupName);
+  return path && backup && storage::WriteFileAtomic(*path, text, *backup);
+}
+
 bool DataFolder::Exists(const std::string& fileName) {
   auto path = Resolve(fileName);
   std::error_code ec;
@@ -89,6 +95,16 @@ bool DataFolder::Remove(const std::string& fileName) {
   const bool removed = fs::remove(*path, ec);
   if (ec) log::Warn("cannot remove %s: %s", fileName.c_str(), ec.message().c_str());
   return removed && !ec;
+}
+
+std::string DataFolder::MoveAside(const std::string& fileName, const std::string& stem, const std::string& extension) {
+  for (int n = 1; n < 100000; ++n) {
+    const std::string aside = stem + "-" + std::to_string(n) + extension;
+    if (Exists(aside)) continue;
+    return Rename(fileName, aside) ? aside : std::string();
+  }
+  log::Error("no free name to keep %s aside", fileName.c_str());
+  return {};
 }
 
 }  // namespace bg

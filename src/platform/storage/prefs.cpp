@@ -3,6 +3,8 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +47,22 @@ void MoveAside(const fs::path& file) {
     log::Warn("preferences file %s is corrupt; kept as %s, using defaults", file.c_str(), aside.c_str());
 }
 
+// Preferences are flat: ints, floats and texts. A file nested deeper than this was not written by
+// the game, and writing it back (which walks the nesting) could overflow the stack.
+constexpr size_t kMaxNesting = 32;
+
+bool NestsTooDeep(const nlohmann::json& root) {
+  std::vector<std::pair<const nlohmann::json*, size_t>> open{{&root, 1}};
+  while (!open.empty()) {
+    auto [value, depth] = open.back();
+    open.pop_back();
+    if (!value->is_structured()) continue;
+    if (depth > kMaxNesting) return true;
+    for (const nlohmann::json& child : *value) open.push_back({&child, depth + 1});
+  }
+  return false;
+}
+
 nlohmann::json& Values() {
   Store& s = S();
   if (s.loaded) return s.values;
@@ -54,7 +72,7 @@ nlohmann::json& Values() {
   std::optional<std::string> text = storage::ReadWholeFile(file);
   if (!text) return s.values;  // first run: nothing stored yet
   nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
+  if (parsed.is_discarded() || !parsed.is_object() || NestsTooDeep(parsed)) {
     MoveAside(file);
     return s.values;
   }

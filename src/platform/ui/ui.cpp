@@ -369,7 +369,8 @@ uint64_t UI::layoutStamp() { return S().stamp; }
 bool UI::Init(App& app) {
   g_current = this;
   m_headless = app.headless();
-  m_openGallery = app.options().page == "ui";
+  m_page = app.options().page;
+  m_openGallery = m_page == "ui";
   LoadTheme(SceneManager::ContentRoot() + "/ui/theme.json");
   if (!m_headless) {
     if (SDL_GL_GetCurrentContext()) {
@@ -385,6 +386,12 @@ bool UI::Init(App& app) {
   return true;
 }
 
+int UI::FinishRun() {
+  if (m_page.empty() || m_pageOpened) return 0;
+  log::Error("--page: nothing in this run has a page named \"%s\"", m_page.c_str());
+  return 2;
+}
+
 void UI::Shutdown() {
   ReleaseAllTouches();
   m_gl.reset();
@@ -395,6 +402,7 @@ void UI::PreUpdate() {
   // `--page ui` opens the toolkit's gallery over whatever scene runs.
   if (m_openGallery) {
     m_openGallery = false;
+    m_pageOpened = true;
     if (!World::Get().FindObjectOfType<UiGalleryPage>()) {
       // Over a 3D scene the panels float over it; alone they get a backdrop.
       const std::string& scene = App::Current() ? App::Current()->options().scene : std::string();

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/app/subsystem.h"
@@ -32,6 +33,10 @@ class UI : public Subsystem {
   void Shutdown() override;
   void PreUpdate() override;
   void Render() override;
+  // 2 when --page named a page that nothing in the run opened.
+  int FinishRun() override;
+  // A page of a scene says it opened for the --page name.
+  void NotePageOpened() { m_pageOpened = true; }
 
   // ---- usable from tests without the subsystem --------------------------------------------
   // Lays out every active canvas for the current screen size (Input::screenSize()).
@@ -61,6 +66,8 @@ class UI : public Subsystem {
   std::unique_ptr<UiGlRenderer> m_gl;
   bool m_headless = true;
   bool m_openGallery = false;
+  std::string m_page;
+  bool m_pageOpened = false;
 };
 
 }  // namespace bg

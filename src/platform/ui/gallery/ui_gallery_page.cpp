@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/scene/assets.h"
 #include "platform/scene/fields.h"
+#include "platform/ui/ui.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/time/time.h"
@@ -85,6 +86,8 @@ void UiGalleryPage::Awake() {
     gameObject()->SetActive(false);
     return;
   }
+  if (!onlyForPage.empty())
+    if (UI* ui = UI::Current()) ui->NotePageOpened();
   if (!gameObject()->GetComponentInParent<Canvas>()) gameObject()->AddComponent<Canvas>();
   RectTransform* root = RectOf(this);
   root->Stretch();
