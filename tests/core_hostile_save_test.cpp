@@ -409,7 +409,7 @@ TEST_F(HostileMoney, MoneyStopsAtTheEndsOfAnInt) {
   for (const Case& c : cases) {
     game->SetMoney(c.start);
     int raised = 0;
-    const auto token = game->MoneyChange.Subscribe([&](int m) { raised = m; });
+    const auto token = KT::GameEvents::Get().MoneyChange.Subscribe([&](int m) { raised = m; });
     bg::log::SetQuiet(true);
     bg::log::BeginCapture();
     game->GiveMoney(KT::SettlementType::BaseCost, c.give, 1);
@@ -418,7 +418,7 @@ TEST_F(HostileMoney, MoneyStopsAtTheEndsOfAnInt) {
     EXPECT_EQ(game->Money(), c.expected) << c.start << " + " << c.give;
     EXPECT_EQ(raised, c.expected);
     EXPECT_EQ(!lines.empty(), c.logged) << c.start << " + " << c.give;
-    game->MoneyChange.Unsubscribe(token);
+    KT::GameEvents::Get().MoneyChange.Unsubscribe(token);
   }
 }
 

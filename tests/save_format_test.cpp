@@ -243,9 +243,9 @@ TEST_F(SaveFixtureGame, ContinuingTheDayTwoSaveRestoresItAndSavingWritesTheSameF
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), file);
 }
 
-// ---- forgiving reads -----------------------------------------------------------------------------
+// ---- reading what older saves lack, refusing what does not fit ------------------------------------
 
-TEST(SaveRecords, ReadingKeepsDefaultsForWhatIsMissingOddOrUnknown) {
+TEST(SaveRecords, ReadingKeepsDefaultsForWhatIsMissingAndIgnoresWhatIsUnknown) {
   const struct {
     const char* what;
     const char* text;
@@ -264,39 +264,14 @@ TEST(SaveRecords, ReadingKeepsDefaultsForWhatIsMissingOddOrUnknown) {
          EXPECT_EQ(glm::quat(s.Rot), glm::quat(1, 0, 0, 0));
          EXPECT_TRUE(s.AppearanceDatas.empty());
        }},
-      {"a member of the wrong type keeps its default, the others read",
-       R"({"TentIndex":"two","GlassIndex":2,"IsSick":1,"SurvivorData":{"Age":"old","Name":7,"Pulse":80},"TakeWeapon":{"a":1}})",
-       [](const SurvivorSaveData& s) {
-         EXPECT_EQ(s.TentIndex, -1);
-         EXPECT_EQ(s.GlassIndex, 2);
-         EXPECT_FALSE(s.IsSick);
-         EXPECT_EQ(s.SurvivorData.Age, 0);
-         EXPECT_EQ(s.SurvivorData.Name, "");
-         EXPECT_EQ(s.SurvivorData.Pulse, 80);
-         EXPECT_TRUE(s.TakeWeapon.empty());
-       }},
       {"null keeps the default", R"({"TentIndex":null,"Rot":null,"SurvivorData":{"Temperature":null}})",
        [](const SurvivorSaveData& s) {
          EXPECT_EQ(s.TentIndex, -1);
          EXPECT_EQ(s.Rot.w, 1.0f);
          EXPECT_EQ(s.SurvivorData.Temperature, 0.0f);
        }},
-      {"a list with one bad entry keeps the default list", R"({"TakeBaggage":[1,"x",3],"MarkNotInfectors":[2,"Herpes?"]})",
-       [](const SurvivorSaveData& s) {
-         EXPECT_TRUE(s.TakeBaggage.empty());
-         EXPECT_TRUE(s.MarkNotInfectors.empty());
-       }},
-      {"a record that is not an object stays default, in a list too",
-       R"({"SurvivorData":"Ada","Pos":[1,2,3],"AppearanceDatas":[5,{"BodyType":4,"Index":2}]})",
-       [](const SurvivorSaveData& s) {
-         EXPECT_EQ(s.SurvivorData.Name, "");
-         EXPECT_EQ(glm::vec3(s.Pos), glm::vec3(0));
-         ASSERT_EQ(s.AppearanceDatas.size(), 2u);
-         EXPECT_EQ(s.AppearanceDatas[0], AppearanceData{});
-         EXPECT_EQ(s.AppearanceDatas[1], (AppearanceData{BodyType::Hat, 2, -1}));
-       }},
-      {"a painting that is not an object is no painting",
-       R"({"NotInfectorDatas":[{"NotInfector":2,"PaintBodyScarData":3},{"NotInfector":1,"PaintBodyScarData":{"ScarIndex":4}}]})",
+      {"a painting written as null is no painting",
+       R"({"NotInfectorDatas":[{"NotInfector":2,"PaintBodyScarData":null},{"NotInfector":1,"PaintBodyScarData":{"ScarIndex":4}}]})",
        [](const SurvivorSaveData& s) {
          ASSERT_EQ(s.NotInfectorDatas.size(), 2u);
          EXPECT_EQ(s.NotInfectorDatas[0].NotInfector, NotInfector::Herpes);
@@ -319,6 +294,31 @@ TEST(SaveRecords, ReadingKeepsDefaultsForWhatIsMissingOddOrUnknown) {
   }
 }
 
+// A member that is there but does not fit is damage, never a silent default: the save holding it is
+// set aside whole rather than continued as a mix of saved and new values.
+TEST(SaveRecords, AMemberThatDoesNotFitMakesTheRecordUnreadable) {
+  const struct {
+    const char* what;
+    const char* text;
+  } cases[] = {
+      {"an int written as text", R"({"TentIndex":"two"})"},
+      {"a nested member of the wrong type", R"({"SurvivorData":{"Age":"old"}})"},
+      {"a bool written as a number", R"({"IsSick":1})"},
+      {"a list where a record belongs", R"({"TakeWeapon":{"a":1}})"},
+      {"a list with one bad entry", R"({"TakeBaggage":[1,"x",3]})"},
+      {"a record that is not an object", R"({"SurvivorData":"Ada"})"},
+      {"a record in a list that is not an object", R"({"AppearanceDatas":[5,{"BodyType":4,"Index":2}]})"},
+      {"a painting that is not an object", R"({"NotInfectorDatas":[{"NotInfector":2,"PaintBodyScarData":3}]})"},
+      {"an int too big for its type", R"({"TentIndex":3000000000})"},
+      {"a fraction where a whole number belongs", R"({"GlassIndex":2.5})"},
+      {"an enum name that does not exist", R"({"AppearanceDatas":[{"BodyType":"Cape"}]})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(bg::FromJsonText<SurvivorSaveData>(c.text).has_value()) << c.text;
+  }
+}
+
 TEST(SaveRecords, TextThatIsNotAnObjectIsNoRecord) {
   for (const char* bad : {"", "not json", "[1,2]", "3", "\"Day\"", "null", "{\"Day\":"}) {
     SCOPED_TRACE(bad);
@@ -332,7 +332,7 @@ TEST(SaveRecords, EnumsAreWrittenAsNumbersAndReadByNumberOrName) {
   AppearanceData a{BodyType::Coat, 1, 2};
   EXPECT_EQ(bg::ToJsonText(a), R"({"BodyType":6,"Index":1,"TextureIndex":2})");
   EXPECT_EQ(bg::FromJsonText<AppearanceData>(R"({"BodyType":"Coat"})")->BodyType, BodyType::Coat);
-  EXPECT_EQ(bg::FromJsonText<AppearanceData>(R"({"BodyType":"Cape"})")->BodyType, BodyType::Body);
+  EXPECT_FALSE(bg::FromJsonText<AppearanceData>(R"({"BodyType":"Cape"})").has_value());
 }
 
 }  // namespace

@@ -143,14 +143,15 @@ TEST(Json, RecordsRoundTripAndForgiveOldOrOddSaves) {
   ASSERT_EQ(back->Stands.size(), 2u);
   EXPECT_EQ(back->Stands[1].name, "south");
 
-  auto partial = bg::FromJsonText<BaseData>(R"({"Level":"high","Extra":1,"Stands":[{"x":2}],"Unlocked":true})");
+  auto partial = bg::FromJsonText<BaseData>(R"({"Extra":1,"Stands":[{"x":2}],"Unlocked":true})");
   ASSERT_TRUE(partial);
-  EXPECT_EQ(partial->Level, 1);  // wrong type keeps the default
+  EXPECT_EQ(partial->Level, 1);  // missing keeps the default, unknown is ignored
   EXPECT_TRUE(partial->Unlocked);
   ASSERT_EQ(partial->Stands.size(), 1u);
   EXPECT_EQ(partial->Stands[0].name, "stand");
 
-  for (const char* bad : {"", "not json", "[1,2]", "{\"Level\":", "3"}) {
+  // A member that is there must fit its type and range.
+  for (const char* bad : {"", "not json", "[1,2]", "{\"Level\":", "3", "{\"Level\":\"high\"}", "{\"Level\":1e300}"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(bg::FromJsonText<BaseData>(bad).has_value(), false);
   }

@@ -115,7 +115,7 @@ bool Window::SaveScreenshot(const std::string& path) {
 }
 
 int Window::FinishRun() {
-  if (m_screenshotPath.empty() || m_screenshotWritten || !m_window) return 0;
+  if (m_screenshotPath.empty() || m_screenshotWritten || !m_native || !m_native->window) return 0;
   log::Error("the screenshot %s was not written", m_screenshotPath.c_str());
   return 1;
 }

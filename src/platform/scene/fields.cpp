@@ -266,12 +266,14 @@ class ReadVisitor final : public FieldVisitor {
     if (m_ctx.failed()) return;
     auto it = m_values.find(name);
     if (m_ctx.lenient) {
-      // A member that cannot be read keeps its default; the record reads on.
+      // A missing member keeps its default; one that is there must fit its type and range, or the
+      // whole record is damaged (a number too big for its type is never cut down to fit).
       if (it == m_values.end() || it->is_null()) return;
       FieldReadContext member;
       member.lenient = true;
       member.allowRefs = false;
-      codec.readOrKeep(View(*it), value, member);
+      if (!codec.read(View(*it), value, member))
+        m_ctx.Fail(std::string("member \"") + name + "\": " + member.error());
       return;
     }
     m_ctx.Push(name);
@@ -360,10 +362,7 @@ namespace detail {
 
 bool ReadRecord(JsonView view, void* record, RecordVisit visit, FieldReadContext& ctx) {
   const Json& j = Raw(view);
-  if (!j.is_object()) {
-    if (ctx.lenient) return true;  // stays as it is: a new record's defaults
-    return ctx.Fail("expected an object, got " + Describe(j));
-  }
+  if (!j.is_object()) return ctx.Fail("expected an object, got " + Describe(j));
   ReadVisitor v(j, ctx, false);
   visit(record, v);
   if (!ctx.failed() && !ctx.lenient) v.WarnUnknown({});

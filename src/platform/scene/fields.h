@@ -63,9 +63,9 @@ class FieldReadContext {
   std::string component;  // "KT_Door"
   // Scenes may hold references; a lone component read from a tool may not.
   bool allowRefs = true;
-  // Saved records read forgivingly, as old saves need: a member that is missing, null or of the
-  // wrong type keeps the record's default, unknown members are ignored, and a record (or a
-  // record's optional) that is not an object stays default.
+  // Saved records accept what older saves lack: a member that is missing or null keeps the
+  // record's default and unknown members are ignored (no warnings). A member that is there must
+  // still fit its type and range, or the record fails.
   bool lenient = false;
 
   bool Fail(const std::string& message);  // always returns false
@@ -116,8 +116,6 @@ struct FieldWriteContext {
 struct FieldCodec {
   const std::type_info* type;
   bool (*read)(JsonView, void*, FieldReadContext&);
-  // Reads into a copy and keeps the value as it was when the read fails (lenient reads).
-  void (*readOrKeep)(JsonView, void*, FieldReadContext&);
   JsonValue (*write)(const void*, FieldWriteContext&);
   void (*assign)(void*, const void*);
   void (*remap)(void*, const RefRemap&);  // null when the type holds no references
@@ -420,13 +418,12 @@ struct FieldTraits<PrefabRef> {
   static void Remap(PrefabRef&, const RefRemap&) {}
 };
 
-// An empty optional is null; a value is written as its type writes it. Lenient reads keep a record
-// that is not an object out (empty), as they keep any record that is not an object default.
+// An empty optional is null; a value is written as its type writes it.
 template <class T>
 struct FieldTraits<std::optional<T>> {
   static constexpr bool kHasRefs = FieldTraits<T>::kHasRefs;
   static bool Read(JsonView j, std::optional<T>& v, FieldReadContext& ctx) {
-    if (j.is_null() || (ctx.lenient && detail::IsRecord<T> && !j.is_object())) {
+    if (j.is_null()) {
       v.reset();
       return true;
     }
@@ -459,10 +456,6 @@ const FieldCodec& CodecFor() {
   static const FieldCodec codec{
       &typeid(T),
       [](JsonView j, void* p, FieldReadContext& ctx) { return FieldTraits<T>::Read(j, *static_cast<T*>(p), ctx); },
-      [](JsonView j, void* p, FieldReadContext& ctx) {
-        T value = *static_cast<T*>(p);
-        if (FieldTraits<T>::Read(j, value, ctx)) *static_cast<T*>(p) = std::move(value);
-      },
       [](const void* p, FieldWriteContext& ctx) { return FieldTraits<T>::Write(*static_cast<const T*>(p), ctx); },
       [](void* dst, const void* src) { *static_cast<T*>(dst) = *static_cast<const T*>(src); },
       FieldTraits<T>::kHasRefs

@@ -10,10 +10,11 @@
 //   std::optional<DayData> d = bg::FromJsonText<DayData>(text);
 //
 // Members are named exactly as listed and written in name order, enums as their numbers, empty
-// optionals as null. Reading is forgiving, as old saves need: a missing member, or one of the wrong
-// type, keeps the default of a new record; unknown members are ignored. Only text that is not JSON
-// at all (or not an object, for a record) gives nullopt. Any other field type (a string, a list...)
-// reads strictly: nullopt unless it fits.
+// optionals as null. Reading accepts what older saves lack: a missing (or null) member keeps the
+// default of a new record, and unknown members are ignored. A member that is there must fit: one of
+// the wrong type, or a number outside its type's range (3e9 for an int, 2.5 for a count), makes the
+// whole record unreadable (nullopt), as does text that is not JSON or not an object. Any other field
+// type (a string, a list...) reads strictly too: nullopt unless it fits.
 #include <optional>
 #include <string>
 #include <string_view>
