@@ -85,10 +85,15 @@ TEST(CommandLine, NamesThatNameNothingEndTheRunWithTwo) {
 
 TEST(CommandLine, AScreenshotThatCannotBeWrittenEndsTheRunWithOne) {
   ASSERT_TRUE(fs::exists(kGame)) << kGame;
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run for a window";
   // Mesa keeps a few allocations to the end, which LeakSanitizer can only report as "unknown
-  // module"; the windowed runs check the exit code, so leak checking is off for them.
-  const std::string display = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24'";
+  // module"; the windowed runs check the exit code, so leak checking is off for them. The run uses
+  // the display the suite has, or a virtual one of its own (several "xvfb-run -a" started at the
+  // same moment can pick the same display number).
+  std::string display = "ASAN_OPTIONS=detect_leaks=0";
+  if (!std::getenv("DISPLAY")) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no display and no xvfb-run";
+    display += " xvfb-run -a -s '-screen 0 1280x720x24'";
+  }
   const Outcome bad = RunGameProcess("--frames 3 --screenshot /nonexistent-folder/shot.png", display);
   EXPECT_EQ(bad.code, 1) << bad.output;
   EXPECT_TRUE(HasLine(bad.output, "/nonexistent-folder/shot.png")) << bad.output;
