@@ -1,8 +1,8 @@
 // The UI's 2D pass in a real GL 3.3 window: its shaders in both dialects, and the gallery drawn and
 // saved as PNGs to look at (into BG_UI_SHOTS when set, else the temp folder):
 //   BG_UI_SHOTS=/tmp/shots xvfb-run -a build/bg_tests --gtest_filter='*RenderGLUi*'
-// They run only with a display (the virtual display the GL tests get); the GL driver they load
-// keeps allocations past exit, so the sanitizer build runs them without leak checks.
+// They run only with a display (the virtual display the GL tests get; under CI they fail without
+// one); the GL driver they load keeps allocations past exit, which tests/lsan.supp leaves out.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "gl_test_env.h"
 #include "platform/app/app.h"
 #include "platform/input/input.h"
 #include "platform/render/window.h"
@@ -37,7 +38,7 @@ struct GlWindow {
   SDL_GLContext ctx = nullptr;
   std::string why;
   GlWindow(int w, int h) {
-    if (!std::getenv("DISPLAY")) {
+    if (!bg_test::HasDisplay()) {
       why = "no display";
       return;
     }
@@ -75,7 +76,7 @@ bool Compiles(GLenum type, const std::string& src, std::string& log) {
 
 TEST(RenderGLUi, ShadersCompileForDesktopAndPhones) {
   GlWindow gl(64, 64);
-  if (!gl.ctx) GTEST_SKIP() << gl.why;
+  if (!gl.ctx) BG_CANNOT_DRAW(gl.why);
   std::string log;
   EXPECT_TRUE(Compiles(GL_VERTEX_SHADER, bg::UiGlRenderer::VertexSource(false), log)) << log;
   EXPECT_TRUE(Compiles(GL_FRAGMENT_SHADER, bg::UiGlRenderer::FragmentSource(false), log)) << log;
@@ -93,7 +94,7 @@ TEST(RenderGLUi, ShadersCompileForDesktopAndPhones) {
 
 TEST(RenderGLUi, SdlEventsReachInputAsTouchesAndKeys) {
   GlWindow gl(640, 360);
-  if (!gl.ctx) GTEST_SKIP() << gl.why;
+  if (!gl.ctx) BG_CANNOT_DRAW(gl.why);
   bg::AppOptions o;
   o.dt = 1.0 / 60.0;
   bg::App app(o);
@@ -119,7 +120,7 @@ TEST(RenderGLUi, SdlEventsReachInputAsTouchesAndKeys) {
 }
 
 TEST(RenderGLUi, TheGameWindowHandsItsEventsToInput) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  if (!bg_test::HasDisplay()) BG_CANNOT_DRAW("no display");
   bg::AppOptions o;
   o.dt = 1.0 / 60.0;
   o.windowWidth = 800;
@@ -127,7 +128,7 @@ TEST(RenderGLUi, TheGameWindowHandsItsEventsToInput) {
   bg::App app(o);
   app.AddSubsystem(std::make_unique<bg::Window>());
   app.AddSubsystem(std::make_unique<bg::Input>());
-  if (!app.Init()) GTEST_SKIP() << "the window could not open here";
+  if (!app.Init()) BG_CANNOT_DRAW("the window could not open here");
   SDL_Event e{};
   e.type = SDL_FINGERDOWN;
   e.tfinger.fingerId = 7;
@@ -147,7 +148,7 @@ class RenderGLUiGallery : public ::testing::TestWithParam<Size> {};
 TEST_P(RenderGLUiGallery, DrawsAndIsNotBlank) {
   const Size size = GetParam();
   GlWindow gl(size.w, size.h);
-  if (!gl.ctx) GTEST_SKIP() << gl.why;
+  if (!gl.ctx) BG_CANNOT_DRAW(gl.why);
   SDL_Window* win = gl.win;
   std::vector<unsigned char> pixels(size_t(size.w) * size.h * 4);
   {
