@@ -282,8 +282,7 @@ TEST_F(CoreDay, PickUpsAndTheAirWallFollowTheDay) {
     day->NewDay(c.day);
     for (auto& [field, object] : objects) {
       if (std::string(field) == "m_FlashlightObj" || std::string(field) == "m_ScannerObj") continue;
-      const bool want = std::find_if(c.shown.begin(), c.shown.end(), [&](const char* f) { return field == f; }) !=
-                        c.shown.end();
+      const bool want = std::find(c.shown.begin(), c.shown.end(), field) != c.shown.end();
       EXPECT_EQ(object->activeSelf(), want) << field << " on day " << c.day;
     }
   }

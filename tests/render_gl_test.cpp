@@ -1,5 +1,5 @@
-// Pixel tests with a real window and GL context. They need a display: ctest runs them under
-// xvfb-run (render_tests.cmake); without one they skip.
+// Pixel tests with a real window and GL context. They need a display: scripts/test runs ctest
+// under xvfb-run; without one they skip (or fail when CI is set, see gl_test_env.h).
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -11,6 +11,7 @@
 
 #include <stb/stb_image.h>
 
+#include "gl_test_env.h"
 #include "platform/app/app.h"
 #include "platform/render/camera.h"
 #include "platform/render/color_adjustments.h"
@@ -34,7 +35,7 @@ using namespace bg;
 class RenderGL : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (ctest runs these under xvfb-run)";
+    if (!bg_test::HasDisplay()) BG_CANNOT_DRAW("no display (scripts/test runs these under xvfb-run)");
     AppOptions o;
     o.windowWidth = 320;
     o.windowHeight = 240;
@@ -46,7 +47,7 @@ class RenderGL : public ::testing::Test {
     m_app->AddSubsystem(std::make_unique<Renderer>());
     if (!m_app->Init() || !Window::Current() || Renderer::Current()->headless()) {
       m_app.reset();
-      GTEST_SKIP() << "no OpenGL 3.3 context on this display";
+      BG_CANNOT_DRAW("no OpenGL 3.3 context on this display");
     }
   }
   void TearDown() override {

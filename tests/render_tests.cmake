@@ -1,11 +1,41 @@
-# Pixel tests that need a real GL context: the RenderGL* tests of bg_tests under a virtual display.
-# (Run plainly, without a display, they skip.) Mesa's driver is loaded and unloaded at run time
-# and keeps a few allocations to the end, which LeakSanitizer can only report as "unknown module",
-# so leak checking is off for these two; the headless tests cover our own code with it on.
+# Tests that need a real GL context: the RenderGL* cases of bg_tests (their environment is
+# BG_DRAWING_ENV, begun in CMakeLists.txt), the same cases under their own display, and the gallery.
+# scripts/test runs ctest under a virtual display, so they draw; run plainly without a display the
+# RenderGL* cases skip (or fail when CI is set), and render_gl_pixels runs them under its own.
+#
+# Under the sanitizers, Mesa's driver is loaded and unloaded at run time and keeps a few
+# allocations to the end; once unloaded, LeakSanitizer can only report them as "unknown module".
+# Preloading the driver keeps it resident, so what it keeps stays reachable or is named and left
+# out by tests/lsan.supp, while leak checking stays on for our own code in these tests.
+if(BG_SANITIZE)
+  find_file(BG_MESA_DRIVER swrast_dri.so
+            PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib/dri /usr/lib64/dri NO_DEFAULT_PATH)
+  # A shared sanitizer runtime (g++) must come first in the preload list.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                  OUTPUT_VARIABLE BG_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${BG_ASAN_RUNTIME}")
+    set(BG_ASAN_RUNTIME "")
+  endif()
+  if(BG_MESA_DRIVER)
+    if(BG_ASAN_RUNTIME)
+      set(BG_MESA_DRIVER "${BG_ASAN_RUNTIME}:${BG_MESA_DRIVER}")
+    endif()
+    list(APPEND BG_DRAWING_ENV "LD_PRELOAD=${BG_MESA_DRIVER}"
+         "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  else()
+    message(STATUS "Mesa's swrast_dri.so not found: the drawing tests run without leak checks")
+    list(APPEND BG_DRAWING_ENV "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+endif()
+gtest_discover_tests(bg_tests
+  TEST_FILTER "${BG_DRAWING_TESTS}"
+  TEST_LIST BG_DRAWING_TEST_LIST
+  DISCOVERY_TIMEOUT 60)
+
 find_program(BG_XVFB_RUN xvfb-run)
 if(BG_XVFB_RUN)
   add_test(NAME render_gl_pixels
-           COMMAND ${BG_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:bg_tests> --gtest_filter=RenderGL*)
+           COMMAND ${BG_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:bg_tests> --gtest_filter=${BG_DRAWING_TESTS})
   set_tests_properties(render_gl_pixels PROPERTIES
     ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
     TIMEOUT 300)

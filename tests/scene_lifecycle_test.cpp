@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,23 @@ TEST_F(SceneLifecycle, DestroyedObjectsReadNullThroughRefs) {
   EXPECT_FALSE(ref);
   EXPECT_FALSE(goRef);
   EXPECT_FALSE(childRef) << "children go with their parent";
+}
+
+TEST_F(SceneLifecycle, RefsCompareWithPointersWhileAliveAndWithNullAfter) {
+  GameObject* go = GameObject::Create("a");
+  Recorder* r = go->AddComponent<Recorder>();
+  const Recorder* seen = r;
+  const bg::Ref<Recorder> ref(r);
+  const bg::Ref<bg::Component> asComponent(r);
+  const std::vector<bg::Ref<Recorder>> list = {bg::Ref<Recorder>(), ref};
+  EXPECT_TRUE(ref == r && r == ref && ref == seen && asComponent == r);
+  EXPECT_FALSE(ref == nullptr);
+  EXPECT_EQ(std::find(list.begin(), list.end(), r), list.begin() + 1) << "found by its pointer";
+  bg::Destroy(go);
+  Frame();
+  EXPECT_TRUE(ref == nullptr && nullptr == ref);
+  EXPECT_TRUE(ref != seen) << "a dead object's address no longer matches";
+  EXPECT_EQ(std::find(list.begin(), list.end(), nullptr), list.begin()) << "the empty Ref comes first";
 }
 
 struct Manager : bg::Singleton<Manager> {};

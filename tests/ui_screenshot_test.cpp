@@ -1,8 +1,8 @@
 // The UI's 2D pass in a real GL 3.3 window: its shaders in both dialects, and the gallery drawn and
 // saved as PNGs to look at (into BG_UI_SHOTS when set, else the temp folder):
 //   BG_UI_SHOTS=/tmp/shots xvfb-run -a build/bg_tests --gtest_filter='*RenderGLUi*'
-// They run only with a display (the virtual display the GL tests get); the GL driver they load
-// keeps allocations past exit, so the sanitizer build runs them without leak checks.
+// They run only with a display (the virtual display the GL tests get; under CI they fail without
+// one); the GL driver they load keeps allocations past exit, which tests/lsan.supp leaves out.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "gl_test_env.h"
 #include "platform/app/app.h"
 #include "platform/input/input.h"
 #include "platform/render/gl_program.h"
@@ -38,7 +39,7 @@ struct GlWindow {
   SDL_GLContext ctx = nullptr;
   std::string why;
   GlWindow(int w, int h) {
-    if (!std::getenv("DISPLAY")) {
+    if (!bg_test::HasDisplay()) {
       why = "no display";
       return;
     }
@@ -70,7 +71,7 @@ bool Builds(bg::gl::Dialect dialect, std::string& log) {
 
 TEST(RenderGLUi, ShadersBuildForDesktopAndPhones) {
   GlWindow gl(64, 64);
-  if (!gl.ctx) GTEST_SKIP() << gl.why;
+  if (!gl.ctx) BG_CANNOT_DRAW(gl.why);
   std::string log;
   EXPECT_TRUE(Builds(bg::gl::Dialect::Desktop330, log)) << log;
   // Desktop drivers with ES 3 compatibility build the phone dialect too.
@@ -107,7 +108,7 @@ TEST(RenderGLUi, ABrokenShaderReportsItsStage) {
 
 TEST(RenderGLUi, SdlEventsReachInputAsTouchesAndKeys) {
   GlWindow gl(640, 360);
-  if (!gl.ctx) GTEST_SKIP() << gl.why;
+  if (!gl.ctx) BG_CANNOT_DRAW(gl.why);
   bg::AppOptions o;
   o.dt = 1.0 / 60.0;
   bg::App app(o);
@@ -133,7 +134,7 @@ TEST(RenderGLUi, SdlEventsReachInputAsTouchesAndKeys) {
 }
 
 TEST(RenderGLUi, TheGameWindowHandsItsEventsToInput) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  if (!bg_test::HasDisplay()) BG_CANNOT_DRAW("no display");
   bg::AppOptions o;
   o.dt = 1.0 / 60.0;
   o.windowWidth = 800;
@@ -141,7 +142,7 @@ TEST(RenderGLUi, TheGameWindowHandsItsEventsToInput) {
   bg::App app(o);
   app.AddSubsystem(std::make_unique<bg::Window>());
   app.AddSubsystem(std::make_unique<bg::Input>());
-  if (!app.Init()) GTEST_SKIP() << "the window could not open here";
+  if (!app.Init()) BG_CANNOT_DRAW("the window could not open here");
   SDL_Event e{};
   e.type = SDL_FINGERDOWN;
   e.tfinger.fingerId = 7;
@@ -161,7 +162,7 @@ class RenderGLUiGallery : public ::testing::TestWithParam<Size> {};
 TEST_P(RenderGLUiGallery, DrawsAndIsNotBlank) {
   const Size size = GetParam();
   GlWindow gl(size.w, size.h);
-  if (!gl.ctx) GTEST_SKIP() << gl.why;
+  if (!gl.ctx) BG_CANNOT_DRAW(gl.why);
   SDL_Window* win = gl.win;
   std::vector<unsigned char> pixels(size_t(size.w) * size.h * 4);
   {

@@ -2,6 +2,7 @@
 // Base of everything that lives in a scene, and the weak reference that goes null when it dies.
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace bg {
 
@@ -45,8 +46,14 @@ class Ref {
   operator T*() const { return get(); }
   void reset() { *this = Ref(); }
 
+  // Comparisons with a raw pointer take it exactly as it is (T*, const T* or a derived pointer), so
+  // they are always a better match than turning the Ref into a pointer for the built-in ==.
   friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
-  friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, const T*>>>
+  friend bool operator==(const Ref& a, U* b) {
+    return a.get() == static_cast<const T*>(b);
+  }
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
  private:
   T* m_ptr = nullptr;

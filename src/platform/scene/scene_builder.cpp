@@ -341,7 +341,8 @@ GameObject* CopyObjects(const GameObject* original, Stage& stage, Transform* par
   map[from] = to;
   for (auto& c : original->components()) {
     if (c.get() == from || c->destroyRequested()) continue;
-    std::unique_ptr<Component> made = ComponentRegistry::Create(std::type_index(typeid(*c)));
+    const Component& kind = *c;
+    std::unique_ptr<Component> made = ComponentRegistry::Create(std::type_index(typeid(kind)));
     if (!made) {
       error = "cannot copy '" + original->name + "': component " + c->TypeName() +
               " is not registered (BG_REGISTER_COMPONENT)";
@@ -405,7 +406,8 @@ Json WriteNode(const GameObject* go, FieldWriteContext& ctx,
   Json components = Json::array();
   for (auto& c : go->components()) {
     if (c.get() == t || c->destroyRequested()) continue;
-    const std::string* type = ComponentRegistry::NameOf(std::type_index(typeid(*c)));
+    const Component& kind = *c;
+    const std::string* type = ComponentRegistry::NameOf(std::type_index(typeid(kind)));
     if (!type) {
       if (ctx.error.empty()) ctx.error = "'" + go->name + "': component " + c->TypeName() + " is not registered";
       continue;
