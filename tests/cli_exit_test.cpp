@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +33,7 @@ struct Outcome {
 
 // The built game as a subprocess with its own data and settings folders; stderr with stdout.
 Outcome RunGameProcess(const std::string& args, const std::string& wrapper = "") {
-  const fs::path home = fs::path(::testing::TempDir()) / "bg_cli_home";
+  const fs::path home = fs::path(::testing::TempDir()) / ("bg_cli_home_" + std::to_string(getpid()));
   fs::create_directories(home);
   const std::string cmd = "XDG_DATA_HOME='" + (home / "data").string() + "' XDG_CONFIG_HOME='" +
                           (home / "config").string() + "' ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy " + wrapper + " '" +
@@ -98,7 +99,7 @@ TEST(CommandLine, AScreenshotThatCannotBeWrittenEndsTheRunWithOne) {
   EXPECT_EQ(bad.code, 1) << bad.output;
   EXPECT_TRUE(HasLine(bad.output, "/nonexistent-folder/shot.png")) << bad.output;
 
-  const fs::path shot = fs::path(::testing::TempDir()) / "bg_cli_shot.png";
+  const fs::path shot = fs::path(::testing::TempDir()) / ("bg_cli_shot_" + std::to_string(getpid()) + ".png");
   fs::remove(shot);
   const Outcome good = RunGameProcess("--frames 3 --screenshot '" + shot.string() + "'", display);
   EXPECT_EQ(good.code, 0) << good.output;
@@ -112,7 +113,8 @@ class BrokenContent : public ::testing::Test {
  protected:
   void SetUp() override {
     m_dir = fs::path(::testing::TempDir()) /
-            ("bg_broken_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("bg_broken_" + std::to_string(getpid()) + "_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(m_dir);
     fs::create_directories(m_dir / "data");
     fs::copy(std::string(BG_SOURCE_DIR) + "/content", m_dir / "content", fs::copy_options::recursive);

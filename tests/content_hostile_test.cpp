@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
 #include <filesystem>
 #include <limits>
 #include <fstream>
@@ -30,7 +31,8 @@ class ContentRoot : public ::testing::Test {
  protected:
   void SetUp() override {
     m_root = fs::path(::testing::TempDir()) /
-             ("bg_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+             ("bg_content_" + std::to_string(getpid()) + "_" +
+              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(m_root);
     fs::create_directories(m_root / "scenes");
     fs::create_directories(m_root / "prefabs");

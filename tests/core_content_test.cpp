@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -85,7 +86,7 @@ TEST_F(CoreContent, TheGameManagersPrefabSavesUnderItsOwnKey) {
 }
 
 TEST(CoreSpeakData, VoicesBecomeLinesWithTheirClips) {
-  const auto path = std::filesystem::temp_directory_path() / "bg_core_voices.json";
+  const auto path = std::filesystem::temp_directory_path() / ("bg_core_voices_" + std::to_string(::getpid()) + ".json");
   std::ofstream(path) << R"({
     "speakers": { "male": {"suffix": "_M"}, "female": {"suffix": "_F"}, "captain": {"suffix": "_Captain"} },
     "groups": { "survivor": ["male", "female"] },

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 
 #include "platform/nav/nav_agent.h"
@@ -23,7 +24,8 @@ class NavFixture : public ::testing::Test {
     bg::Navigation::Clear();
     bg::Navigation::LoadSettings(bg::SceneManager::ContentRoot() + "/physics/navigation.json");
     m_cache = std::filesystem::path(::testing::TempDir()) /
-              ("navcache-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("navcache-" + std::to_string(getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(m_cache);
     bg::Navigation::SetCacheFolder(m_cache.string());
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ class PlayerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     m_dir = std::filesystem::temp_directory_path() /
-            ("bg_player_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ("bg_player_" + std::to_string(::getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(m_dir);
     bg::Prefs::UseFolder(m_dir.string());

@@ -6,6 +6,7 @@
 #include <GL/glext.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 
@@ -263,7 +264,7 @@ TEST_F(RenderGL, EventsReachListenersAndClosingTheWindowQuits) {
 class RenderGLScreenshot : public RenderGL {
  protected:
   void SetUp() override {
-    m_path = (std::filesystem::temp_directory_path() / "bg_render_screenshot_test.png").string();
+    m_path = (std::filesystem::temp_directory_path() / ("bg_render_screenshot_" + std::to_string(::getpid()) + ".png")).string();
     std::filesystem::remove(m_path);
     m_frames = 3;
     m_screenshot = m_path;

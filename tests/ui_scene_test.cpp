@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 
 #include "platform/scene/scene_manager.h"
@@ -21,7 +22,7 @@ class UiScenes : public ::testing::Test {
 
 TEST_F(UiScenes, WidgetsLoadFromSceneFilesWithTheirFields) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / "bg_ui_scene_test";
+  const fs::path root = fs::temp_directory_path() / ("bg_ui_scene_test_" + std::to_string(::getpid()));
   fs::create_directories(root / "scenes");
   std::ofstream(root / "scenes" / "hud.json") << R"({
     "objects": [
