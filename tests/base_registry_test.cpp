@@ -630,4 +630,30 @@ TEST_F(CityRegistry, ABagLaidOnEitherTableTakesACellPerObjectAndPicksThemUpAgain
   }
 }
 
+// The viewing stages the screenshots of the registry are taken from stay loadable and show what
+// they are named for.
+TEST_F(CityRegistry, TheRegistryStagesShowAnOpenBagAndAFilledBlock) {
+  ASSERT_TRUE(bg::SceneManager::LoadSceneNow("base_stage_table")) << bg::SceneManager::lastError();
+  Frames(120);
+  KT_CheckTable* table = BaseManager::Instance()->EntranceCheckTable();
+  ASSERT_NE(table, nullptr);
+  std::vector<KT_Bag*> bags = bg::World::Get().FindObjectsOfType<KT_Bag>();
+  auto open = std::find_if(bags.begin(), bags.end(), [](KT_Bag* b) { return b->IsOpen(); });
+  ASSERT_NE(open, bags.end());
+  EXPECT_EQ(TakenCells(table), (*open)->GetOccGrid());
+  EXPECT_GT(TakenCells(table), 0);
+
+  ASSERT_TRUE(bg::SceneManager::LoadSceneNow("base_stage_block")) << bg::SceneManager::lastError();
+  Frames(10);
+  BaseManager* block = BaseManager::Instance();
+  ASSERT_GT(block->BlockSurvivorCount(), 0);
+  std::set<int> stands;
+  for (KT_Survivor* s : block->BlockSurvivors()) {
+    ASSERT_GE(s->BlockStandIndex(), 0);
+    stands.insert(s->BlockStandIndex());
+    EXPECT_LT(glm::distance(s->transform()->position(), block->SurvivorStands()[s->BlockStandIndex()]->position()), 0.01f);
+  }
+  EXPECT_EQ(static_cast<int>(stands.size()), block->BlockSurvivorCount());
+}
+
 }  // namespace
