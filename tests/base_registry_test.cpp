@@ -281,6 +281,21 @@ TEST_F(Registry, TheQuarantineHoldsSurvivorsInTheOrderSent) {
   EXPECT_TRUE(bg::World::Get().FindObjectsOfType<KT_Survivor>().size() <= 1u) << "only the dead one's body may stay";
 }
 
+// Day 2's guide points at the survivor sent to the Quarantine first, and at nobody else.
+TEST_F(Registry, OnDayTwoTheFirstQuarantinedSurvivorIsPointedOut) {
+  const std::vector<KT_Survivor*> people = People(3);
+  base->AddQuarantineSurvivor(people[1]);
+  base->AddQuarantineSurvivor(people[0]);
+  base->RemoveQuarantineSurvivor(people[1]);  // called back to the check before the night
+  base->AddQuarantineSurvivor(people[2]);
+  days->SetDay(1);
+  days->NewDay(2);
+  Frames(30);  // the guide waits half a second
+  EXPECT_TRUE(people[0]->TopHintShown());
+  EXPECT_FALSE(people[1]->TopHintShown());
+  EXPECT_FALSE(people[2]->TopHintShown());
+}
+
 TEST_F(Registry, ClearingTheBlockKillsEveryoneAndCountsAreKeptForTheEvacuation) {
   base->Load();
   const std::vector<KT_Survivor*> people = People(4);
