@@ -645,6 +645,62 @@ TEST_F(CityRegistry, ABagLaidOnEitherTableTakesACellPerObjectAndPicksThemUpAgain
   }
 }
 
+// Admitted in the real city: each survivor on a stand of the Block and in one of its open tents,
+// and the same Block back after the base is saved and the city entered again.
+TEST_F(CityRegistry, TheCitysBlockTakesAdmittedSurvivorsAndGetsThemBackFromTheSave) {
+  SurvivorManager* manager = SurvivorManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  manager->PlanDay(5);
+  CountLog log;
+  std::vector<KT_Survivor*> admitted;
+  for (int i = 0; i < 3; ++i) {
+    KT_Survivor* s = manager->CreateSurvivorNow();
+    ASSERT_NE(s, nullptr);
+    KT_Tents* tent = base->GetRandomTents();
+    ASSERT_NE(tent, nullptr) << "the city starts with beds to spare";
+    tent->AddSurvivor(s);
+    s->SetIsInBig(tent->IsBig());
+    s->SetTentIndex(tent->Index());
+    const auto [stand, index] = base->GetStand();
+    ASSERT_NE(stand, nullptr);
+    EXPECT_EQ(stand->parent(), Must("Block", "Stands")) << "a stand of the Block";
+    s->SetBlockStandIndex(index);
+    base->AddBlockSurvivor(s);
+    s->transform()->SetPositionAndRotation(stand->position(), stand->rotation());
+    admitted.push_back(s);
+  }
+  EXPECT_EQ(log.Last("Survivor"), 3);
+  EXPECT_EQ(log.Last("Block"), 3);
+  KT_Survivor* held = manager->CreateSurvivorNow();
+  base->AddQuarantineSurvivor(held);
+  EXPECT_EQ(log.Last("Quarantine"), 1);
+  base->Save();
+  GameManager* game = GameManager::Instance();
+  const std::string record = game->GetSaveData("BaseManager");
+
+  ASSERT_TRUE(bg::SceneManager::LoadSceneNow("city")) << bg::SceneManager::lastError();
+  Frames(30);
+  base = BaseManager::Instance();
+  ASSERT_EQ(base->BlockSurvivorCount(), 0) << "a new game's Block is empty";
+  GameManager::Instance()->SetSaveData("BaseManager", record);
+  base->Load();
+  ASSERT_EQ(base->BlockSurvivorCount(), 3);
+  ASSERT_EQ(base->QuarantineSurvivorCount(), 1);
+  const BaseManager::BaseMgrData saved = *bg::FromJsonText<BaseManager::BaseMgrData>(record);
+  const std::vector<KT_Survivor*> block = base->BlockSurvivors();
+  for (size_t i = 0; i < block.size(); ++i) {
+    EXPECT_EQ(block[i]->GetFullName(), saved.BlockSurvivorData[i].SurvivorData.Name + " " +
+                                           saved.BlockSurvivorData[i].SurvivorData.Surname);
+    EXPECT_EQ(block[i]->BlockStandIndex(), saved.BlockSurvivorData[i].BlockStandIndex);
+    EXPECT_TRUE(base->IsStandTaken(block[i]->BlockStandIndex()));
+    const auto& tents = block[i]->IsInBig() ? base->BigTents() : base->SmallTents();
+    const auto& sleepers = tents[block[i]->TentIndex()]->SurvivorList;
+    EXPECT_NE(std::find(sleepers.begin(), sleepers.end(), block[i]), sleepers.end()) << "back in its bed";
+    EXPECT_LT(glm::distance(block[i]->transform()->position(),
+                            base->SurvivorStands()[block[i]->BlockStandIndex()]->position()), 0.01f);
+  }
+}
+
 // The viewing stages the screenshots of the registry are taken from stay loadable and show what
 // they are named for.
 TEST_F(CityRegistry, TheRegistryStagesShowAnOpenBagAndAFilledBlock) {
