@@ -270,15 +270,18 @@ TEST_F(Registry, TheQuarantineHoldsSurvivorsInTheOrderSent) {
   base->RemoveQuarantineSurvivor(people[0]);
   EXPECT_EQ(log.Take(), (std::vector<std::string>{"Quarantine 2", "Quarantine 1"}));
 
-  // The purge removes the bodies still held.
+  // The purge removes the bodies still held, and only those.
   base->AddQuarantineSurvivor(people[0]);
   log.Take();
+  const bg::Ref<KT_Survivor> first(people[0]), last(people[2]), dead(people[1]);
   base->ClearQuarantine();
   bg::World::Get().FlushDestroyed();
   EXPECT_EQ(log.Take(), (std::vector<std::string>{"Quarantine 0"}));
   EXPECT_EQ(base->QuarantineSurvivorCount(), 0);
   EXPECT_EQ(base->GetQuarantineFirstSurvivor(), nullptr);
-  EXPECT_TRUE(bg::World::Get().FindObjectsOfType<KT_Survivor>().size() <= 1u) << "only the dead one's body may stay";
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(last);
+  EXPECT_TRUE(dead) << "a survivor no longer held is not the purge's";
 }
 
 // Day 2's guide points at the survivor sent to the Quarantine first, and at nobody else.
@@ -296,7 +299,7 @@ TEST_F(Registry, OnDayTwoTheFirstQuarantinedSurvivorIsPointedOut) {
   EXPECT_FALSE(people[2]->TopHintShown());
 }
 
-TEST_F(Registry, ClearingTheBlockKillsEveryoneAndCountsAreKeptForTheEvacuation) {
+TEST_F(Registry, TheEvacuationCountsTheCleanAndClearingTheBlockKillsEveryone) {
   base->Load();
   const std::vector<KT_Survivor*> people = People(4);
   for (KT_Survivor* s : people) s->Data().IsInfector = false;
