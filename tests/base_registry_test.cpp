@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -583,13 +584,18 @@ TEST_F(CityRegistry, ABagLaidOnEitherTableTakesACellPerObjectAndPicksThemUpAgain
   KT_Bag* bag = s->Bag();
   ASSERT_NE(bag, nullptr);
   bag->gameObject()->SetActive(true);
-  // A full bag of the city's own objects: large ones, small ones and contraband.
-  for (int round = 0; round < 10 && (bag->GetObjects().size() < 4 || bag->GetOccGrid() < 8); ++round) {
-    s->SpawnObject(manager->NormalPre());
-    s->SpawnObject(manager->WeaponPre());
-  }
-  ASSERT_GE(bag->GetObjects().size(), 4u);
-  ASSERT_LE(bag->GetOccGrid(), KT_Bag::Capacity);
+  // A full bag of the city's own objects, belongings and contraband: two of three cells, three of
+  // two and four of one: sorted largest first they all find runs of their own size.
+  for (KT_Object* o : std::vector<KT_Object*>(bag->GetObjects())) bag->RemoveObject(o);
+  std::map<int, int> wanted{{3, 2}, {2, 3}, {1, 4}};
+  for (const auto* templates : {&manager->WeaponPre(), &manager->NormalPre()})
+    for (const auto& t : *templates)
+      if (t && wanted[t->OccupyGrid()] > 0) {
+        --wanted[t->OccupyGrid()];
+        bag->AddObject(KT_Object::CopyTemplate(*t, bag->transform()));
+      }
+  ASSERT_EQ(bag->GetObjects().size(), 9u) << "the city's templates have objects of every size";
+  ASSERT_FALSE(bag->GetObjects(ObjectType::Weapon).empty());
   bag->SortObject();
   const std::vector<KT_Object*> objects = bag->GetObjects();
   int cells = 0;
@@ -646,6 +652,31 @@ TEST_F(CityRegistry, ABagLaidOnEitherTableTakesACellPerObjectAndPicksThemUpAgain
     bag->MoveToBody(s->transform());
     Frames(40);
   }
+}
+
+// A bag of many two-cell objects can find no free pair although cells are free: what is left lies
+// on the single cells, so every object, contraband too, can be seen and taken.
+TEST_F(CityRegistry, ObjectsWithoutAFreeRunOfTheirSizeStillLieOnTheTable) {
+  KT_CheckTable* table = base->EntranceCheckTable();
+  std::vector<KT_Object*> pistols;
+  for (int i = 0; i < 10; ++i) {
+    auto* o = bg::GameObject::Create("Pistol " + std::to_string(i))->AddComponent<KT_Object>();
+    o->SetTemplate(0, ObjectType::Weapon, 2, glm::vec3(0), glm::vec3(0), false);
+    pistols.push_back(o);
+  }
+  table->PlaceObjects(pistols);
+  std::set<KT_PlaceObjectSlot*> used;
+  for (size_t i = 0; i < pistols.size(); ++i) {
+    KT_Object* o = pistols[i];
+    ASSERT_FALSE(o->OccupyGridList.empty()) << o->name();
+    EXPECT_EQ(o->OccupyGridList.size(), i < 7 ? 2u : 1u) << o->name();
+    for (const auto& cell : o->OccupyGridList) EXPECT_TRUE(used.insert(cell.get()).second) << o->name();
+    EXPECT_EQ(o->transform()->parent(), o->OccupyGridList[0]->transform());
+  }
+  EXPECT_EQ(TakenCells(table), 17);
+  // And freeing them frees exactly their cells.
+  for (KT_Object* o : pistols) o->FreeCells();
+  EXPECT_EQ(TakenCells(table), 0);
 }
 
 // Admitted in the real city: each survivor on a stand of the Block and in one of its open tents,
