@@ -152,6 +152,7 @@ TEST_F(HostileSaves, CorpusLoadsOrIsSetAsideWhole) {
   const CorpusCase cases[] = {
       {"good_day5.json", 5, 1234},
       {"good_with_unknown_records.json", 5, 1234},
+      {"good_day5_empty_base.json", 5, 1234},
       // Day 3's support grant on top of the largest int stops at the largest int.
       {"money_int_max_day3.json", 3, INT_MAX},
       {"money_int_min_day4.json", 4, INT_MIN},
@@ -166,6 +167,8 @@ TEST_F(HostileSaves, CorpusLoadsOrIsSetAsideWhole) {
       {"weapon_record_cut_short.json", 0, 0},
       {"weapon_count_negative.json", 0, 0},
       {"upgrade_record_garbage.json", 0, 0},
+      {"base_record_cut_short.json", 0, 0},
+      {"base_survivor_wrong_type.json", 0, 0},
       {"store_is_an_array.json", 0, 0},
       {"store_holds_a_number.json", 0, 0},
       {"store_missing.json", 0, 0},

@@ -214,6 +214,7 @@ TEST(SaveFixtures, TheSaveFileReadsAsItsStoreAndIsWrittenBackByteForByte) {
   const std::optional<GameManager::SaveData> data = GameManager::SaveDataFromJson(plain);
   ASSERT_TRUE(data.has_value());
   const std::map<std::string, std::string> want = {
+      {"BaseManager", R"({"BlockSurvivorData":[],"QuarantineSurvivorData":[]})"},
       {"CharacterWeapon", R"({"AirStrikeCount":0,"BaitCount":0,"BombCount":0,"RegistryCount":1})"},
       {"DayManager", R"({"Day":2})"},
       {"GameManager", R"({"SaveMoney":100663145})"},

@@ -1,50 +1,332 @@
 #include "base/BaseManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/KT_CheckTable.h"
+#include "base/KT_Tents.h"
+#include "core/GameEvents.h"
+#include "core/GameManager.h"
+#include "core/KT_GameHelper.h"
+#include "platform/log/log.h"
 #include "platform/scene/fields.h"
+#include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/text/json.h"
+#include "platform/time/random.h"
 #include "survivors/KT_Survivor.h"
+#include "survivors/SurvivorManager.h"
 
 namespace KT {
-namespace {
 
-void AddOnce(std::vector<bg::Ref<KT_Survivor>>& list, KT_Survivor* s) {
-  if (!s || std::find(list.begin(), list.end(), s) != list.end()) return;
-  list.emplace_back(s);
+void BaseManager::BaseMgrData::VisitFields(bg::FieldVisitor& v) {
+  v.Field("BlockSurvivorData", BlockSurvivorData);
+  v.Field("QuarantineSurvivorData", QuarantineSurvivorData);
 }
-
-int LiveCount(const std::vector<bg::Ref<KT_Survivor>>& list) {
-  return static_cast<int>(std::count_if(list.begin(), list.end(), [](const auto& s) { return bool(s); }));
-}
-
-}  // namespace
 
 void BaseManager::VisitFields(bg::FieldVisitor& v) {
-  v.Field("m_SaveKey", m_SaveKey);
-  v.Field("m_EntranceCheckTable", m_EntranceCheckTable);
-  v.Field("m_QuarantineCheckTable", m_QuarantineCheckTable);
-  v.Field("m_SurvivorStand", m_SurvivorStand);
-  v.Field("m_CharacterTrans", m_CharacterTrans);
+  v.Field("m_SaveKey", m_SaveKey, bg::Required);
+  v.Field("m_SmallTents", m_SmallTents);
+  v.Field("m_BigTents", m_BigTents);
   v.Field("m_GoodsCartSpawnTrans", m_GoodsCartSpawnTrans);
+  v.Field("m_SurvivorStand", m_SurvivorStand);
   v.Field("m_EvacuationTrans", m_EvacuationTrans);
   v.Field("m_TruckTrans", m_TruckTrans);
   v.Field("m_EvacuationCam", m_EvacuationCam);
+  v.Field("m_CharacterTrans", m_CharacterTrans);
+  v.Field("m_EntranceCheckTable", m_EntranceCheckTable);
+  v.Field("m_QuarantineCheckTable", m_QuarantineCheckTable);
+  v.Field("m_StandsFullNoticeSeconds", m_StandsFullNoticeSeconds);
 }
 
-void BaseManager::AddBlockSurvivor(KT_Survivor* s) { AddOnce(m_BlockSurvivors, s); }
+void BaseManager::OnDestroy() {
+  // Survivors outliving the registry must not call back into it.
+  for (auto* list : {&m_BlockSurvivors, &m_QuarantineSurvivors}) {
+    for (Member& m : *list)
+      if (KT_Survivor* s = m.survivor.get()) s->DeathEvent.Unsubscribe(m.death);
+    list->clear();
+  }
+}
 
-void BaseManager::AddQuarantineSurvivor(KT_Survivor* s) { AddOnce(m_QuarantineSurvivors, s); }
+// ---- the Block and the Quarantine ----------------------------------------------------------------
 
-int BaseManager::BlockSurvivorCount() const { return LiveCount(m_BlockSurvivors); }
+bool BaseManager::Contains(const std::vector<Member>& list, const KT_Survivor* s) {
+  return std::any_of(list.begin(), list.end(), [s](const Member& m) { return m.survivor.get() == s; });
+}
 
-int BaseManager::QuarantineSurvivorCount() const { return LiveCount(m_QuarantineSurvivors); }
+std::vector<KT_Survivor*> BaseManager::Live(const std::vector<Member>& list) {
+  std::vector<KT_Survivor*> out;
+  for (const Member& m : list)
+    if (KT_Survivor* s = m.survivor.get()) out.push_back(s);
+  return out;
+}
+
+void BaseManager::AddBlockSurvivor(KT_Survivor* s) {
+  if (!s || Contains(m_BlockSurvivors, s)) return;
+  const bg::EventToken token = s->DeathEvent.Subscribe([this](KT_Survivor* dead) { RemoveBlockSurvivor(dead); });
+  m_BlockSurvivors.push_back({bg::Ref<KT_Survivor>(s), token});
+  CheckSurvivor();
+}
+
+void BaseManager::RemoveBlockSurvivor(KT_Survivor* s) {
+  auto it = std::find_if(m_BlockSurvivors.begin(), m_BlockSurvivors.end(),
+                         [s](const Member& m) { return s && m.survivor.get() == s; });
+  if (it == m_BlockSurvivors.end()) return;
+  s->DeathEvent.Unsubscribe(it->death);
+  SetStandIndex(s->BlockStandIndex(), false);
+  m_BlockSurvivors.erase(it);
+  CheckSurvivor();
+}
+
+void BaseManager::AddQuarantineSurvivor(KT_Survivor* s) {
+  if (!s || Contains(m_QuarantineSurvivors, s)) return;
+  const bg::EventToken token = s->DeathEvent.Subscribe([this](KT_Survivor* dead) { RemoveQuarantineSurvivor(dead); });
+  m_QuarantineSurvivors.push_back({bg::Ref<KT_Survivor>(s), token});
+  RaiseQuarantineCount();
+}
+
+void BaseManager::RemoveQuarantineSurvivor(KT_Survivor* s) {
+  auto it = std::find_if(m_QuarantineSurvivors.begin(), m_QuarantineSurvivors.end(),
+                         [s](const Member& m) { return s && m.survivor.get() == s; });
+  if (it == m_QuarantineSurvivors.end()) return;
+  s->DeathEvent.Unsubscribe(it->death);
+  m_QuarantineSurvivors.erase(it);
+  RaiseQuarantineCount();
+}
+
+void BaseManager::ClearQuarantine() {
+  std::vector<Member> held;
+  held.swap(m_QuarantineSurvivors);
+  for (Member& m : held) {
+    KT_Survivor* s = m.survivor.get();
+    if (!s) continue;
+    s->DeathEvent.Unsubscribe(m.death);
+    s->RemoveMaterial();
+    bg::Destroy(s->gameObject());
+  }
+  GameEvents::Get().QuarantineSurvivorChange.Invoke(0);
+}
+
+void BaseManager::ClearBlock() {
+  // Each death takes its survivor out of the Block (and its tent) through the death event.
+  for (KT_Survivor* s : Live(m_BlockSurvivors)) {
+    if (s->IsDeath) continue;
+    s->IsDeath = true;
+    s->DeathEvent.Invoke(s);
+  }
+  GameEvents::Get().BlockSurvivorChange.Invoke(BlockSurvivorCount(), m_TentsBedCount);
+}
+
+int BaseManager::BlockSurvivorCount() const { return static_cast<int>(Live(m_BlockSurvivors).size()); }
+
+int BaseManager::QuarantineSurvivorCount() const { return static_cast<int>(Live(m_QuarantineSurvivors).size()); }
+
+std::vector<KT_Survivor*> BaseManager::BlockSurvivors() const { return Live(m_BlockSurvivors); }
+
+std::vector<KT_Survivor*> BaseManager::QuarantineSurvivors() const { return Live(m_QuarantineSurvivors); }
 
 KT_Survivor* BaseManager::GetQuarantineFirstSurvivor() const {
-  for (const auto& s : m_QuarantineSurvivors)
-    if (s) return s.get();
-  return nullptr;
+  const std::vector<KT_Survivor*> held = Live(m_QuarantineSurvivors);
+  return held.empty() ? nullptr : held.front();
+}
+
+void BaseManager::RaiseQuarantineCount() const {
+  GameEvents::Get().QuarantineSurvivorChange.Invoke(QuarantineSurvivorCount());
+}
+
+void BaseManager::CheckSurvivor() {
+  const std::vector<KT_Survivor*> block = Live(m_BlockSurvivors);
+  const int sick = static_cast<int>(std::count_if(block.begin(), block.end(), [](KT_Survivor* s) { return s->IsSick(); }));
+  const int count = static_cast<int>(block.size());
+  const int healthy = count - sick;
+  GameEvents& events = GameEvents::Get();
+  events.BlockSurvivorChange.Invoke(count, m_TentsBedCount);
+  events.SurvivorChange.Invoke(count);
+  events.HealthySurvivorChange.Invoke(healthy);
+  events.SickSurvivorChange.Invoke(sick);
+  // A sick survivor eats half again as much; halves round up.
+  events.ProvisionConsumeChange.Invoke(healthy + (3 * sick + 1) / 2);
+  events.MedkitsConsumeChange.Invoke(sick);
+}
+
+void BaseManager::CheckTents() {
+  auto beds = [](const std::vector<bg::Ref<KT_Tents>>& tents) {
+    int n = 0;
+    for (const auto& t : tents)
+      if (t && t->IsUnlock()) n += t->CurrentBed();
+    return n;
+  };
+  const int small = beds(m_SmallTents);
+  const int big = beds(m_BigTents);
+  m_TentsBedCount = small + big;
+  GameEvents& events = GameEvents::Get();
+  events.TentsBedCountChange.Invoke(m_TentsBedCount);
+  events.SmallTentsBedCountChange.Invoke(small);
+  events.BigTentsBedCountChange.Invoke(big);
+  events.BlockSurvivorChange.Invoke(BlockSurvivorCount(), m_TentsBedCount);
+}
+
+std::pair<int, int> BaseManager::GetSurvivorCount() const {
+  int clean = 0, women = 0;
+  for (KT_Survivor* s : Live(m_BlockSurvivors)) {
+    if (s->Data().IsInfector) continue;
+    ++clean;
+    if (s->Sex() == KT::Sex::Female) ++women;
+  }
+  return {clean, women};
+}
+
+// ---- stands and tents ------------------------------------------------------------------------------
+
+std::pair<bg::Transform*, int> BaseManager::GetStand() {
+  const int count = static_cast<int>(m_SurvivorStand.size());
+  m_IsStand.resize(m_SurvivorStand.size(), false);
+  std::vector<int> free;
+  for (int i = 0; i < count; ++i)
+    if (!m_IsStand[i] && m_SurvivorStand[i]) free.push_back(i);
+  if (free.empty()) {
+    // Drawing until a stand frees up would never end: the newcomer joins someone else's stand.
+    bg::log::Warn("BaseManager: every stand of the Block is taken; the newcomer shares one");
+    GameEvents::Get().Notice.Invoke(KT_GameHelper::GetLocalizedText("HUD_MESSAGE_BLOCK_STANDS_FULL"),
+                                    m_StandsFullNoticeSeconds);
+    if (count == 0) return {nullptr, -1};
+    return {m_SurvivorStand[bg::Random::Range(0, count)].get(), -1};
+  }
+  // A uniform draw over the free stands is the same as redrawing until a free one comes up.
+  const int index = free[bg::Random::Range(0, static_cast<int>(free.size()))];
+  m_IsStand[index] = true;
+  return {m_SurvivorStand[index].get(), index};
+}
+
+void BaseManager::SetStandIndex(int index, bool isTrue) {
+  if (index < 0 || index >= static_cast<int>(m_SurvivorStand.size())) return;
+  m_IsStand.resize(m_SurvivorStand.size(), false);
+  m_IsStand[index] = isTrue;
+}
+
+bool BaseManager::IsStandTaken(int index) const {
+  return index >= 0 && index < static_cast<int>(m_IsStand.size()) && m_IsStand[index];
+}
+
+KT_Tents* BaseManager::GetRandomTents() const {
+  std::vector<KT_Tents*> open;
+  for (const auto* tents : {&m_SmallTents, &m_BigTents})
+    for (const auto& t : *tents)
+      if (t && t->IsUnlock() && t->CanLiveIn()) open.push_back(t.get());
+  if (open.empty()) return nullptr;
+  return open[bg::Random::Range(0, static_cast<int>(open.size()))];
+}
+
+// ---- persistence -------------------------------------------------------------------------------------
+
+std::string BaseManager::UnreadableRecordKey() const {
+  for (const auto* tents : {&m_SmallTents, &m_BigTents})
+    for (const auto& t : *tents)
+      if (t && !t->RecordReadable()) return t->SaveKey();
+  GameManager* game = GameManager::Instance();
+  const std::string text = game ? game->GetSaveData(m_SaveKey) : std::string();
+  if (!text.empty() && !bg::FromJsonText<BaseMgrData>(text)) return m_SaveKey;
+  return {};
+}
+
+void BaseManager::Load() {
+  for (const auto* tents : {&m_SmallTents, &m_BigTents})
+    for (const auto& t : *tents)
+      if (t) t->Load();
+  CheckTents();
+
+  GameManager* game = GameManager::Instance();
+  const std::string text = game ? game->GetSaveData(m_SaveKey) : std::string();
+  if (text.empty()) return;
+  const std::optional<BaseMgrData> record = bg::FromJsonText<BaseMgrData>(text);
+  if (!record) {
+    bg::log::Warn("BaseManager: the record under \"%s\" is not readable; the Block and the Quarantine stay empty",
+                  m_SaveKey.c_str());
+    return;
+  }
+  for (const SurvivorSaveData& entry : record->BlockSurvivorData) RestoreBlockSurvivor(entry);
+  for (const SurvivorSaveData& entry : record->QuarantineSurvivorData) RestoreQuarantineSurvivor(entry);
+  StartRoutine(CheckQuarantineSurvivor());
+  StartRoutine(CheckBlockSurvivor());
+}
+
+void BaseManager::RestoreBlockSurvivor(const SurvivorSaveData& entry) {
+  SurvivorManager* survivors = SurvivorManager::Instance();
+  KT_Survivor* s = survivors ? survivors->GetSurvivor(entry.Sex) : nullptr;
+  if (!s) {
+    bg::log::Warn("BaseManager: no body to restore %s %s into the Block", entry.SurvivorData.Name.c_str(),
+                  entry.SurvivorData.Surname.c_str());
+    return;
+  }
+  SurvivorSaveData placed = entry;
+  const std::vector<bg::Ref<KT_Tents>>& tents = entry.IsInBig ? m_BigTents : m_SmallTents;
+  if (entry.TentIndex >= 0 && entry.TentIndex < static_cast<int>(tents.size()) && tents[entry.TentIndex])
+    tents[entry.TentIndex]->AddSurvivor(s);
+  else
+    placed.TentIndex = -1;  // the tent is gone from the base: the survivor sleeps rough
+  // A stand the base no longer has, or one already taken, is traded for a free one.
+  if (placed.BlockStandIndex < 0 || placed.BlockStandIndex >= static_cast<int>(m_SurvivorStand.size()) ||
+      IsStandTaken(placed.BlockStandIndex))
+    placed.BlockStandIndex = GetStand().second;
+  else
+    SetStandIndex(placed.BlockStandIndex, true);
+  AddBlockSurvivor(s);
+  s->Load(placed);
+}
+
+void BaseManager::RestoreQuarantineSurvivor(const SurvivorSaveData& entry) {
+  SurvivorManager* survivors = SurvivorManager::Instance();
+  KT_Survivor* s = survivors ? survivors->GetSurvivor(entry.Sex) : nullptr;
+  if (!s) {
+    bg::log::Warn("BaseManager: no body to restore %s %s into the Quarantine", entry.SurvivorData.Name.c_str(),
+                  entry.SurvivorData.Surname.c_str());
+    return;
+  }
+  AddQuarantineSurvivor(s);
+  s->Load(entry);
+}
+
+bg::Routine BaseManager::CheckQuarantineSurvivor() {
+  for (KT_Survivor* s : Live(m_QuarantineSurvivors)) {
+    bg::Ref<KT_Survivor> held(s);
+    // Every survivor costs a frame at least, loaded or not.
+    while (true) {
+      const bool done = !held || held->LoadFinish;
+      co_await bg::NextFrame();
+      if (done) break;
+    }
+  }
+  const std::vector<KT_Survivor*> held = Live(m_QuarantineSurvivors);
+  const bool anyTurned = std::any_of(held.begin(), held.end(), [](KT_Survivor* s) { return s->FallInZombie(); });
+  if (!anyTurned) co_return;
+  // One turned overnight in the pen: the others did not survive it.
+  for (KT_Survivor* s : held) {
+    if (s->FallInZombie() || s->IsDeath) continue;
+    s->IsDeath = true;
+    s->DeathEvent.Invoke(s);
+  }
+}
+
+bg::Routine BaseManager::CheckBlockSurvivor() {
+  for (KT_Survivor* s : Live(m_BlockSurvivors)) {
+    bg::Ref<KT_Survivor> held(s);
+    while (true) {
+      const bool done = !held || held->LoadFinish;
+      co_await bg::NextFrame();
+      if (done) break;
+    }
+  }
+  CheckSurvivor();
+}
+
+void BaseManager::Save() {
+  for (const auto* tents : {&m_SmallTents, &m_BigTents})
+    for (const auto& t : *tents)
+      if (t) t->Save();
+  BaseMgrData data;
+  for (KT_Survivor* s : Live(m_BlockSurvivors)) data.BlockSurvivorData.push_back(s->Save());
+  for (KT_Survivor* s : Live(m_QuarantineSurvivors)) data.QuarantineSurvivorData.push_back(s->Save());
+  if (GameManager* game = GameManager::Instance()) game->SetSaveData(m_SaveKey, bg::ToJsonText(data));
 }
 
 BG_REGISTER_COMPONENT(BaseManager);

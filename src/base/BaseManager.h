@@ -1,36 +1,87 @@
 #pragma once
-// The base's registry. For now only the Block and Quarantine lists and the day hooks the game flow
-// calls; buildings, shelves, balance and the saved survivors come with the base's own work.
+// The base's registry: the Block and the Quarantine with their stands and tents, the two check
+// tables, the places the day's work uses, the counts the tablet shows (raised through GameEvents
+// after every change) and the saved records of the Block's and the Quarantine's survivors.
+// Buildings other than the tents, shelves, the daily balance and the hit points come with the
+// base's later work.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/KT_CheckTable.h"
 #include "platform/render/camera.h"
 #include "platform/scene/singleton.h"
+#include "platform/time/event.h"
+#include "platform/time/routine.h"
+#include "survivors/SurvivorRecords.h"
 
 namespace KT {
 
 class KT_CheckTable;
 class KT_Survivor;
+class KT_Tents;
 
 class BaseManager : public bg::Singleton<BaseManager> {
  public:
-  void VisitFields(bg::FieldVisitor& v) override;
+  // What the base saves under its key: the Block's and the Quarantine's survivors, in list order.
+  struct BaseMgrData {
+    std::vector<SurvivorSaveData> BlockSurvivorData;
+    std::vector<SurvivorSaveData> QuarantineSurvivorData;
+    void VisitFields(bg::FieldVisitor& v);
+  };
 
-  void Load() {}
-  void Save() {}
+  void VisitFields(bg::FieldVisitor& v) override;
+  void OnDestroy() override;
+
+  // ---- persistence ---------------------------------------------------------------------------
+  // The tents' state, then the saved Block and Quarantine survivors on new bodies.
+  void Load();
+  void Save();
+  // The key of the first record of the base the store holds but cannot read; empty when all can.
+  std::string UnreadableRecordKey() const;
+  const std::string& SaveKey() const { return m_SaveKey; }
+
   void NewDay() {}
   void EndDay() {}
   // The provision and fuel shelves point themselves out (the shelves come with the base work).
   void ShowShelveTarget() {}
-
-  void AddBlockSurvivor(KT_Survivor* s);
-  void AddQuarantineSurvivor(KT_Survivor* s);
-  int BlockSurvivorCount() const;
-  int QuarantineSurvivorCount() const;
-  KT_Survivor* GetQuarantineFirstSurvivor() const;
   // Restocks the shelves by itself when the day's last survivor has left (with the base's work).
   void AutoSupplyItem() {}
+
+  // ---- the Block and the Quarantine ------------------------------------------------------------
+  void AddBlockSurvivor(KT_Survivor* s);
+  void RemoveBlockSurvivor(KT_Survivor* s);
+  void AddQuarantineSurvivor(KT_Survivor* s);
+  void RemoveQuarantineSurvivor(KT_Survivor* s);
+  // Removes every Quarantine survivor's body (the purge switch).
+  void ClearQuarantine();
+  // Every Block survivor dies (giving up after a lost tide).
+  void ClearBlock();
+  int BlockSurvivorCount() const;
+  int QuarantineSurvivorCount() const;
+  std::vector<KT_Survivor*> BlockSurvivors() const;
+  std::vector<KT_Survivor*> QuarantineSurvivors() const;
+  KT_Survivor* GetQuarantineFirstSurvivor() const;
+  // Counts the Block's healthy and sick and raises the counts the tablet shows.
+  void CheckSurvivor();
+  // Beds of the unlocked tents; raises the bed counts and the Block count with them.
+  void CheckTents();
+  // Block survivors who are not infected, and how many of them are women.
+  std::pair<int, int> GetSurvivorCount() const;
+  int TentsBedCount() const { return m_TentsBedCount; }
+
+  // ---- stands and tents ------------------------------------------------------------------------
+  // A free stand, drawn at random, marked taken. With every stand taken the newcomer is sent to a
+  // random one anyway with index -1 (shared, so nobody's leaving frees it), and the player is told.
+  std::pair<bg::Transform*, int> GetStand();
+  void SetStandIndex(int index, bool isTrue);
+  bool IsStandTaken(int index) const;
+  // A random unlocked tent that still has a free bed, small tents and big ones alike; none when full.
+  KT_Tents* GetRandomTents() const;
+  const std::vector<bg::Ref<KT_Tents>>& SmallTents() const { return m_SmallTents; }
+  const std::vector<bg::Ref<KT_Tents>>& BigTents() const { return m_BigTents; }
+
+  // ---- check tables and places -------------------------------------------------------------------
   // The tables opened bags are laid on, at the entrance check and at the quarantine check.
   KT_CheckTable* EntranceCheckTable() const { return m_EntranceCheckTable.get(); }
   KT_CheckTable* QuarantineCheckTable() const { return m_QuarantineCheckTable.get(); }
@@ -42,18 +93,41 @@ class BaseManager : public bg::Singleton<BaseManager> {
   bg::Transform* TruckTrans() const { return m_TruckTrans.get(); }
   bg::Camera* EvacuationCam() const { return m_EvacuationCam.get(); }
 
+  // How long the notice that the Block's stands are all taken stays up (scene setting).
+  float StandsFullNoticeSeconds() const { return m_StandsFullNoticeSeconds; }
+
  private:
+  struct Member {
+    bg::Ref<KT_Survivor> survivor;
+    bg::EventToken death;
+  };
+  static bool Contains(const std::vector<Member>& list, const KT_Survivor* s);
+  static std::vector<KT_Survivor*> Live(const std::vector<Member>& list);
+  void RestoreBlockSurvivor(const SurvivorSaveData& entry);
+  void RestoreQuarantineSurvivor(const SurvivorSaveData& entry);
+  // Both wait, one survivor a frame at least, for the restored survivors to finish loading.
+  bg::Routine CheckQuarantineSurvivor();
+  bg::Routine CheckBlockSurvivor();
+  void RaiseQuarantineCount() const;
+
   std::string m_SaveKey;
-  bg::Ref<KT_CheckTable> m_EntranceCheckTable;
-  bg::Ref<KT_CheckTable> m_QuarantineCheckTable;
-  std::vector<bg::Ref<bg::Transform>> m_SurvivorStand;
-  bg::Ref<bg::Transform> m_CharacterTrans;
+  std::vector<bg::Ref<KT_Tents>> m_SmallTents;
+  std::vector<bg::Ref<KT_Tents>> m_BigTents;
   bg::Ref<bg::Transform> m_GoodsCartSpawnTrans;
+  std::vector<bg::Ref<bg::Transform>> m_SurvivorStand;
   bg::Ref<bg::Transform> m_EvacuationTrans;
   bg::Ref<bg::Transform> m_TruckTrans;
   bg::Ref<bg::Camera> m_EvacuationCam;
-  std::vector<bg::Ref<KT_Survivor>> m_BlockSurvivors;
-  std::vector<bg::Ref<KT_Survivor>> m_QuarantineSurvivors;
+  bg::Ref<bg::Transform> m_CharacterTrans;
+  bg::Ref<KT_CheckTable> m_EntranceCheckTable;
+  bg::Ref<KT_CheckTable> m_QuarantineCheckTable;
+  float m_StandsFullNoticeSeconds = 3;
+
+  // Run time.
+  std::vector<bool> m_IsStand;  // beside m_SurvivorStand
+  std::vector<Member> m_BlockSurvivors;
+  std::vector<Member> m_QuarantineSurvivors;
+  int m_TentsBedCount = 0;
 };
 
 }  // namespace KT

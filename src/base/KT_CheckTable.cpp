@@ -58,12 +58,16 @@ void KT_CheckTable::PlaceObjects(const std::vector<KT_Object*>& objects) {
   for (KT_Object* obj : objects) {
     if (!obj) continue;
     std::vector<KT_PlaceObjectSlot*> cells = GetSlot(obj->OccupyGrid());
-    // No free run left: the object stays in the bag rather than landing on top of another one.
+    // Many two-cell objects can leave no free pair although cells are free: the object then lies
+    // on the longest free run there is, so nothing (contraband least of all) stays hidden in the bag.
+    for (int grid = obj->OccupyGrid() - 1; cells.empty() && grid >= 1; --grid) cells = GetSlot(grid);
     if (cells.empty()) {
-      bg::log::Warn("KT_CheckTable %s: no free run of %d cells for %s", name().c_str(), obj->OccupyGrid(),
-                    obj->name().c_str());
+      bg::log::Warn("KT_CheckTable %s: the table is full; %s stays in the bag", name().c_str(), obj->name().c_str());
       continue;
     }
+    if (static_cast<int>(cells.size()) < obj->OccupyGrid())
+      bg::log::Info("KT_CheckTable %s: %s lies on %d cells instead of %d", name().c_str(), obj->name().c_str(),
+                    static_cast<int>(cells.size()), obj->OccupyGrid());
     obj->gameObject()->SetActive(true);
     obj->PlaceObject(cells);
   }

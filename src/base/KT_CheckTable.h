@@ -24,7 +24,8 @@ class KT_CheckTable : public bg::Component {
   void Awake() override;
 
   bg::Transform* PlaceBag() const;
-  // Lays the objects out in list order, each on the first free run of its size.
+  // Lays the objects out in list order, each on the first free run of its size, or on the longest
+  // shorter run left when there is none.
   void PlaceObjects(const std::vector<KT_Object*>& objects);
   // The first run of `grid` free cells side by side in one row, rows from 0, columns from 0;
   // empty when there is none or `grid` is not 1, 2 or 3.

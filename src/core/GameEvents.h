@@ -32,6 +32,18 @@ struct GameEvents {
   bg::Event<const KT_SpeakData&, bool> SpeakShown;        // the line, and whether it hides by itself
   bg::Event<> SpeakHidden;
 
+  // ---- the base's counts (raised after every change, also while a save is loaded) -----------
+  bg::Event<int, int> BlockSurvivorChange;   // Block survivors, beds in the tents
+  bg::Event<int> SurvivorChange;             // Block survivors
+  bg::Event<int> HealthySurvivorChange;      // Block survivors who are not sick
+  bg::Event<int> SickSurvivorChange;         // Block survivors who are sick
+  bg::Event<int> ProvisionConsumeChange;     // provisions the Block eats a day
+  bg::Event<int> MedkitsConsumeChange;       // medkits the Block's sick use a day
+  bg::Event<int> QuarantineSurvivorChange;   // survivors held in the Quarantine
+  bg::Event<int> TentsBedCountChange;        // beds in all unlocked tents
+  bg::Event<int> SmallTentsBedCountChange;   // beds in the unlocked small tents
+  bg::Event<int> BigTentsBedCountChange;     // beds in the unlocked big tents
+
   // ---- the on-screen controls ------------------------------------------------------------------
   bg::Event<bool> HudShown;                                      // the controls and the corner panel
   bg::Event<ETCButtonType, bool, const std::string&> ButtonShown;  // button, shown, interact name

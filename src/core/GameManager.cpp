@@ -219,6 +219,8 @@ std::string GameManager::WhyRecordsUnusable() const {
     if (item && !item->RecordReadable()) return unreadable(item->SaveKey());
   if (KT_CharacterWeapon* weapon = KT_CharacterWeapon::Instance(); weapon && !weapon->RecordReadable())
     return unreadable(weapon->SaveKey());
+  if (BaseManager* base = BaseManager::Instance())
+    if (const std::string key = base->UnreadableRecordKey(); !key.empty()) return unreadable(key);
   return {};
 }
 
