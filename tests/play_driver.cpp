@@ -320,7 +320,10 @@ PlayResult PlayDriver::WalkToPoint(glm::vec3 point, std::string_view what, float
     glm::vec3 from = body->transform()->position(), to = point;
     bg::Navigation::SamplePosition(from, 1.0f, from);
     bg::Navigation::SamplePosition(to, 1.0f, to);
-    return bg::Navigation::CalculatePath(from, to, corners) && !corners.empty();
+    // A place that is a thing (a bed, a shelf) is not walkable itself: walking up to it is enough
+    // when the mesh reaches within the radius.
+    const bool whole = bg::Navigation::CalculatePath(from, to, corners);
+    return !corners.empty() && (whole || FlatDistance(corners.back(), point) <= radius);
   };
   if (!plan()) {
     const std::string reach = corners.empty() ? "" : ", the mesh ends at " + Describe(corners.back());

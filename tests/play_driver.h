@@ -95,7 +95,8 @@ class PlayDriver {
   KT::KT_CharacterMovement* Player() const;
   glm::vec3 PlayerPosition() const;
   // Walks to a named place (or a point) along a navmesh path, arriving within `radius` metres
-  // (measured on the ground). Fails when there is no path, or the player makes no headway for
+  // (measured on the ground); a place off the mesh (a bed, a shelf) is reached when the mesh comes
+  // within the radius of it. Fails when there is no path, or the player makes no headway for
   // `stuckSeconds`, or the walk takes more than frameLimit frames.
   PlayResult WalkTo(std::string_view place, float radius = 0.5f, int frameLimit = 3600);
   PlayResult WalkToPoint(glm::vec3 point, std::string_view what, float radius = 0.5f, int frameLimit = 3600);

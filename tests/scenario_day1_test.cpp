@@ -10,7 +10,10 @@
 #include "core/DayManager.h"
 #include "platform/render/image.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/gameobject.h"
 #include "platform/scene/transform.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/widgets/ui_image.h"
 #include "play_driver.h"
 #include "player/KT_CharacterMovement.h"
 #include "survivors/KT_Survivor.h"
@@ -112,6 +115,30 @@ TEST_F(ScenarioDay1, AButtonThatIsNotOnScreenCannotBeTapped) {
   const PlayResult r = play.TapControl("NoSuchButton");
   EXPECT_FALSE(r);
   EXPECT_NE(r.message.find("NoSuchButton"), std::string::npos) << r.message;
+}
+
+// A long walk with turns and doors: from the post through the staff door to the bed in the
+// quarters and back, as the evening's walk goes.
+TEST_F(ScenarioDay1, ThePlayerWalksAroundCornersAndThroughDoors) {
+  for (const char* place : {"Quarters/Bed", "Checkpoint/Check Point", "Supply Room/Provision Shelves"}) {
+    const PlayResult r = play.WalkTo(place, 2.5f);
+    EXPECT_TRUE(r) << r.message;
+  }
+}
+
+// A control under something else gets no tap: the finger lands on what covers it.
+TEST_F(ScenarioDay1, AControlUnderAnotherCannotBeTapped) {
+  glm::vec2 centre;
+  ASSERT_TRUE(play.ControlCentre("Jump", centre));
+  ASSERT_TRUE(play.TapControl("Jump")) << "the Jump button is on screen and free";
+  bg::Transform* hud = PlayDriver::Place("HUD");
+  ASSERT_NE(hud, nullptr);
+  auto* cover = bg::GameObject::Create("Cover", hud)->AddComponent<bg::UiImage>();
+  bg::RectOf(cover)->Stretch();
+  play.Step();
+  const PlayResult r = play.TapControl("Jump");
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.message.find("\"Cover\" takes the touch"), std::string::npos) << r.message;
 }
 
 TEST_F(ScenarioDay1, AWalkToAPlaceOffTheMeshFailsAndSaysWhere) {
