@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/DayManager.h"
+#include "platform/nav/navigation.h"
 #include "platform/render/image.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/gameobject.h"
@@ -74,6 +75,11 @@ class ScenarioDay1 : public ::testing::Test {
 TEST_F(ScenarioDay1, ThePlayerWalksToTheCheckAndCallsTheFirstSurvivorUpToTheTablet) {
   StepLog log(play);
   ASSERT_NO_FATAL_FAILURE(OpeningSendsThePlayerToTheCheck());
+  // Next does nothing before the guide has the player at the post.
+  ASSERT_TRUE(play.TapControl("NextOne"));
+  ASSERT_NE(KT::SurvivorManager::Instance(), nullptr);
+  EXPECT_EQ(KT::SurvivorManager::Instance()->CurrentSurvivor(), nullptr);
+  EXPECT_EQ(Step(), 1);
   ASSERT_NO_FATAL_FAILURE(WalkIntoTheCheckArea());
 
   // The first survivor waits at the head of the queue until the captain has finished step 2's
@@ -120,10 +126,22 @@ TEST_F(ScenarioDay1, AButtonThatIsNotOnScreenCannotBeTapped) {
 // A long walk with turns and doors: from the post through the staff door to the bed in the
 // quarters and back, as the evening's walk goes.
 TEST_F(ScenarioDay1, ThePlayerWalksAroundCornersAndThroughDoors) {
+  // The feet stay where the mesh says one can walk: never through a wall or over a table.
+  int offMesh = 0;
+  glm::vec3 worst(0);
+  play.EachFrame([&] {
+    glm::vec3 onMesh;
+    const glm::vec3 feet = play.PlayerPosition();
+    if (!bg::Navigation::SamplePosition(feet, 0.6f, onMesh)) {
+      ++offMesh;
+      worst = feet;
+    }
+  });
   for (const char* place : {"Quarters/Bed", "Checkpoint/Check Point", "Supply Room/Provision Shelves"}) {
     const PlayResult r = play.WalkTo(place, 2.5f);
     EXPECT_TRUE(r) << r.message;
   }
+  EXPECT_EQ(offMesh, 0) << "off the walkable mesh at " << worst.x << ", " << worst.z;
 }
 
 // A control under something else gets no tap: the finger lands on what covers it.
