@@ -2,7 +2,9 @@
 // left empty is a place the game would reach for and find nothing.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/scene/component.h"
@@ -57,6 +59,38 @@ TEST(CityReferences, EveryRequiredReferenceOfEveryComponentIsSet) {
     }
   }
   EXPECT_GT(components, 100) << "the city did not load whole";
+}
+
+// The save keys of a component: its "m_SaveKey" field, if it has one.
+class SaveKeyOf final : public bg::FieldVisitor {
+ public:
+  const std::string* key = nullptr;
+
+ protected:
+  void Visit(const char* name, void* value, const bg::FieldCodec& codec, bg::FieldOption) override {
+    if (std::string(name) == "m_SaveKey" && *codec.type == typeid(std::string)) key = static_cast<std::string*>(value);
+  }
+};
+
+// Each record in the save store is under its owner's key: an empty key or one shared by two
+// owners makes one record overwrite another.
+TEST(CityReferences, EverythingTheGameSavesHasAKeyOfItsOwn) {
+  play::PlayDriver play;
+  ASSERT_TRUE(play.Start()) << play.error();
+  std::map<std::string, std::string> owners;
+  for (const auto& go : bg::World::Get().objects())
+    for (const auto& c : go->components()) {
+      SaveKeyOf visitor;
+      c->VisitFields(visitor);
+      if (!visitor.key) continue;
+      const std::string owner = PathOf(go.get()) + " " + c->TypeName();
+      EXPECT_FALSE(visitor.key->empty()) << owner << " saves under no key";
+      if (visitor.key->empty()) continue;
+      auto [at, fresh] = owners.emplace(*visitor.key, owner);
+      EXPECT_TRUE(fresh) << "\"" << *visitor.key << "\" is the key of both " << at->second << " and " << owner;
+    }
+  for (const char* key : {"GameManager", "DayManager", "BaseManager", "CharacterWeapon", "UpgradeItem_M102"})
+    EXPECT_TRUE(owners.count(key)) << "nothing in the city saves under \"" << key << "\"";
 }
 
 }  // namespace
