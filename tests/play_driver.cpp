@@ -210,8 +210,12 @@ void PlayDriver::ReleaseAll() {
 
 // ---- on-screen controls ------------------------------------------------------------------------
 
-PlayResult PlayDriver::ControlCentre(std::string_view name, glm::vec2& centre) const {
-  // The live canvases' elements, not the scene's objects: a control that is not laid out is not there.
+namespace {
+
+// The laid-out elements of the live canvases with this name, not the scene's objects: a control
+// that is not laid out is not on the screen.
+std::vector<bg::RectTransform*> ControlsNamed(std::string_view name) {
+  std::vector<bg::RectTransform*> found;
   for (bg::Canvas* canvas : bg::Canvas::enabledCanvases()) {
     std::vector<bg::Transform*> open{canvas->transform()};
     while (!open.empty()) {
@@ -219,40 +223,41 @@ PlayResult PlayDriver::ControlCentre(std::string_view name, glm::vec2& centre) c
       open.pop_back();
       for (bg::Transform* c : t->children()) open.push_back(c);
       if (t->gameObject()->name != name) continue;
-      auto* rect = t->gameObject()->GetComponent<bg::RectTransform>();
-      if (!rect || !rect->laidOut()) continue;
-      centre = rect->canvas()->CanvasToScreen(rect->canvasCenter());
-      return PlayResult::Ok();
+      if (auto* rect = t->gameObject()->GetComponent<bg::RectTransform>(); rect && rect->laidOut()) found.push_back(rect);
     }
   }
-  return PlayResult::Fail("no on-screen control named \"" + std::string(name) + "\" is laid out");
+  return found;
+}
+
+glm::vec2 ScreenCentre(const bg::RectTransform* rect) { return rect->canvas()->CanvasToScreen(rect->canvasCenter()); }
+
+}  // namespace
+
+PlayResult PlayDriver::ControlCentre(std::string_view name, glm::vec2& centre) const {
+  const auto controls = ControlsNamed(name);
+  if (controls.empty()) return PlayResult::Fail("no on-screen control named \"" + std::string(name) + "\" is laid out");
+  centre = ScreenCentre(controls.front());
+  return PlayResult::Ok();
 }
 
 PlayResult PlayDriver::TapControl(std::string_view name) {
-  glm::vec2 centre;
-  if (PlayResult found = ControlCentre(name, centre); !found) return found;
-  // What a finger there would touch: the UI's own hit test decides, as it does for a person.
-  bg::Graphic* hit = bg::UI::Raycast(centre);
-  bg::GameObject* control = nullptr;
-  for (bg::Canvas* canvas : bg::Canvas::enabledCanvases()) {
-    std::vector<bg::Transform*> open{canvas->transform()};
-    while (!open.empty() && !control) {
-      bg::Transform* t = open.back();
-      open.pop_back();
-      for (bg::Transform* c : t->children()) open.push_back(c);
-      if (t->gameObject()->name == name && PartOf(hit, t->gameObject())) control = t->gameObject();
-    }
+  const auto controls = ControlsNamed(name);
+  if (controls.empty()) return PlayResult::Fail("no on-screen control named \"" + std::string(name) + "\" is laid out");
+  // What a finger at the centre would touch: the UI's own hit test decides, as it does for a person.
+  for (bg::RectTransform* control : controls) {
+    const glm::vec2 centre = ScreenCentre(control);
+    if (!PartOf(bg::UI::Raycast(centre), control->gameObject())) continue;
+    Input::InjectTouchDown(kFingerId, centre);
+    Step();
+    Input::InjectTouchUp(kFingerId, centre);
+    Step();
+    return PlayResult::Ok();
   }
-  if (!control) {
-    const std::string over = hit ? "\"" + hit->gameObject()->name + "\" takes the touch there" : "nothing takes touches there";
-    return PlayResult::Fail("the control \"" + std::string(name) + "\" at (" + std::to_string(int(centre.x)) + ", " +
-                            std::to_string(int(centre.y)) + ") cannot be tapped: " + over);
-  }
-  Input::InjectTouchDown(kFingerId, centre);
-  Step();
-  Input::InjectTouchUp(kFingerId, centre);
-  Step();
-  return PlayResult::Ok();
+  const glm::vec2 centre = ScreenCentre(controls.front());
+  const bg::Graphic* hit = bg::UI::Raycast(centre);
+  const std::string over = hit ? "\"" + hit->gameObject()->name + "\" takes the touch there" : "nothing takes touches there";
+  return PlayResult::Fail("the control \"" + std::string(name) + "\" at (" + std::to_string(int(centre.x)) + ", " +
+                          std::to_string(int(centre.y)) + ") cannot be tapped: " + over);
 }
 
 // ---- the player --------------------------------------------------------------------------------
