@@ -59,24 +59,24 @@ constexpr std::array<GuideRule, 17> GuideRules = {{
 
 void DayManager::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_SaveKey", m_SaveKey);
-  v.Field("m_FlashlightObj", m_FlashlightObj);
-  v.Field("m_ScannerObj", m_ScannerObj);
-  v.Field("m_StethoscopeObj", m_StethoscopeObj);
-  v.Field("m_ThermometerPulseObj", m_ThermometerPulseObj);
-  v.Field("m_HandgunObj", m_HandgunObj);
-  v.Field("m_RegistryAnalyzerObj", m_RegistryAnalyzerObj);
+  v.Field("m_FlashlightObj", m_FlashlightObj, bg::Required);
+  v.Field("m_ScannerObj", m_ScannerObj, bg::Required);
+  v.Field("m_StethoscopeObj", m_StethoscopeObj, bg::Required);
+  v.Field("m_ThermometerPulseObj", m_ThermometerPulseObj, bg::Required);
+  v.Field("m_HandgunObj", m_HandgunObj, bg::Required);
+  v.Field("m_RegistryAnalyzerObj", m_RegistryAnalyzerObj, bg::Required);
   v.Field("m_CaptainDay1", m_CaptainDay1);
   v.Field("m_CaptainDay2", m_CaptainDay2);
   v.Field("m_CaptainDay3", m_CaptainDay3);
   v.Field("m_CaptainDay4", m_CaptainDay4);
   v.Field("m_CaptainDay5", m_CaptainDay5);
   v.Field("m_CaptainDay6", m_CaptainDay6);
-  v.Field("m_MoveToCheck", m_MoveToCheck);
-  v.Field("m_Bed", m_Bed);
-  v.Field("m_GoodsCart", m_GoodsCart);
-  v.Field("m_Generator", m_Generator);
-  v.Field("m_DiningRoom", m_DiningRoom);
-  v.Field("m_Day3AirWall", m_Day3AirWall);
+  v.Field("m_MoveToCheck", m_MoveToCheck, bg::Required);
+  v.Field("m_Bed", m_Bed, bg::Required);
+  v.Field("m_GoodsCart", m_GoodsCart, bg::Required);
+  v.Field("m_Generator", m_Generator, bg::Required);
+  v.Field("m_DiningRoom", m_DiningRoom, bg::Required);
+  v.Field("m_Day3AirWall", m_Day3AirWall, bg::Required);
 }
 
 // ---- day -----------------------------------------------------------------------------------

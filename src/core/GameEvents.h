@@ -72,7 +72,8 @@ struct GameEvents {
 
 // Panel state the game reads. The panels write it; the game only looks.
 struct PanelState {
-  bool speakShown = false;  // a spoken line's subtitle is up
+  bool speakShown = false;        // a spoken line's subtitle is up
+  bool captainSpeaking = false;   // the captain's voice is playing (a guided line can stay up after it)
 
   static PanelState& Get() {
     static PanelState* state = new PanelState();

@@ -46,11 +46,11 @@ int SlotsPickedUpBefore(int d) {
 
 void GameManager::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_SaveKey", m_SaveKey);
-  v.Field("ColorAdjustments", ColorAdjustments);
-  v.Field("m_BgSoundDog", m_BgSoundDog);
+  v.Field("ColorAdjustments", ColorAdjustments, bg::Required);
+  v.Field("m_BgSoundDog", m_BgSoundDog, bg::Required);
   v.Field("m_BgSoundHelicopter", m_BgSoundHelicopter);
   v.Field("m_BgSoundDogRange", m_BgSoundDogRange);
-  v.Field("m_UpgradeItems", m_UpgradeItems);
+  v.Field("m_UpgradeItems", m_UpgradeItems, bg::Required);
   v.Field("m_BgSoundHDogDu", m_BgSoundHDogDu);
   v.Field("m_DamagedSaveNoticeSeconds", m_DamagedSaveNoticeSeconds);
 }

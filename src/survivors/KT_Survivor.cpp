@@ -221,7 +221,7 @@ bg::Routine KT_Survivor::WaitCheckRoutine(TransformData place, bool isFirst) {
   if (day == 2) co_return;
   if (day == 1) {
     co_await bg::WaitUntil([] { DayManager* d = DayManager::Instance(); return !d || d->DayStep() == 2; });
-    co_await bg::WaitWhile([] { return PanelState::Get().speakShown; });
+    co_await bg::WaitWhile([] { return PanelState::Get().captainSpeaking; });
   }
   SurvivorManager* manager = SurvivorManager::Instance();
   if (manager && !manager->CurrentSurvivor()) GameEvents::Get().NextOneInteractable.Invoke(true);
@@ -233,8 +233,7 @@ void KT_Survivor::MoveToCheck() {
 }
 
 bg::Routine KT_Survivor::CheckRoutine() {
-  DayManager* days = DayManager::Instance();
-  if (days && days->Day() == 1 && days->DayStep() == 2) days->SetDayStep(3);
+  if (DayManager* days = DayManager::Instance()) days->Advance(GuideTrigger::SurvivorWalksToCheck);
   InQuarantineChek = false;
   InEntranceChek = true;
   SurvivorManager* manager = SurvivorManager::Instance();
@@ -251,6 +250,15 @@ bg::Routine KT_Survivor::CheckRoutine() {
     bg::Tweens::Rotate(transform(), manager->Check()->rotation(), 0.25f);
   }
   GameEvents::Get().SurvivorAtCheck.Invoke(this);
+  if (DayManager* days = DayManager::Instance()) {
+    if (days->GuideTarget(GuideTrigger::SurvivorAtEntranceCheck) == 4) {
+      // The first survivor of the guide waits at the check until the captain has finished.
+      co_await bg::WaitWhile([] { return PanelState::Get().captainSpeaking; });
+      if (days->Advance(GuideTrigger::SurvivorAtEntranceCheck)) GameEvents::Get().TabletButtonShown.Invoke(true);
+      co_return;
+    }
+    if (days->Advance(GuideTrigger::SurvivorAtEntranceCheck)) co_return;
+  }
   if (manager)
     if (auto line = manager->GetInspectionDialog()) Speak(*line);
 }

@@ -242,13 +242,14 @@ void SurvivorManager::SurvivorExit(KT_Survivor* s) {
     return;
   }
   if (day == 1 && step == 7) {
-    KT_GameHelper::DelayEvent(5.0f, [] { if (DayManager* d = DayManager::Instance()) d->SetDayStep(8); }, this);
+    KT_GameHelper::DelayEvent(
+        5.0f, [] { if (DayManager* d = DayManager::Instance()) d->Advance(GuideTrigger::LastSurvivorLeft); }, this);
     return;
   }
   if (day < 5 || (day - 1) % 4 != 0) {
     if (days) days->ShowBed();
   } else {
-    if (day == 5 && days) days->SetDayStep(3);
+    if (days) days->Advance(GuideTrigger::LastSurvivorLeft);
     EvacuationArmed.Invoke();
   }
   if (KT_GameHelper::AutoSupplyOn() && day > 3)

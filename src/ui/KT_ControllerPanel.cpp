@@ -1,6 +1,9 @@
 #include "ui/KT_ControllerPanel.h"
 
+#include "platform/input/input.h"
 #include "platform/scene/registry.h"
+#include "services/AudioManager.h"
+#include "survivors/SurvivorManager.h"
 
 namespace KT {
 
@@ -21,6 +24,14 @@ void KT_ControllerPanel::Awake() {
   m_Listeners.Listen(events.NextOneInteractable, [this](bool on) { SetNextOneInteractable(on); });
   m_Listeners.Listen(events.AutoSupplyShown, [this](bool shown) { SetAutoSupply(shown); });
   m_Listeners.Listen(events.AutoSupplyChanged, [this](bool on) { UpdateUI(on); });
+}
+
+// The Next button is one of the control kit's buttons ("NextOne"); a tap calls the next survivor
+// only while the game has made it interactable.
+void KT_ControllerPanel::Update() {
+  if (!m_NextOneInteractable || !bg::Input::GetButtonDown("NextOne")) return;
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("ButtonClick");
+  if (SurvivorManager* survivors = SurvivorManager::Instance()) survivors->NextSurvivor();
 }
 
 void KT_ControllerPanel::SetBtnVisible(ETCButtonType type, bool visible, const std::string& interactName) {

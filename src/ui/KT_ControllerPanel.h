@@ -17,6 +17,7 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
 
   void Awake() override;
   void OnDestroy() override { m_Listeners.Clear(); }
+  void Update() override;
 
   void SetActive(bool isActive) { m_Active = isActive; }
   void SetBtnVisible(ETCButtonType type, bool visible, const std::string& interactName);

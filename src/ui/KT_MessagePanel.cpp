@@ -25,7 +25,11 @@ void KT_MessagePanel::Awake() {
 void KT_MessagePanel::OnDestroy() {
   m_Listeners.Clear();
   if (m_ShowSpeak) SetSpeakShown(false);
+  PanelState::Get().captainSpeaking = false;
 }
+
+// The game waits on the captain's voice, not on the subtitle, which a guided line keeps up.
+void KT_MessagePanel::Update() { PanelState::Get().captainSpeaking = IsSpeaking(); }
 
 void KT_MessagePanel::SetSpeakShown(bool shown) {
   m_ShowSpeak = shown;

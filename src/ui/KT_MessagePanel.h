@@ -30,6 +30,7 @@ class KT_MessagePanel : public bg::Singleton<KT_MessagePanel> {
   void VisitFields(bg::FieldVisitor& v) override;
   void Awake() override;
   void OnDestroy() override;
+  void Update() override;
 
   bool messageShown() const { return m_MsgShown; }
   const std::string& messageText() const { return m_MsgText; }

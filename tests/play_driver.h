@@ -1,0 +1,130 @@
+#pragma once
+// Plays a real scene the way a person does: the named controls for moving and looking, taps on
+// on-screen controls found by name and hit-tested by the UI itself, walks to named places along
+// the navmesh by steering with the stick and the look pad, and waits for something with a frame
+// limit. It steps the game's own main loop (headless by default) and never calls game code to make
+// something happen, so what a scenario reaches, a player can reach.
+//
+//   PlayDriver play;                          // the city, headless, a fresh data folder
+//   ASSERT_TRUE(play.Start()) << play.error();
+//   PlayResult r = play.WalkTo("Checkpoint/Entrance Check/Check Area");
+//   ASSERT_TRUE(r) << r.message;
+//   r = play.WaitUntil([] { return KT::DayManager::Instance()->DayStep() == 2; }, 600, "day 1, step 2");
+//   ASSERT_TRUE(r) << r.message;
+//   r = play.TapControl("Jump");               // the on-screen button named "Jump"
+//
+// Places are "Object" or "Object/child/path" (the first active object of that name, then the
+// path under it). Every failure comes back as a PlayResult whose message says what was tried.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace bg {
+class App;
+class Transform;
+struct Image;
+}  // namespace bg
+
+namespace KT {
+class KT_CharacterMovement;
+}
+
+namespace play {
+
+// What an action of the driver came to: true, or false with a message naming what failed.
+struct PlayResult {
+  bool ok = true;
+  std::string message;
+  explicit operator bool() const { return ok; }
+  static PlayResult Ok() { return {}; }
+  static PlayResult Fail(std::string why) { return {false, std::move(why)}; }
+};
+
+struct PlayOptions {
+  std::string scene = "city";
+  uint64_t seed = 1;
+  // A real window (under a display), so the player's view can be saved with SaveView.
+  bool windowed = false;
+  glm::ivec2 screen{1920, 1080};
+};
+
+class PlayDriver {
+ public:
+  explicit PlayDriver(PlayOptions options = {});
+  ~PlayDriver();
+  PlayDriver(const PlayDriver&) = delete;
+  PlayDriver& operator=(const PlayDriver&) = delete;
+
+  // Starts the loop and loads the scene; false (see error()) when it cannot.
+  bool Start();
+  const std::string& error() const { return m_error; }
+
+  // ---- time ------------------------------------------------------------------------------------
+  void Step(int frames = 1);
+  // Steps until `done` holds, at most frameLimit frames; the failure names `what`.
+  PlayResult WaitUntil(const std::function<bool()>& done, int frameLimit, std::string_view what);
+  int64_t frame() const;
+  // Runs after every frame the driver steps (checks a scenario makes on every frame).
+  void EachFrame(std::function<void()> check) { m_eachFrame.push_back(std::move(check)); }
+
+  // ---- named controls --------------------------------------------------------------------------
+  void SetAxis(std::string_view name, float value);
+  void ReleaseAxis(std::string_view name);
+  void Hold(std::string_view button);
+  void Release(std::string_view button);
+  // Down for one frame, then up.
+  void Press(std::string_view button);
+  // Lets go of every stick, look pad and button the driver holds.
+  void ReleaseAll();
+
+  // ---- on-screen controls ----------------------------------------------------------------------
+  // A finger down and up at the centre of the control named `name`. Fails, without touching,
+  // when no laid-out control has that name or something else takes touches there (it is covered,
+  // hidden or does not take touches).
+  PlayResult TapControl(std::string_view name);
+  // Where the control's centre is on the screen (pixels, origin bottom-left).
+  PlayResult ControlCentre(std::string_view name, glm::vec2& centre) const;
+
+  // ---- the player ------------------------------------------------------------------------------
+  KT::KT_CharacterMovement* Player() const;
+  glm::vec3 PlayerPosition() const;
+  // Walks to a named place (or a point) along a navmesh path, arriving within `radius` metres
+  // (measured on the ground); a place off the mesh (a bed, a shelf) is reached when the mesh comes
+  // within the radius of it. Fails when there is no path, or the player makes no headway for
+  // `stuckSeconds`, or the walk takes more than frameLimit frames.
+  PlayResult WalkTo(std::string_view place, float radius = 0.5f, int frameLimit = 3600);
+  PlayResult WalkToPoint(glm::vec3 point, std::string_view what, float radius = 0.5f, int frameLimit = 3600);
+  // Turns the view with the look control until the player faces `point` (yaw and pitch).
+  PlayResult LookAt(glm::vec3 point, int frameLimit = 600);
+
+  // ---- the scene -------------------------------------------------------------------------------
+  static bg::Transform* Place(std::string_view path);
+  // Draws what the player's camera sees (windowed runs only), and the same into a PNG.
+  PlayResult View(bg::Image& out, int width = 1280, int height = 720);
+  PlayResult SaveView(const std::string& path, int width = 1280, int height = 720);
+
+  float stuckSeconds = 3.0f;
+
+ private:
+  void Steer(glm::vec3 towards, bool walk);
+  float LookTowards(glm::vec3 point);
+  void FeedLook(float yawError, float pitchError);
+
+  PlayOptions m_options;
+  std::unique_ptr<bg::App> m_app;
+  std::filesystem::path m_dir;
+  std::string m_error;
+  std::vector<std::function<void()>> m_eachFrame;
+  std::vector<std::string> m_heldAxes, m_heldButtons;
+  // Degrees the view turns for one unit of the look axis in one frame, learnt while turning, so
+  // the driver needs no knowledge of the player's turn speed or the sensitivity setting.
+  float m_yawPerUnit = 0.3f, m_pitchPerUnit = 0.3f;
+};
+
+}  // namespace play
