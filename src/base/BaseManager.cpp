@@ -5,6 +5,7 @@
 #include "base/KT_CheckTable.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
+#include "platform/time/random.h"
 #include "survivors/KT_Survivor.h"
 
 namespace KT {
@@ -36,6 +37,27 @@ void BaseManager::VisitFields(bg::FieldVisitor& v) {
 void BaseManager::AddBlockSurvivor(KT_Survivor* s) { AddOnce(m_BlockSurvivors, s); }
 
 void BaseManager::AddQuarantineSurvivor(KT_Survivor* s) { AddOnce(m_QuarantineSurvivors, s); }
+
+void BaseManager::RemoveQuarantineSurvivor(KT_Survivor* s) {
+  std::erase_if(m_QuarantineSurvivors, [s](const auto& r) { return !r || r.get() == s; });
+}
+
+std::pair<bg::Transform*, int> BaseManager::GetStand() {
+  m_IsStand.resize(m_SurvivorStand.size(), false);
+  std::vector<int> free;
+  for (size_t i = 0; i < m_IsStand.size(); ++i)
+    if (!m_IsStand[i] && m_SurvivorStand[i]) free.push_back(static_cast<int>(i));
+  if (free.empty()) return {nullptr, -1};
+  const int index = free[bg::Random::Range(0, static_cast<int>(free.size()))];
+  m_IsStand[index] = true;
+  return {m_SurvivorStand[index].get(), index};
+}
+
+void BaseManager::SetStandIndex(int index, bool isTrue) {
+  if (index < 0 || index >= static_cast<int>(m_SurvivorStand.size())) return;
+  m_IsStand.resize(m_SurvivorStand.size(), false);
+  m_IsStand[index] = isTrue;
+}
 
 int BaseManager::BlockSurvivorCount() const { return LiveCount(m_BlockSurvivors); }
 

@@ -2,6 +2,7 @@
 // The base's registry. For now only the Block and Quarantine lists and the day hooks the game flow
 // calls; buildings, shelves, balance and the saved survivors come with the base's own work.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/KT_CheckTable.h"
@@ -26,6 +27,10 @@ class BaseManager : public bg::Singleton<BaseManager> {
 
   void AddBlockSurvivor(KT_Survivor* s);
   void AddQuarantineSurvivor(KT_Survivor* s);
+  void RemoveQuarantineSurvivor(KT_Survivor* s);
+  // A free stand of the Block, now taken, and its index; none and -1 when every stand is taken.
+  std::pair<bg::Transform*, int> GetStand();
+  void SetStandIndex(int index, bool isTrue);
   int BlockSurvivorCount() const;
   int QuarantineSurvivorCount() const;
   KT_Survivor* GetQuarantineFirstSurvivor() const;
@@ -47,6 +52,7 @@ class BaseManager : public bg::Singleton<BaseManager> {
   bg::Ref<KT_CheckTable> m_EntranceCheckTable;
   bg::Ref<KT_CheckTable> m_QuarantineCheckTable;
   std::vector<bg::Ref<bg::Transform>> m_SurvivorStand;
+  std::vector<bool> m_IsStand;
   bg::Ref<bg::Transform> m_CharacterTrans;
   bg::Ref<bg::Transform> m_GoodsCartSpawnTrans;
   bg::Ref<bg::Transform> m_EvacuationTrans;
