@@ -31,6 +31,9 @@ class BaseManager : public bg::Singleton<BaseManager> {
   // A free stand of the Block, now taken, and its index; none and -1 when every stand is taken.
   std::pair<bg::Transform*, int> GetStand();
   void SetStandIndex(int index, bool isTrue);
+  // A Block survivor has taken its place in the evacuation queue (the evacuation comes with the
+  // base's daily work).
+  void CheckEvacuationReadyFinish() {}
   int BlockSurvivorCount() const;
   int QuarantineSurvivorCount() const;
   KT_Survivor* GetQuarantineFirstSurvivor() const;
