@@ -346,6 +346,7 @@ class KT_Survivor : public bg::Component {
   bg::TimerHandle m_SpeakTimer;
   bg::Tween m_Turn;
   int m_Walks = 0;
+  int m_WalkSerial = 0;
   int m_ShortWalks = 0;
   float m_EyebrowHor = 0, m_EyebrowVer = 0, m_EyeballHor = 0, m_EyeballVer = 0;
   float m_EyebrowHorTarget = 0, m_EyebrowVerTarget = 0, m_EyeballHorTarget = 0, m_EyeballVerTarget = 0;

@@ -2,6 +2,7 @@
 
 // The survivor's walks through the checkpoint: into the queue, to the entrance and quarantine
 // checks with the bag, and after the player's call to the Block, the Quarantine or Liquidation.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -31,6 +32,8 @@ namespace {
 constexpr float kTurnRate = 5.0f;
 // A place counts as reached this little beyond the agent's stopping distance.
 constexpr float kArriveSlack = 0.02f;
+// A walk that has made no headway this long asks the agent for its place again.
+constexpr float kNudgeSeconds = 1.0f;
 constexpr float kNoticeSeconds = 3.0f;
 constexpr int kBlockReward = 350;
 constexpr int kInfectedKillReward = 900;
@@ -78,6 +81,7 @@ void KT_Survivor::EndWalkShort(const glm::vec3& target, const char* why) {
 
 bg::Routine KT_Survivor::MoveTo(glm::vec3 target, std::function<void()> callback) {
   ++m_Walks;
+  const int serial = ++m_WalkSerial;
   // Counts the walk down however it ends, stopped with the survivor's routines included.
   struct Walking {
     int& walks;
@@ -106,6 +110,8 @@ bg::Routine KT_Survivor::MoveTo(glm::vec3 target, std::function<void()> callback
   const bool offMesh = FlatDistance(agent->destination(), target) > m_OffMeshSlack;
   float best = std::numeric_limits<float>::infinity();
   float lastHeadway = bg::Time::time;
+  float lastNudge = lastHeadway;
+  glm::vec3 anchor = transform()->position();
   while (true) {
     const glm::vec3 at = transform()->position();
     // The agent's own destination: a later walk of this survivor may have moved it.
@@ -120,13 +126,20 @@ bg::Routine KT_Survivor::MoveTo(glm::vec3 target, std::function<void()> callback
       EndWalkShort(target, "the navmesh does not lead there");
       break;
     }
-    if (left < best - m_StuckProgress) {
-      best = left;
+    // Headway: closer to the place, or on the move round something towards it.
+    if (left < best - m_StuckProgress || FlatDistance(at, anchor) > m_StuckProgress) {
+      best = std::min(best, left);
+      anchor = at;
       lastHeadway = bg::Time::time;
     } else if (bg::Time::time - lastHeadway > m_StuckSeconds) {
-      agent->ResetPath();
+      // Only the latest walk holds the agent; an earlier one that gives up leaves it going.
+      if (serial == m_WalkSerial) agent->ResetPath();
       EndWalkShort(target, "it made no headway");
       break;
+    } else if (serial == m_WalkSerial && bg::Time::time - std::max(lastHeadway, lastNudge) > kNudgeSeconds) {
+      // Pushed off its place after the agent thought it had arrived: ask again.
+      lastNudge = bg::Time::time;
+      agent->SetDestination(agent->destination());
     }
     const glm::vec3 v = agent->velocity();
     if (v.x * v.x + v.z * v.z > 1e-6f)

@@ -267,6 +267,9 @@ void AddWorkingParts(TemplateBuild& t, JsonView behaviour) {
   agent->radius = aj.value("radius", 0.3f);
   agent->height = aj.value("height", 1.8f) * t.figure.height;
   agent->updateRotation = false;
+  // Survivors keep their places in the queue and in the Block; steering round each other in the
+  // narrow spots of the checkpoint only jams them, so by default they do not.
+  agent->obstacleAvoidance = aj.value("avoidance", false);
   // Creation switches it on once the body stands at its spawn.
   agent->SetEnabled(false);
 
