@@ -332,6 +332,11 @@ TEST_F(Generation, SaveAndLoadThroughTheRecordRestoresTheSurvivor) {
     EXPECT_EQ(back->TentIndex(), 4);
     EXPECT_EQ(back->BlockStandIndex(), 3);
     EXPECT_EQ(glm::vec3(back->transform()->position()), glm::vec3(3, 0, -2));
+    // The restored body can walk and be touched like one that was just made.
+    ASSERT_NE(back->Agent(), nullptr);
+    EXPECT_TRUE(back->Agent()->isActiveAndEnabled());
+    ASSERT_FALSE(back->CheckColliders().empty());
+    for (const auto& c : back->CheckColliders()) EXPECT_TRUE(c->enabled());
     EXPECT_EQ(back->MarkNotInfectors(), s->MarkNotInfectors());
     EXPECT_EQ(back->MarkPossibleInfectors(), s->MarkPossibleInfectors());
     EXPECT_EQ(back->MarkDefiniteInfectors(), s->MarkDefiniteInfectors());

@@ -197,6 +197,10 @@ void KT_Survivor::PlaceAt(const glm::vec3& position) { transform()->SetPosition(
 void KT_Survivor::InitEnd(const SurvivorData& data) {
   m_Record.SurvivorData = data;
   if (m_Animator) m_Animator->speed = 1;
+  SwitchToCheckColliders();
+}
+
+void KT_Survivor::SwitchToCheckColliders() {
   for (auto& c : m_InitCollider)
     if (c) c->SetEnabled(false);
   for (auto& c : m_CheckCollider)
@@ -224,6 +228,9 @@ void KT_Survivor::Load(const SurvivorSaveData& saved) {
   RebuildBody();
   RepaintSigns();
   RebuildBag();
+  // A restored body stands where it was saved, ready to walk and to be touched.
+  SetAgentEnabled(true);
+  SwitchToCheckColliders();
   LoadFinish = true;
 }
 

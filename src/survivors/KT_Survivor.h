@@ -286,6 +286,7 @@ class KT_Survivor : public bg::Component {
   void DrawSigns();
   void FillBag();
   void InitEnd(const SurvivorData& data);
+  void SwitchToCheckColliders();
   // Load's rebuilding steps.
   void RebuildSigns();
   void RebuildBody();
