@@ -20,6 +20,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
 #include "platform/nav/nav_agent.h"
+#include "platform/scene/assets.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics.h"
@@ -45,7 +46,7 @@ float Flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec
 
 // ---- walks that cannot finish ------------------------------------------------------------------------
 
-class WalkEnds : public survivors_test::SurvivorWorld {
+class OnFoot : public survivors_test::SurvivorWorld {
  protected:
   KT_Survivor* Walker() {
     if (!bg::World::Get().Find("Floor")) Floor(20.0f);
@@ -56,7 +57,7 @@ class WalkEnds : public survivors_test::SurvivorWorld {
   }
 };
 
-TEST_F(WalkEnds, AWalkThatCannotFinishEndsClosestToItsPlaceWithOneLineAndItsCallback) {
+TEST_F(OnFoot, AWalkThatCannotFinishEndsClosestToItsPlaceWithOneLineAndItsCallback) {
   struct Case {
     const char* what;
     glm::vec3 target;
@@ -89,7 +90,7 @@ TEST_F(WalkEnds, AWalkThatCannotFinishEndsClosestToItsPlaceWithOneLineAndItsCall
   }
 }
 
-TEST_F(WalkEnds, APlaceOnAnIslandOfTheNavmeshIsWalkedTowardsToTheNearestEdge) {
+TEST_F(OnFoot, APlaceOnAnIslandOfTheNavmeshIsWalkedTowardsToTheNearestEdge) {
   Floor(20.0f);
   bg::GameObject* island = bg::GameObject::Create("Island");
   island->layer = bg::LayerMask::NameToLayer("Ground");
@@ -110,7 +111,7 @@ TEST_F(WalkEnds, APlaceOnAnIslandOfTheNavmeshIsWalkedTowardsToTheNearestEdge) {
   EXPECT_LT(s->transform()->position().x, 10.0f);
 }
 
-TEST_F(WalkEnds, AReachableWalkEndsAtItsPlaceWithoutComplaintAndTurnsThatWay) {
+TEST_F(OnFoot, AReachableWalkEndsAtItsPlaceWithoutComplaintAndTurnsThatWay) {
   KT_Survivor* s = Walker();
   auto* animator = s->gameObject()->GetComponent<bg::Animator>();
   ASSERT_NE(animator, nullptr);
@@ -138,7 +139,7 @@ TEST_F(WalkEnds, AReachableWalkEndsAtItsPlaceWithoutComplaintAndTurnsThatWay) {
 
 // ---- the body ------------------------------------------------------------------------------------------
 
-TEST_F(WalkEnds, CreationEndsWithTheBodyCollidersOnAndTheVoiceAndSoundSignsInPlace) {
+TEST_F(OnFoot, CreationEndsWithTheBodyCollidersOnAndTheVoiceAndSoundSignsInPlace) {
   Floor(20.0f);
   days->SetDay(4);
   manager->PlanDay(4);
@@ -157,6 +158,78 @@ TEST_F(WalkEnds, CreationEndsWithTheBodyCollidersOnAndTheVoiceAndSoundSignsInPla
   EXPECT_EQ(s->SurvivorCollision()->Survivor(), s);
   // Not in the Quarantine: the player cannot call it.
   EXPECT_FALSE(s->SurvivorCollision()->CanInteract());
+}
+
+TEST_F(OnFoot, ASickSurvivorsBrowsStayAtOrBelowRestWhileItsEyesRoamAndItCoughs) {
+  Floor(20.0f);
+  // The sound signs' clips are taken when the content is set up with the sounds loaded.
+  bg::LoadClipsFromFolder(bg::SoundsFolder());
+  ASSERT_TRUE(KT::SurvivorFactory::SetUp(*manager));
+  if (!bg::Assets::Get<bg::AudioClip>("Cough1")) GTEST_SKIP() << "the sounds were not generated in this build";
+  struct Case {
+    bool sick;
+  } cases[] = {{true}, {false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sick ? "sick" : "well");
+    KT_Survivor* s = Generate(4, 1).at(0);
+    s->SetIsSick(c.sick);
+    s->ShouldSound = true;
+    s->AddPossibleInfector(KT::PossibleInfector::Cough);
+    if (!s->HasSign(KT::PossibleInfector::Cough)) s->possibleInfectors.push_back(KT::PossibleInfector::Cough);
+    auto* animator = s->gameObject()->GetComponent<bg::Animator>();
+    float browMin = 0, browMax = 0, lookMax = 0;
+    bool coughed = false;
+    for (int f = 0; f < 30 * 45; ++f) {
+      Frames(1);
+      for (const char* p : {"BrowHor", "BrowVer"}) {
+        browMin = std::min(browMin, animator->GetFloat(p));
+        browMax = std::max(browMax, animator->GetFloat(p));
+      }
+      lookMax = std::max(lookMax, animator->GetFloat("LookHor"));
+      coughed = coughed || (s->SoundTime > 0 && s->Voice()->isPlaying());
+    }
+    EXPECT_GE(browMin, -1.0f);
+    EXPECT_LT(browMin, -0.2f);
+    if (c.sick) {
+      EXPECT_LE(browMax, 0.0f);
+    } else {
+      EXPECT_GT(browMax, 0.2f);
+    }
+    EXPECT_GT(lookMax, 0.2f) << "the eyes move above rest, sick or not";
+    EXPECT_TRUE(coughed) << "a coughing survivor coughs every twenty seconds from its own voice";
+    bg::Destroy(s->gameObject());
+    Frames(1);
+  }
+}
+
+TEST_F(OnFoot, ASurvivorSpeaksInItsOwnVoiceAndANewLineCutsTheOldOneShort) {
+  bg::LoadClipsFromFolder(bg::SoundsFolder());
+  KT::KT_SpeakData::RegisterLines(bg::SceneManager::ContentRoot() + "/audio/voices.json");
+  auto first = bg::Assets::Get<KT::KT_SpeakData>("SURVIVOR_INSPECTION_1");
+  auto second = bg::Assets::Get<KT::KT_SpeakData>("SURVIVOR_ALLOWED_1");
+  if (!first || !second || !first->SpeakClip_Male || !second->SpeakClip_Female)
+    GTEST_SKIP() << "the voices were not generated in this build";
+  for (KT_Survivor* s : Generate(4, 2)) {
+    SCOPED_TRACE(s->SexStr());
+    const bool female = s->Sex() == KT::Sex::Female;
+    auto* animator = s->gameObject()->GetComponent<bg::Animator>();
+    s->Speak(*first);
+    EXPECT_TRUE(s->IsSpeaking());
+    EXPECT_TRUE(animator->GetBool("Speak"));
+    EXPECT_EQ(s->Voice()->clip(), female ? first->SpeakClip_Female : first->SpeakClip_Male);
+    EXPECT_TRUE(s->Voice()->isPlaying());
+    // Halfway through, a new line: the old one's end no longer stops the new one.
+    const float firstLength = s->Voice()->clip()->length();
+    Frames(static_cast<int>(firstLength * 15));
+    s->Speak(*second);
+    const auto& clip = female ? second->SpeakClip_Female : second->SpeakClip_Male;
+    EXPECT_EQ(s->Voice()->clip(), clip);
+    Frames(static_cast<int>(firstLength * 15) + 3);
+    EXPECT_EQ(s->IsSpeaking(), clip->length() > firstLength * 0.5f + 0.2f);
+    Frames(static_cast<int>(clip->length() * 30) + 3);
+    EXPECT_FALSE(s->IsSpeaking());
+    EXPECT_FALSE(animator->GetBool("Speak"));
+  }
 }
 
 // ---- in the city ------------------------------------------------------------------------------------
