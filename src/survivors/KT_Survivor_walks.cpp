@@ -109,8 +109,8 @@ bg::Routine KT_Survivor::MoveTo(glm::vec3 target, std::function<void()> callback
   speed(1);
   const bool offMesh = FlatDistance(agent->destination(), target) > m_OffMeshSlack;
   float best = std::numeric_limits<float>::infinity();
-  float lastHeadway = bg::Time::time;
-  float lastNudge = lastHeadway;
+  double lastHeadway = bg::Time::time;
+  double lastNudge = lastHeadway;
   glm::vec3 anchor = transform()->position();
   while (true) {
     const glm::vec3 at = transform()->position();
