@@ -10,6 +10,9 @@
 #include "core/DayManager.h"
 #include "core/GameManager.h"
 #include "platform/log/log.h"
+#include "platform/nav/navigation.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/world.h"
@@ -65,6 +68,7 @@ class SurvivorWorld : public ::testing::Test {
   void TearDown() override {
     bg::Scheduler::Clear();
     bg::World::Get().Clear();
+    bg::Navigation::Clear();
     bg::World::Get().SetRunning(false);
     bg::log::SetQuiet(false);
   }
@@ -95,7 +99,18 @@ class SurvivorWorld : public ::testing::Test {
     for (int i = 0; i < n; ++i) {
       bg::World::Get().RunStarts();
       bg::Scheduler::Advance(dt);
+      bg::Navigation::Update(dt);
     }
+  }
+
+  // Flat walkable ground around the origin, its top at y = 0, with the navmesh built on it.
+  static void Floor(float size = 60.0f) {
+    bg::Navigation::SetCacheFolder("");
+    bg::GameObject* go = bg::GameObject::Create("Floor");
+    go->layer = bg::LayerMask::NameToLayer("Ground");
+    go->transform()->SetPosition({0, -0.5f, 0});
+    go->AddComponent<bg::BoxCollider>()->size = {size, 1, size};
+    ASSERT_TRUE(bg::Navigation::Build());
   }
 
   KT::DayManager* days = nullptr;

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "platform/nav/nav_agent.h"
 #include "platform/render/material.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene/transform.h"
@@ -331,6 +332,11 @@ TEST_F(Generation, SaveAndLoadThroughTheRecordRestoresTheSurvivor) {
     EXPECT_EQ(back->TentIndex(), 4);
     EXPECT_EQ(back->BlockStandIndex(), 3);
     EXPECT_EQ(glm::vec3(back->transform()->position()), glm::vec3(3, 0, -2));
+    // The restored body can walk and be touched like one that was just made.
+    ASSERT_NE(back->Agent(), nullptr);
+    EXPECT_TRUE(back->Agent()->isActiveAndEnabled());
+    ASSERT_FALSE(back->CheckColliders().empty());
+    for (const auto& c : back->CheckColliders()) EXPECT_TRUE(c->enabled());
     EXPECT_EQ(back->MarkNotInfectors(), s->MarkNotInfectors());
     EXPECT_EQ(back->MarkPossibleInfectors(), s->MarkPossibleInfectors());
     EXPECT_EQ(back->MarkDefiniteInfectors(), s->MarkDefiniteInfectors());
@@ -458,6 +464,7 @@ TEST_F(Generation, DayOneBiteStaysOffTorsoAndLegs) {
 }
 
 TEST_F(Generation, SpawnedSurvivorsQueueUpAndTheCheckHandsOver) {
+  Floor();
   bg::Transform* head = bg::GameObject::Create("QueueHead")->transform();
   head->SetPosition({0, 0, 5});
   manager->SetStandTrans(head);
@@ -473,7 +480,11 @@ TEST_F(Generation, SpawnedSurvivorsQueueUpAndTheCheckHandsOver) {
   const auto queue = manager->Queue();
   for (int i = 0; i < planned; ++i) {
     EXPECT_TRUE(queue[i]->InitFinish);
-    EXPECT_LT(glm::distance(queue[i]->transform()->position(), manager->GetQueuePosition(i).Position), 0.01f) << i;
+    // Walked there over the navmesh: within the agent's stopping distance of the place.
+    ASSERT_NE(queue[i]->Agent(), nullptr);
+    EXPECT_LE(glm::distance(queue[i]->transform()->position(), manager->GetQueuePosition(i).Position),
+              queue[i]->Agent()->stoppingDistance + 0.05f) << i;
+    EXPECT_EQ(queue[i]->ShortWalks(), 0) << i;
   }
   // The first in line lets the player call it.
   EXPECT_TRUE(controller->NextOneInteractable());

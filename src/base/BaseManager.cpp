@@ -244,18 +244,29 @@ void BaseManager::Load() {
                   m_SaveKey.c_str());
     return;
   }
-  for (const SurvivorSaveData& entry : record->BlockSurvivorData) RestoreBlockSurvivor(entry);
+  // Saved stands are claimed first, each by the first survivor that names it, so a survivor whose
+  // stand is still there keeps it; the others are then given free ones.
+  std::vector<bool> keepsStand(record->BlockSurvivorData.size(), false);
+  for (size_t i = 0; i < record->BlockSurvivorData.size(); ++i) {
+    const int stand = record->BlockSurvivorData[i].BlockStandIndex;
+    if (stand < 0 || stand >= static_cast<int>(m_SurvivorStand.size()) || IsStandTaken(stand)) continue;
+    SetStandIndex(stand, true);
+    keepsStand[i] = true;
+  }
+  for (size_t i = 0; i < record->BlockSurvivorData.size(); ++i)
+    RestoreBlockSurvivor(record->BlockSurvivorData[i], keepsStand[i]);
   for (const SurvivorSaveData& entry : record->QuarantineSurvivorData) RestoreQuarantineSurvivor(entry);
   StartRoutine(CheckQuarantineSurvivor());
   StartRoutine(CheckBlockSurvivor());
 }
 
-void BaseManager::RestoreBlockSurvivor(const SurvivorSaveData& entry) {
+void BaseManager::RestoreBlockSurvivor(const SurvivorSaveData& entry, bool keepsStand) {
   SurvivorManager* survivors = SurvivorManager::Instance();
   KT_Survivor* s = survivors ? survivors->GetSurvivor(entry.Sex) : nullptr;
   if (!s) {
     bg::log::Warn("BaseManager: no body to restore %s %s into the Block", entry.SurvivorData.Name.c_str(),
                   entry.SurvivorData.Surname.c_str());
+    if (keepsStand) SetStandIndex(entry.BlockStandIndex, false);
     return;
   }
   SurvivorSaveData placed = entry;
@@ -264,12 +275,8 @@ void BaseManager::RestoreBlockSurvivor(const SurvivorSaveData& entry) {
     tents[entry.TentIndex]->AddSurvivor(s);
   else
     placed.TentIndex = -1;  // the tent is gone from the base: the survivor sleeps rough
-  // A stand the base no longer has, or one already taken, is traded for a free one.
-  if (placed.BlockStandIndex < 0 || placed.BlockStandIndex >= static_cast<int>(m_SurvivorStand.size()) ||
-      IsStandTaken(placed.BlockStandIndex))
-    placed.BlockStandIndex = GetStand().second;
-  else
-    SetStandIndex(placed.BlockStandIndex, true);
+  // A stand the base no longer has, or one another survivor holds, is traded for a free one.
+  if (!keepsStand) placed.BlockStandIndex = GetStand().second;
   AddBlockSurvivor(s);
   s->Load(placed);
 }

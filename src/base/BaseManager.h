@@ -47,6 +47,9 @@ class BaseManager : public bg::Singleton<BaseManager> {
   void ShowShelveTarget() {}
   // Restocks the shelves by itself when the day's last survivor has left (with the base's work).
   void AutoSupplyItem() {}
+  // A Block survivor has taken its place in the evacuation queue (the evacuation comes with the
+  // base's daily work).
+  void CheckEvacuationReadyFinish() {}
 
   // ---- the Block and the Quarantine ------------------------------------------------------------
   void AddBlockSurvivor(KT_Survivor* s);
@@ -103,7 +106,8 @@ class BaseManager : public bg::Singleton<BaseManager> {
   };
   static bool Contains(const std::vector<Member>& list, const KT_Survivor* s);
   static std::vector<KT_Survivor*> Live(const std::vector<Member>& list);
-  void RestoreBlockSurvivor(const SurvivorSaveData& entry);
+  // keepsStand: the survivor's saved stand is already claimed for it.
+  void RestoreBlockSurvivor(const SurvivorSaveData& entry, bool keepsStand);
   void RestoreQuarantineSurvivor(const SurvivorSaveData& entry);
   // Both wait, one survivor a frame at least, for the restored survivors to finish loading.
   bg::Routine CheckQuarantineSurvivor();

@@ -21,9 +21,9 @@
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/time/random.h"
 #include "platform/time/tween.h"
 
-#include <glm/gtc/quaternion.hpp>
 #include "survivors/KT_Bag.h"
 #include "survivors/SurvivorCopy.h"
 #include "survivors/SurvivorManager.h"
@@ -62,11 +62,55 @@ void KT_Survivor::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_Sneeze", m_Sneeze);
   v.Field("m_Cough", m_Cough);
   v.Field("m_Hiccups", m_Hiccups);
+  v.Field("m_SurvivorCollision", m_SurvivorCollision);
+  v.Field("m_EyebrowInRanage", m_EyebrowInRanage);
+  v.Field("m_EyeballInRanage", m_EyeballInRanage);
+  v.Field("m_StuckSeconds", m_StuckSeconds);
+  v.Field("m_StuckProgress", m_StuckProgress);
+  v.Field("m_OffMeshReach", m_OffMeshReach);
+  v.Field("m_OffMeshSlack", m_OffMeshSlack);
 }
 
 void KT_Survivor::Awake() {
   if (!m_Animator) m_Animator = gameObject()->GetComponentInChildren<bg::Animator>(true);
   if (!m_AudioSource) m_AudioSource = gameObject()->GetComponent<bg::AudioSource>();
+  if (!m_Agent) m_Agent = gameObject()->GetComponent<bg::NavAgent>();
+  // The walks turn the body themselves, smoothly towards where it goes.
+  if (m_Agent) m_Agent->updateRotation = false;
+  m_EyebrowIn = bg::Random::Range(m_EyebrowInRanage.x, m_EyebrowInRanage.y);
+  m_EyeballIn = bg::Random::Range(m_EyeballInRanage.x, m_EyeballInRanage.y);
+}
+
+void KT_Survivor::SetBodyContent(bg::NavAgent* agent, bg::AudioSource* voice,
+                                 std::vector<bg::Ref<bg::Collider>> initColliders,
+                                 std::vector<bg::Ref<bg::Collider>> checkColliders, KT_SurvivorCollision* collision) {
+  m_Agent = agent;
+  m_AudioSource = voice;
+  m_InitCollider = std::move(initColliders);
+  m_CheckCollider = std::move(checkColliders);
+  m_SurvivorCollision = collision;
+}
+
+void KT_Survivor::SetClips(std::vector<std::shared_ptr<bg::AudioClip>> scream,
+                           std::vector<std::shared_ptr<bg::AudioClip>> sneeze,
+                           std::vector<std::shared_ptr<bg::AudioClip>> cough,
+                           std::vector<std::shared_ptr<bg::AudioClip>> hiccups) {
+  m_Scream = std::move(scream);
+  m_Sneeze = std::move(sneeze);
+  m_Cough = std::move(cough);
+  m_Hiccups = std::move(hiccups);
+}
+
+void KT_Survivor::SetFacePauses(glm::vec2 eyebrow, glm::vec2 eyeball) {
+  m_EyebrowInRanage = eyebrow;
+  m_EyeballInRanage = eyeball;
+}
+
+void KT_Survivor::SetWalkPatience(float stuckSeconds, float stuckProgress, float offMeshReach, float offMeshSlack) {
+  m_StuckSeconds = stuckSeconds;
+  m_StuckProgress = stuckProgress;
+  m_OffMeshReach = offMeshReach;
+  m_OffMeshSlack = offMeshSlack;
 }
 
 // ---- the day ------------------------------------------------------------------------------------
@@ -153,6 +197,10 @@ void KT_Survivor::PlaceAt(const glm::vec3& position) { transform()->SetPosition(
 void KT_Survivor::InitEnd(const SurvivorData& data) {
   m_Record.SurvivorData = data;
   if (m_Animator) m_Animator->speed = 1;
+  SwitchToCheckColliders();
+}
+
+void KT_Survivor::SwitchToCheckColliders() {
   for (auto& c : m_InitCollider)
     if (c) c->SetEnabled(false);
   for (auto& c : m_CheckCollider)
@@ -180,129 +228,15 @@ void KT_Survivor::Load(const SurvivorSaveData& saved) {
   RebuildBody();
   RepaintSigns();
   RebuildBag();
+  // A restored body stands where it was saved, ready to walk and to be touched.
+  SetAgentEnabled(true);
+  SwitchToCheckColliders();
   LoadFinish = true;
 }
 
 KT_Survivor* KT_Survivor::CopyTemplate(const KT_Survivor& original, bg::Transform* parent) {
   bg::GameObject* copy = CopyWithLooks(original.gameObject(), parent);
   return copy ? copy->GetComponent<KT_Survivor>() : nullptr;
-}
-
-// ---- walks -----------------------------------------------------------------------------------------
-
-float KT_Survivor::StartWalk(const glm::vec3& target) {
-  constexpr float kWalkSpeed = 1.4f;
-  bg::Transform* t = transform();
-  const glm::vec3 start = t->position();
-  const float length = glm::distance(start, target);
-  if (length < 0.01f) return 0.0f;
-  const glm::vec3 dir = (target - start) / length;
-  if (std::abs(dir.x) + std::abs(dir.z) > 1e-4f)
-    t->SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(dir.x, 0, dir.z)), glm::vec3(0, 1, 0)));
-  if (m_Animator) m_Animator->SetFloat("Speed", 1);
-  bg::Tweens::Move(t, target, length / kWalkSpeed);
-  return length / kWalkSpeed;
-}
-
-void KT_Survivor::EndWalk() {
-  if (m_Animator) m_Animator->SetFloat("Speed", 0);
-}
-
-void KT_Survivor::MoveToWaitCheck(const TransformData& queuePosition, bool isFirst) {
-  StartRoutine(WaitCheckRoutine(queuePosition, isFirst));
-}
-
-bg::Routine KT_Survivor::WaitCheckRoutine(TransformData place, bool isFirst) {
-  co_await bg::Wait(StartWalk(place.Position));
-  EndWalk();
-  bg::Tweens::Rotate(transform(), place.Rotation, 0.3f);
-  if (!isFirst) co_return;
-  const int day = Today();
-  if (day == 2) co_return;
-  if (day == 1) {
-    co_await bg::WaitUntil([] { DayManager* d = DayManager::Instance(); return !d || d->DayStep() == 2; });
-    co_await bg::WaitWhile([] { return PanelState::Get().captainSpeaking; });
-  }
-  SurvivorManager* manager = SurvivorManager::Instance();
-  if (manager && !manager->CurrentSurvivor()) GameEvents::Get().NextOneInteractable.Invoke(true);
-}
-
-void KT_Survivor::MoveToCheck() {
-  StopAllRoutines();
-  StartRoutine(CheckRoutine());
-}
-
-bg::Routine KT_Survivor::CheckRoutine() {
-  if (DayManager* days = DayManager::Instance()) days->Advance(GuideTrigger::SurvivorWalksToCheck);
-  InQuarantineChek = false;
-  InEntranceChek = true;
-  SurvivorManager* manager = SurvivorManager::Instance();
-  if (HasSign(NotInfector::Baggage) && manager && manager->PlaceBag()) {
-    co_await bg::Wait(StartWalk(manager->PlaceBag()->position()));
-    EndWalk();
-    BaseManager* base = BaseManager::Instance();
-    if (m_Bag && base && base->EntranceCheckTable()) m_Bag->MoveToTable(base->EntranceCheckTable()->PlaceBag());
-    co_await bg::Wait(0.5f);
-  }
-  if (manager && manager->Check()) {
-    co_await bg::Wait(StartWalk(manager->Check()->position()));
-    EndWalk();
-    bg::Tweens::Rotate(transform(), manager->Check()->rotation(), 0.25f);
-  }
-  GameEvents::Get().SurvivorAtCheck.Invoke(this);
-  if (DayManager* days = DayManager::Instance()) {
-    if (days->GuideTarget(GuideTrigger::SurvivorAtEntranceCheck) == 4) {
-      // The first survivor of the guide waits at the check until the captain has finished.
-      co_await bg::WaitWhile([] { return PanelState::Get().captainSpeaking; });
-      if (days->Advance(GuideTrigger::SurvivorAtEntranceCheck)) GameEvents::Get().TabletButtonShown.Invoke(true);
-      co_return;
-    }
-    if (days->Advance(GuideTrigger::SurvivorAtEntranceCheck)) co_return;
-  }
-  if (manager)
-    if (auto line = manager->GetInspectionDialog()) Speak(*line);
-}
-
-// ---- behaviour -------------------------------------------------------------------------------------
-
-void KT_Survivor::Speak(const KT_SpeakData& line) {
-  GameEvents::Get().SpeakShown.Invoke(line, true);
-  const auto& clip = m_Record.Sex == KT::Sex::Female ? line.SpeakClip_Female : line.SpeakClip_Male;
-  if (m_AudioSource) {
-    m_AudioSource->Stop();
-    m_AudioSource->SetClip(clip);
-    if (clip) m_AudioSource->Play();
-  }
-  isSpeak = true;
-  if (m_Animator) m_Animator->SetBool("Speak", true);
-  KT_GameHelper::DelayEvent(
-      clip ? clip->length() : 0.0f,
-      [this] {
-        isSpeak = false;
-        if (m_Animator) m_Animator->SetBool("Speak", false);
-      },
-      this);
-}
-
-void KT_Survivor::SadEmote() {
-  if (!m_Animator) return;
-  m_Animator->SetBool("Sad", true);
-  m_Animator->SetBool("Smile", false);
-}
-void KT_Survivor::NormalEmote() {
-  if (!m_Animator) return;
-  m_Animator->SetBool("Sad", false);
-  m_Animator->SetBool("Smile", false);
-}
-void KT_Survivor::SmileEmote() {
-  if (!m_Animator) return;
-  m_Animator->SetBool("Sad", false);
-  m_Animator->SetBool("Smile", true);
-}
-
-void KT_Survivor::ShowTopHint() {
-  m_TopHintShown = true;
-  GameEvents::Get().GuideShown.Invoke(TopHint());
 }
 
 BG_REGISTER_COMPONENT(KT_Survivor);

@@ -3,9 +3,11 @@
 // (worn parts, colours, scars, hat and glasses), its bag, and the routine that creates it.
 // Everything it saves lives in one SurvivorSaveData record that the class reads and writes, so
 // saving is a copy and loading is an assignment plus rebuilding what follows from the record.
-// The work is spread by concern: KT_Survivor.cpp (creation, saving, walks, behaviour),
+// The work is spread by concern: KT_Survivor.cpp (creation, saving), KT_Survivor_walks.cpp,
+// KT_Survivor_behaviour.cpp (its own doings and speech),
 // KT_Survivor_papers.cpp (papers and marks), KT_Survivor_body.cpp, KT_Survivor_signs.cpp and
 // KT_Survivor_bag.cpp.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +18,9 @@
 #include "platform/scene/object.h"
 #include "platform/scene/transform.h"
 #include "platform/time/event.h"
+#include "platform/time/timers.h"
+#include "platform/time/tween.h"
+#include "survivors/KT_SurvivorCollision.h"
 #include "survivors/SurvivorContent.h"
 #include "survivors/SurvivorRecords.h"
 #include "survivors/SurvivorTypes.h"
@@ -173,12 +178,35 @@ class KT_Survivor : public bg::Component {
   // Rebuilds a saved bag: the templates at those indexes of the type's array.
   void SpawnObject(ObjectType type, const std::vector<int>& indexes);
 
-  // ---- walks (the plain form: straight lines at walking pace; the routes come with the navigation) --
+  // ---- walks -------------------------------------------------------------------------------------
+  // Every walk goes over the navmesh with the agent. A walk that cannot finish (the place is off
+  // the navmesh or cut off from it, or the agent makes no headway for a while) ends where it got
+  // to, closest to the place, logs one line and goes on as if it had arrived.
   void MoveToWaitCheck(const TransformData& queuePosition, bool isFirst);
   void MoveToCheck();
+  void QuarantineMoveToCheck();
+  void MoveToBlock();
+  void MoveToQuarantine();
+  void MoveToLiquidation();
+  void MoveToEvacuation(const TransformData& queuePosition, bool isFirst);
+  // Walks there without stopping anything else, then runs the callback (truck loading, convoy end).
+  void MoveToTarget(const glm::vec3& target, std::function<void()> callback = {});
+  void BagToTable();
+  void BagBackBody();
+  // Walks still under way (tests and the benchmark watch them).
+  bool IsWalking() const { return m_Walks > 0; }
+  // Walks that ended short of their place since the survivor was made.
+  int ShortWalks() const { return m_ShortWalks; }
+  // The walk's patience: seconds without headway, the headway that counts, how far from the
+  // navmesh a place may lie and still be walked towards, and how far the nearest navmesh point may
+  // lie from a place that still counts as reached (scene content).
+  void SetWalkPatience(float stuckSeconds, float stuckProgress, float offMeshReach, float offMeshSlack);
 
-  // ---- behaviour used by the checks ------------------------------------------------------------
+  // ---- behaviour ------------------------------------------------------------------------------
+  // Sound signs, blinking, brows and eyes, and the turned survivor's screams.
+  void Update() override;
   void Speak(const KT_SpeakData& line);
+  bool IsSpeaking() const { return isSpeak; }
   void SadEmote();
   void NormalEmote();
   void SmileEmote();
@@ -186,8 +214,20 @@ class KT_Survivor : public bg::Component {
   void ShowTopHint();
   bool TopHintShown() const { return m_TopHintShown; }
   bg::Transform* TopHint() const { return m_TopHint ? m_TopHint.get() : transform(); }
+  void Attack() {}
   int BlockStandIndex() const { return m_Record.BlockStandIndex; }
   void SetBlockStandIndex(int index) { m_Record.BlockStandIndex = index; }
+  bg::NavAgent* Agent() const { return m_Agent.get(); }
+  bg::AudioSource* Voice() const { return m_AudioSource.get(); }
+  KT_SurvivorCollision* SurvivorCollision() const { return m_SurvivorCollision.get(); }
+  // Body content set up in code (the templates built from content/survivors/).
+  void SetBodyContent(bg::NavAgent* agent, bg::AudioSource* voice, std::vector<bg::Ref<bg::Collider>> initColliders,
+                      std::vector<bg::Ref<bg::Collider>> checkColliders, KT_SurvivorCollision* collision);
+  void SetClips(std::vector<std::shared_ptr<bg::AudioClip>> scream, std::vector<std::shared_ptr<bg::AudioClip>> sneeze,
+                std::vector<std::shared_ptr<bg::AudioClip>> cough, std::vector<std::shared_ptr<bg::AudioClip>> hiccups);
+  void SetFacePauses(glm::vec2 eyebrow, glm::vec2 eyeball);
+  const std::vector<bg::Ref<bg::Collider>>& InitColliders() const { return m_InitCollider; }
+  const std::vector<bg::Ref<bg::Collider>>& CheckColliders() const { return m_CheckCollider; }
 
   // ---- state ---------------------------------------------------------------------------------
   // The signs it has, in the order of their records (Record().NotInfectorDatas and the others);
@@ -217,11 +257,24 @@ class KT_Survivor : public bg::Component {
 
  private:
   bg::Routine InitRoutine(glm::vec3 position, SurvivorData data);
-  // Starts a straight walk and returns how long it takes.
-  float StartWalk(const glm::vec3& target);
-  void EndWalk();
+  bg::Routine MoveTo(glm::vec3 target, std::function<void()> callback = {});
+  void EndWalkShort(const glm::vec3& target, const char* why);
+  void TurnTo(const glm::quat& rotation, float seconds);
   bg::Routine WaitCheckRoutine(TransformData place, bool isFirst);
   bg::Routine CheckRoutine();
+  bg::Routine QuarantineCheckRoutine();
+  bg::Routine LeaveCheck();
+  bg::Routine BlockRoutine();
+  bg::Routine QuarantineRoutine();
+  bg::Routine LiquidationRoutine();
+  bg::Routine EvacuationRoutine(TransformData place);
+  bg::Routine TargetRoutine(glm::vec3 target, std::function<void()> callback);
+  // Day 2's guide: the survivor leaving the check in step 2 says nothing and the tools appear.
+  bool LeaveInSilence();
+  void SoundSigns();
+  void Blink();
+  void MoveBrows(float dt);
+  void MoveEyes(float dt);
   // The steps of creation, shared by the routine and InitNow.
   void InitBegin();
   void PlaceAt(const glm::vec3& position);
@@ -233,6 +286,7 @@ class KT_Survivor : public bg::Component {
   void DrawSigns();
   void FillBag();
   void InitEnd(const SurvivorData& data);
+  void SwitchToCheckColliders();
   // Load's rebuilding steps.
   void RebuildSigns();
   void RebuildBody();
@@ -277,6 +331,9 @@ class KT_Survivor : public bg::Component {
   bg::Ref<bg::AudioSource> m_AudioSource;
   bg::Ref<bg::Transform> m_TopHint;
   std::vector<std::shared_ptr<bg::AudioClip>> m_Scream, m_Sneeze, m_Cough, m_Hiccups;
+  bg::Ref<KT_SurvivorCollision> m_SurvivorCollision;
+  glm::vec2 m_EyebrowInRanage{1.5f, 5.0f}, m_EyeballInRanage{0.6f, 2.8f};
+  float m_StuckSeconds = 4.0f, m_StuckProgress = 0.3f, m_OffMeshReach = 60.0f, m_OffMeshSlack = 0.5f;
 
   // Run time. The record holds all that is saved; the rest follows from it or from the template.
   SurvivorSaveData m_Record;
@@ -287,6 +344,15 @@ class KT_Survivor : public bg::Component {
   std::vector<PaintType> m_PaintedRegions;
   bool m_GuidedFirst = false;
   bool isSpeak = false;
+  bg::TimerHandle m_SpeakTimer;
+  bg::Tween m_Turn;
+  int m_Walks = 0;
+  int m_WalkSerial = 0;
+  int m_ShortWalks = 0;
+  float m_EyebrowHor = 0, m_EyebrowVer = 0, m_EyeballHor = 0, m_EyeballVer = 0;
+  float m_EyebrowHorTarget = 0, m_EyebrowVerTarget = 0, m_EyeballHorTarget = 0, m_EyeballVerTarget = 0;
+  float m_EyebrowTime = 0, m_EyebrowIn = 0, m_EyeballTime = 0, m_EyeballIn = 0, m_CloseEyeTime = 0, m_CloseEyeIn = 0;
+  int m_CloseCount = 0;
 };
 
 }  // namespace KT

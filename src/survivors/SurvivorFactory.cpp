@@ -7,6 +7,11 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
 #include "platform/content/content.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
@@ -27,6 +32,7 @@
 #include "survivors/KT_Bag.h"
 #include "survivors/KT_Object.h"
 #include "survivors/KT_Survivor.h"
+#include "survivors/KT_SurvivorCollision.h"
 #include "survivors/SurvivorManager.h"
 #include "survivors/SurvivorMeshes.h"
 
@@ -248,7 +254,72 @@ std::vector<ScarData> LoadScars(int headCount) {
   return out;
 }
 
-KT_Survivor* BuildTemplate(JsonView tj, JsonView shared) {
+// The body's working parts: the agent that walks it, its voice, the colliders the player's tools
+// and body meet (off until creation ends) and the interaction volume.
+void AddWorkingParts(TemplateBuild& t, JsonView behaviour) {
+  KT_Survivor& s = *t.survivor;
+  const JsonView aj = behaviour.find("agent");
+  auto* agent = t.root->AddComponent<bg::NavAgent>();
+  agent->speed = aj.value("speed", 1.4f);
+  agent->acceleration = aj.value("acceleration", 6.0f);
+  agent->angularSpeed = aj.value("angularSpeed", 240.0f);
+  agent->stoppingDistance = aj.value("stoppingDistance", 0.15f);
+  agent->radius = aj.value("radius", 0.3f);
+  agent->height = aj.value("height", 1.8f) * t.figure.height;
+  agent->updateRotation = false;
+  // Survivors keep their places in the queue and in the Block; steering round each other in the
+  // narrow spots of the checkpoint only jams them, so by default they do not.
+  agent->obstacleAvoidance = aj.value("avoidance", false);
+  // Creation switches it on once the body stands at its spawn.
+  agent->SetEnabled(false);
+
+  const JsonView vj = behaviour.find("voice");
+  auto* voice = t.root->AddComponent<bg::AudioSource>();
+  voice->spatialBlend = 1.0f;
+  voice->volume = vj.value("volume", 1.0f);
+  voice->minDistance = vj.value("minDistance", 1.5f);
+  voice->maxDistance = vj.value("maxDistance", 25.0f);
+  voice->SetOutput("SFX");
+
+  const JsonView bj = behaviour.find("body");
+  const float height = bj.value("height", 1.75f) * t.figure.height;
+  const int survivorLayer = bg::LayerMask::NameToLayer("Survivor");
+  t.root->layer = survivorLayer;
+  auto* body = t.root->AddComponent<bg::CapsuleCollider>();
+  body->radius = bj.value("radius", 0.28f);
+  body->height = height;
+  body->center = glm::vec3(0, height * 0.5f, 0);
+  body->material = "Flesh";
+  body->SetEnabled(false);
+
+  bg::GameObject* volume = bg::GameObject::Create("SurvivorCollision", t.root->transform());
+  volume->layer = bg::LayerMask::NameToLayer("Interact");
+  auto* trigger = volume->AddComponent<bg::CapsuleCollider>();
+  trigger->isTrigger = true;
+  trigger->radius = bj.value("interactRadius", 0.45f);
+  trigger->height = height;
+  trigger->center = glm::vec3(0, height * 0.5f, 0);
+  trigger->SetEnabled(false);
+  auto* collision = volume->AddComponent<KT_SurvivorCollision>();
+  collision->SetSurvivor(&s, trigger);
+
+  s.SetBodyContent(agent, voice, {}, {bg::Ref<bg::Collider>(body), bg::Ref<bg::Collider>(trigger)}, collision);
+  const JsonView wj = behaviour.find("walk");
+  s.SetWalkPatience(wj.value("stuckSeconds", 4.0f), wj.value("stuckProgress", 0.3f), wj.value("offMeshReach", 60.0f),
+                    wj.value("offMeshSlack", 0.5f));
+  const JsonView fj = behaviour.find("face");
+  s.SetFacePauses(V2(fj.find("eyebrowPause"), {1.5f, 5.0f}), V2(fj.find("eyeballPause"), {0.6f, 2.8f}));
+}
+
+// Clips by name; those not loaded yet are looked up again the next time the content is set up.
+std::vector<std::shared_ptr<bg::AudioClip>> Clips(JsonView sounds, const char* kind) {
+  std::vector<std::shared_ptr<bg::AudioClip>> out;
+  for (JsonView name : Arr(sounds, kind))
+    if (auto clip = bg::Assets::Get<bg::AudioClip>(name.get_string())) out.push_back(clip);
+  return out;
+}
+
+KT_Survivor* BuildTemplate(JsonView tj, JsonView shared, JsonView behaviour) {
   auto list = [&](const char* key) { return tj.contains(key) ? Arr(tj, key) : Arr(shared, key); };
   TemplateBuild t;
   t.figure.female = bg::EnumFromName<Sex>(tj.value("sex", "Male")) == Sex::Female;
@@ -377,6 +448,7 @@ KT_Survivor* BuildTemplate(JsonView tj, JsonView shared) {
   bagLook->materials = {Mat(bagj.value("material", "SurvivorBag"))};
   bagObj->SetActive(false);
   t.survivor->SetBag(bag, bagPoint->transform());
+  AddWorkingParts(t, behaviour);
   return t.survivor;
 }
 
@@ -416,6 +488,7 @@ struct Built {
   std::shared_ptr<bg::Material> alpha;
   std::vector<bg::Color> hair;
   JsonValue tints;
+  JsonValue behaviour;
   bool done = false;
 };
 Built& State() {
@@ -433,11 +506,15 @@ bool SetUp(SurvivorManager& manager) {
   if (!st.done || !alive) {
     bg::LoadRenderContent();
     LoadLooks();
-    JsonValue bodies, objects, tints;
-    if (!Read("bodies.json", bodies) || !Read("objects.json", objects) || !Read("tints.json", tints)) return false;
+    JsonValue bodies, objects, tints, behaviour;
+    if (!Read("bodies.json", bodies) || !Read("objects.json", objects) || !Read("tints.json", tints) ||
+        !Read("behaviour.json", behaviour))
+      return false;
     st = Built{};
     const JsonView shared = bodies.view().find("wardrobe");
-    for (JsonView tj : Arr(bodies.view(), "templates")) st.templates.emplace_back(BuildTemplate(tj, shared));
+    for (JsonView tj : Arr(bodies.view(), "templates"))
+      st.templates.emplace_back(BuildTemplate(tj, shared, behaviour.view()));
+    st.behaviour = behaviour;
     bg::GameObject* holder = bg::GameObject::Create("BagObjectTemplates");
     holder->SetActive(false);
     st.objects[ObjectType::Normal] = BuildObjects(Arr(objects.view(), "normal"), ObjectType::Normal, holder->transform());
@@ -449,6 +526,9 @@ bool SetUp(SurvivorManager& manager) {
     st.done = true;
   }
   if (manager.AllSurvivors().empty()) manager.SetTemplates(st.templates);
+  const JsonView sounds = st.behaviour.view().find("sounds");
+  for (auto& t : st.templates)
+    if (t) t->SetClips(Clips(sounds, "scream"), Clips(sounds, "sneeze"), Clips(sounds, "cough"), Clips(sounds, "hiccups"));
   for (auto& [type, list] : st.objects)
     if (manager.Pre(type).empty()) manager.SetObjectTemplates(type, list);
   if (!manager.AlphaMat()) manager.SetAlphaMat(st.alpha);

@@ -14,6 +14,7 @@
 #include "platform/scene/registry.h"
 #include "platform/scene/transform.h"
 #include "platform/time/random.h"
+#include "platform/time/time.h"
 #include "survivors/DocumentManager.h"
 #include "survivors/KT_Object.h"
 #include "survivors/KT_Survivor.h"
@@ -60,6 +61,20 @@ void SurvivorManager::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_ZombiePre", m_ZombiePre);
   v.Field("m_AlphaMat", m_AlphaMat);
 }
+
+void SurvivorManager::Awake() {
+  Singleton::Awake();
+  // The captain's voice is the speech panel's; the game only needs to know when it falls silent.
+  m_SpeakToken = GameEvents::Get().SpeakShown.Subscribe([this](const KT_SpeakData& line, bool) {
+    if (line.IsTu) m_CaptainUntil = bg::Time::time + line.MaleClipLength();
+  });
+}
+
+void SurvivorManager::OnDestroy() {
+  GameEvents::Get().SpeakShown.Unsubscribe(m_SpeakToken);
+}
+
+bool SurvivorManager::CaptainSpeaking() const { return bg::Time::time < m_CaptainUntil; }
 
 // ---- the day's roster --------------------------------------------------------------------------------
 
@@ -242,8 +257,9 @@ void SurvivorManager::SurvivorExit(KT_Survivor* s) {
     return;
   }
   if (day == 1 && step == 7) {
-    KT_GameHelper::DelayEvent(
-        5.0f, [] { if (DayManager* d = DayManager::Instance()) d->Advance(GuideTrigger::LastSurvivorLeft); }, this);
+    KT_GameHelper::DelayEvent(5.0f, [] {
+      if (DayManager* d = DayManager::Instance()) d->Advance(GuideTrigger::LastSurvivorLeft);
+    }, this);
     return;
   }
   if (day < 5 || (day - 1) % 4 != 0) {

@@ -36,6 +36,11 @@ class SurvivorManager : public bg::Singleton<SurvivorManager> {
   static constexpr float QueueSpacing = 1.5f;
 
   void VisitFields(bg::FieldVisitor& v) override;
+  void Awake() override;
+  void OnDestroy() override;
+
+  // The captain's line shown last is still being spoken (survivors wait for it to end).
+  bool CaptainSpeaking() const;
 
   // Plans the day and starts the arrivals.
   void NewDay();
@@ -150,6 +155,8 @@ class SurvivorManager : public bg::Singleton<SurvivorManager> {
   bg::Ref<KT_Survivor> m_DeathWatched;
   // The survivor the spawn routine is waiting for.
   bg::Ref<KT_Survivor> m_Spawning;
+  bg::EventToken m_SpeakToken{};
+  double m_CaptainUntil = -1;
 };
 
 }  // namespace KT

@@ -1,0 +1,36 @@
+#pragma once
+// A survivor's interaction volume: through it the player calls a Quarantine survivor back to the
+// quarantine check after a night there.
+#include <string>
+
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+
+namespace bg {
+class Collider;
+}
+
+namespace KT {
+
+class KT_Survivor;
+
+class KT_SurvivorCollision : public bg::Component {
+ public:
+  void VisitFields(bg::FieldVisitor& v) override;
+
+  std::string GetInteractName() const;
+  // In the Quarantine, nobody at a check, at least one night spent there, neither turned nor dead.
+  bool CanInteract() const;
+  void Interact(bg::Collider* collider = nullptr);
+  bool ShouldEnd() const { return false; }
+  void InteractEnd(bg::Collider* = nullptr) {}
+
+  KT_Survivor* Survivor() const { return m_Survivor.get(); }
+  void SetSurvivor(KT_Survivor* s, bg::Collider* checkCollider);
+
+ private:
+  bg::Ref<KT_Survivor> m_Survivor;
+  bg::Ref<bg::Collider> m_CheckCollider;
+};
+
+}  // namespace KT
