@@ -244,6 +244,36 @@ TEST_F(SaveFixtureGame, ContinuingTheDayTwoSaveRestoresItAndSavingWritesTheSameF
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), file);
 }
 
+// The day-2 save as the game wrote it before the base kept its Block and Quarantine: it still
+// continues to the same state, and saving again keeps every record it had, word for word, adding
+// only the base's (empty) one.
+TEST_F(SaveFixtureGame, ASaveFromBeforeTheBaseRecordContinuesAndKeepsItsRecords) {
+  const std::string file = Fixture("Save.first.txt");
+  const std::optional<GameManager::SaveData> before =
+      GameManager::SaveDataFromJson(KT_GameHelper::DecryptDES(file, KT_GameHelper::SaveKeyText));
+  ASSERT_TRUE(before.has_value());
+  ASSERT_FALSE(before->m_SaveDic.contains("BaseManager"));
+  std::ofstream(DataPath("Save.txt"), std::ios::binary) << file;
+  bg::Prefs::SetInt(KT_GameHelper::GameSaveKey, 1);
+  EnterGame();
+  EXPECT_EQ(day->Day(), 2);
+  EXPECT_EQ(game->Money(), 100663145);
+  EXPECT_EQ(weapon->registryCount(), 1);
+  EXPECT_FALSE(upgrade->IsUpgrade());
+
+  game->SaveGame();
+  std::ifstream in(DataPath("Save.txt"), std::ios::binary);
+  const std::optional<GameManager::SaveData> after = GameManager::SaveDataFromJson(
+      KT_GameHelper::DecryptDES(std::string(std::istreambuf_iterator<char>(in), {}), KT_GameHelper::SaveKeyText));
+  ASSERT_TRUE(after.has_value());
+  for (const auto& [key, text] : before->m_SaveDic) {
+    ASSERT_TRUE(after->m_SaveDic.contains(key)) << key;
+    EXPECT_EQ(after->m_SaveDic.at(key), text) << key;
+  }
+  EXPECT_EQ(after->m_SaveDic.size(), before->m_SaveDic.size() + 1);
+  EXPECT_EQ(after->m_SaveDic.at("BaseManager"), R"({"BlockSurvivorData":[],"QuarantineSurvivorData":[]})");
+}
+
 // ---- reading what older saves lack, refusing what does not fit ------------------------------------
 
 TEST(SaveRecords, ReadingKeepsDefaultsForWhatIsMissingAndIgnoresWhatIsUnknown) {
