@@ -687,8 +687,13 @@ TEST_F(CityRegistry, TheCitysBlockTakesAdmittedSurvivorsAndGetsThemBackFromTheSa
   manager->PlanDay(5);
   CountLog log;
   std::vector<KT_Survivor*> admitted;
+  // The city's own arrivals draw on the same day's papers, so more are planned when they run out.
+  auto body = [&] {
+    if (manager->TodayData().empty()) manager->PlanDay(5);
+    return manager->CreateSurvivorNow();
+  };
   for (int i = 0; i < 3; ++i) {
-    KT_Survivor* s = manager->CreateSurvivorNow();
+    KT_Survivor* s = body();
     ASSERT_NE(s, nullptr);
     KT_Tents* tent = base->GetRandomTents();
     ASSERT_NE(tent, nullptr) << "the city starts with beds to spare";
@@ -705,7 +710,8 @@ TEST_F(CityRegistry, TheCitysBlockTakesAdmittedSurvivorsAndGetsThemBackFromTheSa
   }
   EXPECT_EQ(log.Last("Survivor"), 3);
   EXPECT_EQ(log.Last("Block"), 3);
-  KT_Survivor* held = manager->CreateSurvivorNow();
+  KT_Survivor* held = body();
+  ASSERT_NE(held, nullptr) << "a body for the Quarantine";
   base->AddQuarantineSurvivor(held);
   EXPECT_EQ(log.Last("Quarantine"), 1);
   base->Save();
