@@ -439,7 +439,9 @@ TEST_F(CityRoutes, OnDayOneTheFirstSurvivorWalksFromSpawnIntoTheQueueAndToTheChe
   EXPECT_LT(first->transform()->forward().z, -0.9f);
 
   // The rest of the day's arrivals line up behind it, each on its place.
-  ASSERT_TRUE(StepUntil([&] { return manager->SurvivorCount() == 2 && !manager->Queue()[1]->IsWalking(); }, 150));
+  ASSERT_TRUE(StepUntil([&] {
+    return manager->SurvivorCount() == 2 && !manager->Queue()[0]->IsWalking() && !manager->Queue()[1]->IsWalking();
+  }, 150));
   for (int i = 0; i < 2; ++i)
     EXPECT_LE(Flat(manager->Queue()[i]->transform()->position(), manager->GetQueuePosition(i).Position), 0.25f) << i;
 }
