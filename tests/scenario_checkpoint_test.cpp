@@ -33,6 +33,7 @@
 #include "survivors/SurvivorManager.h"
 #include "survivors_route_track.h"
 #include "ui/KT_ControllerPanel.h"
+#include "world/KT_Viewpoint.h"
 
 namespace {
 
@@ -352,40 +353,43 @@ class RenderGLScenarioCheckpoint : public Checkpoint {
 
 TEST_F(RenderGLScenarioCheckpoint, TheQueueTheBagOnTheTableAndTheBlockWithItsAdmitted) {
   ASSERT_NO_FATAL_FAILURE(TakeThePost());
-  // The day's three in line: seen from the entrance, looking down the queue.
+  // The queue is out of sight from the post: from the booth's side door the player looks up the
+  // road at the first two in line.
   PlayResult r = play.WaitUntil([] {
     const auto queue = Survivors()->Queue();
-    return queue.size() == 3 && std::none_of(queue.begin(), queue.end(), [](KT_Survivor* s) { return s->IsWalking(); });
-  }, 200 * kSeconds, "the day's three survivors to stand in the queue");
+    return queue.size() >= 2 && std::none_of(queue.begin(), queue.begin() + 2, [](KT_Survivor* s) { return s->IsWalking(); });
+  }, 200 * kSeconds, "two survivors to stand in the queue");
   ASSERT_TRUE(r) << r.message;
-  r = play.WalkTo("Checkpoint/Entrance Check/Check", 0.6f);
+  r = play.WalkToPoint({5.0f, 0.0f, 20.0f}, "the booth's side door", 0.5f);
   ASSERT_TRUE(r) << r.message;
-  r = play.LookAt(Survivors()->GetQueuePosition(1).Position + glm::vec3(0, 1.4f, 0));
+  r = play.LookAt(Survivors()->GetQueuePosition(0).Position + glm::vec3(0, 1.0f, 0));
   ASSERT_TRUE(r) << r.message;
   play.Step(2);
   ExpectDrawn(PlayersView(), Out("scenario_checkpoint_queue.png"));
   r = play.WalkTo("Checkpoint/Check Point", 0.4f);
   ASSERT_TRUE(r) << r.message;
 
-  // Everyone admitted; the bag is looked at on the table from behind it on the way.
-  bool sawBag = false;
-  for (const char* name : {"the first survivor", "the second survivor", "the third survivor"}) {
+  // Everyone admitted, a bagged one among them; its bag is looked at on the table from the post.
+  KT_Survivor* bagged = nullptr;
+  for (const char* name : {"the first survivor", "the second survivor", "the third survivor", "the bagged one"}) {
     KT_Survivor* s = CallTheNext(name);
     ASSERT_NE(s, nullptr);
-    if (s->HasSign(KT::NotInfector::Baggage) && !sawBag) {
+    if (!bagged) {
+      bagged = QueueABaggedArrival(5);
+      ASSERT_NE(bagged, nullptr);
+    } else if (s == bagged) {
       ASSERT_NO_FATAL_FAILURE(OpenTheBagOnTheTable(s));
       r = play.LookAt(KT::BaseManager::Instance()->EntranceCheckTable()->PlaceBag()->position() + glm::vec3(0.6f, 0, 0));
       ASSERT_TRUE(r) << r.message;
       play.Step(2);
       ExpectDrawn(PlayersView(), Out("scenario_checkpoint_bag.png"));
-      sawBag = true;
     }
     ASSERT_NO_FATAL_FAILURE(Decide(s, Call::Block));
   }
-  EXPECT_TRUE(sawBag);
-  bg::GameObject* viewpoint = bg::World::Get().Find("BlockStands");
+  KT::KT_Viewpoint* viewpoint = KT::KT_Viewpoint::Find("BlockStands");
   ASSERT_NE(viewpoint, nullptr);
-  bg::Camera* camera = viewpoint->GetComponent<bg::Camera>();
+  viewpoint->Activate();
+  bg::Camera* camera = viewpoint->gameObject()->GetComponent<bg::Camera>();
   ASSERT_NE(camera, nullptr);
   ExpectDrawn(bg::Renderer::Current()->RenderCameraToImage(*camera, 1280, 720), Out("scenario_checkpoint_block.png"));
   NoWalkWentAstray();
