@@ -353,14 +353,14 @@ class RenderGLScenarioCheckpoint : public Checkpoint {
 
 TEST_F(RenderGLScenarioCheckpoint, TheQueueTheBagOnTheTableAndTheBlockWithItsAdmitted) {
   ASSERT_NO_FATAL_FAILURE(TakeThePost());
-  // The queue is out of sight from the post: from the booth's side door the player looks up the
-  // road at the first two in line.
+  // With two in line, the player steps from the post into the hall and looks towards the queue's
+  // head (the hall's wall stands between; no spot the player can reach shows the road yet).
   PlayResult r = play.WaitUntil([] {
     const auto queue = Survivors()->Queue();
     return queue.size() >= 2 && std::none_of(queue.begin(), queue.begin() + 2, [](KT_Survivor* s) { return s->IsWalking(); });
   }, 200 * kSeconds, "two survivors to stand in the queue");
   ASSERT_TRUE(r) << r.message;
-  r = play.WalkToPoint({5.0f, 0.0f, 20.0f}, "the booth's side door", 0.5f);
+  r = play.WalkToPoint({5.0f, 0.0f, 20.0f}, "the hall beside the post", 0.5f);
   ASSERT_TRUE(r) << r.message;
   r = play.LookAt(Survivors()->GetQueuePosition(0).Position + glm::vec3(0, 1.0f, 0));
   ASSERT_TRUE(r) << r.message;
