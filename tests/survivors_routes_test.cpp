@@ -32,6 +32,7 @@
 #include "survivors/KT_SurvivorCollision.h"
 #include "survivors/SurvivorManager.h"
 #include "survivors_fixture.h"
+#include "survivors_route_track.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& part) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
-float Flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+using survivors_test::Flat;
 
 // ---- walks that cannot finish ------------------------------------------------------------------------
 
@@ -346,33 +347,7 @@ class CityRoutes : public player_test::PlayerFixture {
     return table;
   }
 
-  // Every frame of a walk: on the navmesh and never through a wall, the glass or a table.
-  struct Track {
-    glm::vec3 last{0};
-    bool started = false;
-    int frames = 0;
-    std::vector<std::string> faults;
-    void See(const glm::vec3& p) {
-      glm::vec3 onMesh;
-      if (!Navigation::SamplePosition(p, 0.6f, onMesh) || Flat(p, onMesh) > 0.05f)
-        faults.push_back("off the navmesh at " + Where(p));
-      if (started && glm::distance(p, last) > 1e-4f) {
-        const uint32_t solid = bg::LayerMask::GetMask("Wall", "Building", "Prop");
-        for (float h : {0.4f, 1.2f}) {
-          const glm::vec3 a = last + glm::vec3(0, h, 0), b = p + glm::vec3(0, h, 0);
-          bg::RaycastHit hit;
-          if (bg::Physics::Raycast(a, glm::normalize(b - a), glm::distance(a, b), solid, hit))
-            faults.push_back("through something solid between " + Where(last) + " and " + Where(p));
-        }
-      }
-      last = p;
-      started = true;
-      ++frames;
-    }
-    static std::string Where(const glm::vec3& p) {
-      return "(" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
-    }
-  };
+  using Track = survivors_test::Track;
 
   int Booked(KT::SettlementType type) const {
     auto it = game->dailySettlements().find(type);
