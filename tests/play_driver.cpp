@@ -120,6 +120,7 @@ bool PlayDriver::Start() {
   o.windowWidth = m_options.screen.x;
   o.windowHeight = m_options.screen.y;
   o.windowSizeGiven = true;
+  o.quality = m_options.quality;
   o.scene = m_options.scene;
   m_app = std::make_unique<bg::App>(o);
   if (m_options.windowed) m_app->AddSubsystem(std::make_unique<bg::Window>());

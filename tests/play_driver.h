@@ -52,6 +52,8 @@ struct PlayOptions {
   // A real window (under a display), so the player's view can be saved with SaveView.
   bool windowed = false;
   glm::ivec2 screen{1920, 1080};
+  // The renderer's quality ("low", "medium", "high"; empty: the device decides).
+  std::string quality;
 };
 
 class PlayDriver {

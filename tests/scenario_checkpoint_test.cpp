@@ -52,7 +52,11 @@ KT::SurvivorManager* Survivors() { return KT::SurvivorManager::Instance(); }
 play::PlayOptions Options(bool windowed) {
   play::PlayOptions o;
   o.windowed = windowed;
-  if (windowed) o.screen = {320, 180};  // the window's own frames are not looked at: keep them cheap
+  if (windowed) {
+    // The window's own frames are not looked at (the pictures are drawn apart): keep them cheap.
+    o.screen = {320, 180};
+    o.quality = "low";
+  }
   return o;
 }
 
@@ -352,6 +356,11 @@ class RenderGLScenarioCheckpoint : public Checkpoint {
 };
 
 TEST_F(RenderGLScenarioCheckpoint, TheQueueTheBagOnTheTableAndTheBlockWithItsAdmitted) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Minutes of a day drawn by the CPU rasteriser; the headless scenario above plays the same flow
+  // under the sanitizers, and the normal and clang passes take the pictures.
+  GTEST_SKIP() << "the pictures are taken by the builds without sanitizers";
+#endif
   ASSERT_NO_FATAL_FAILURE(TakeThePost());
   // With two in line, the player steps from the post into the hall and looks towards the queue's
   // head (the hall's wall stands between; no spot the player can reach shows the road yet).
