@@ -362,16 +362,13 @@ TEST_F(RenderGLScenarioCheckpoint, TheQueueTheBagOnTheTableAndTheBlockWithItsAdm
   GTEST_SKIP() << "the pictures are taken by the builds without sanitizers";
 #endif
   ASSERT_NO_FATAL_FAILURE(TakeThePost());
-  // With two in line, the player steps from the post into the hall and looks towards the queue's
-  // head (the hall's wall stands between; no spot the player can reach shows the road yet).
+  // With two in line, the player looks from the post through the hall's north window at the queue.
   PlayResult r = play.WaitUntil([] {
     const auto queue = Survivors()->Queue();
     return queue.size() >= 2 && std::none_of(queue.begin(), queue.begin() + 2, [](KT_Survivor* s) { return s->IsWalking(); });
   }, 200 * kSeconds, "two survivors to stand in the queue");
   ASSERT_TRUE(r) << r.message;
-  r = play.WalkToPoint({5.0f, 0.0f, 20.0f}, "the hall beside the post", 0.5f);
-  ASSERT_TRUE(r) << r.message;
-  r = play.LookAt(Survivors()->GetQueuePosition(0).Position + glm::vec3(0, 1.0f, 0));
+  r = play.LookAt(Survivors()->GetQueuePosition(0).Position + glm::vec3(0, 1.2f, 0));
   ASSERT_TRUE(r) << r.message;
   play.Step(2);
   ExpectDrawn(PlayersView(), Out("scenario_checkpoint_queue.png"));
