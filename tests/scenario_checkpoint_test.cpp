@@ -362,7 +362,8 @@ TEST_F(RenderGLScenarioCheckpoint, TheQueueTheBagOnTheTableAndTheBlockWithItsAdm
   GTEST_SKIP() << "the pictures are taken by the builds without sanitizers";
 #endif
   ASSERT_NO_FATAL_FAILURE(TakeThePost());
-  // With two in line, the player looks from the post through the hall's north window at the queue.
+  // With two in line, the player looks from the post through the hall's north window at the queue,
+  // zoomed in with the Zoom control and back out after the picture.
   PlayResult r = play.WaitUntil([] {
     const auto queue = Survivors()->Queue();
     return queue.size() >= 2 && std::none_of(queue.begin(), queue.begin() + 2, [](KT_Survivor* s) { return s->IsWalking(); });
@@ -370,8 +371,11 @@ TEST_F(RenderGLScenarioCheckpoint, TheQueueTheBagOnTheTableAndTheBlockWithItsAdm
   ASSERT_TRUE(r) << r.message;
   r = play.LookAt(Survivors()->GetQueuePosition(0).Position + glm::vec3(0, 1.2f, 0));
   ASSERT_TRUE(r) << r.message;
-  play.Step(2);
+  play.Press("Zoom");
+  play.Step(30);
   ExpectDrawn(PlayersView(), Out("scenario_checkpoint_queue.png"));
+  play.Press("Zoom");
+  play.Step(30);
   r = play.WalkTo("Checkpoint/Check Point", 0.4f);
   ASSERT_TRUE(r) << r.message;
 
