@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/BaseManager.h"
+#include "gl_test_env.h"
 #include "base/KT_CheckTable.h"
 #include "base/KT_PlaceObjectSlot.h"
 #include "core/DayManager.h"
@@ -328,9 +329,9 @@ class RenderGLScenarioCheckpoint : public Checkpoint {
  protected:
   RenderGLScenarioCheckpoint() : Checkpoint(true) {}
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (ctest runs these under xvfb-run)";
+    if (!bg_test::HasDisplay()) BG_CANNOT_DRAW("no display (ctest runs these under xvfb-run)");
     Checkpoint::SetUp();
-    if (!bg::Renderer::Current() || bg::Renderer::Current()->headless()) GTEST_SKIP() << "no OpenGL 3.3 context";
+    if (!bg::Renderer::Current() || bg::Renderer::Current()->headless()) BG_CANNOT_DRAW("no OpenGL 3.3 context");
   }
 
   // Not one flat colour: the scene was drawn.
@@ -355,12 +356,10 @@ class RenderGLScenarioCheckpoint : public Checkpoint {
   static std::string Out(const char* name) { return std::string(BG_BINARY_DIR) + "/" + name; }
 };
 
+// Minutes of a day drawn by the CPU rasteriser: not part of the sanitizer build, where the headless
+// scenario above plays the same flow; the normal and clang builds take the pictures.
+#if !defined(__SANITIZE_ADDRESS__)
 TEST_F(RenderGLScenarioCheckpoint, TheQueueTheBagOnTheTableAndTheBlockWithItsAdmitted) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Minutes of a day drawn by the CPU rasteriser; the headless scenario above plays the same flow
-  // under the sanitizers, and the normal and clang passes take the pictures.
-  GTEST_SKIP() << "the pictures are taken by the builds without sanitizers";
-#endif
   ASSERT_NO_FATAL_FAILURE(TakeThePost());
   // With two in line, the player looks from the post through the hall's north window at the queue,
   // zoomed in with the Zoom control and back out after the picture.
@@ -404,5 +403,6 @@ TEST_F(RenderGLScenarioCheckpoint, TheQueueTheBagOnTheTableAndTheBlockWithItsAdm
   ExpectDrawn(bg::Renderer::Current()->RenderCameraToImage(*camera, 1280, 720), Out("scenario_checkpoint_block.png"));
   NoWalkWentAstray();
 }
+#endif
 
 }  // namespace

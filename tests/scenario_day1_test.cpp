@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/DayManager.h"
+#include "gl_test_env.h"
 #include "platform/nav/navigation.h"
 #include "platform/render/image.h"
 #include "platform/render/renderer.h"
@@ -174,13 +175,13 @@ TEST_F(ScenarioDay1, WaitingForWhatNeverComesNamesIt) {
 // What the player sees from the check once there: the booth's window, the road and the queue.
 // Drawn for real under a display (ctest runs the RenderGL* tests under xvfb-run).
 TEST(RenderGLScenarioDay1, FromTheCheckThePlayerSeesTheQueue) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (ctest runs these under xvfb-run)";
+  if (!bg_test::HasDisplay()) BG_CANNOT_DRAW("no display (ctest runs these under xvfb-run)");
   play::PlayOptions options;
   options.windowed = true;
   options.screen = {320, 180};  // the window's own frames are not looked at: keep them cheap
   PlayDriver play(options);
   ASSERT_TRUE(play.Start()) << play.error();
-  if (!bg::Renderer::Current() || bg::Renderer::Current()->headless()) GTEST_SKIP() << "no OpenGL 3.3 context";
+  if (!bg::Renderer::Current() || bg::Renderer::Current()->headless()) BG_CANNOT_DRAW("no OpenGL 3.3 context");
   PlayResult r = play.WaitUntil([] { return Step() == 1; }, 40 * kSeconds, "the guide to send the player to the check");
   ASSERT_TRUE(r) << r.message;
   r = play.WalkTo("Checkpoint/Check Point", 0.4f);

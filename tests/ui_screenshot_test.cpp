@@ -83,7 +83,7 @@ TEST(RenderGLUi, ShadersBuildForDesktopAndPhones) {
 // A broken source comes back as no program and the stage's message, not a crash or a half program.
 TEST(RenderGLUi, ABrokenShaderReportsItsStage) {
   GlWindow gl(64, 64);
-  if (!gl.ctx) GTEST_SKIP() << gl.why;
+  if (!gl.ctx) BG_CANNOT_DRAW(gl.why);
   const std::string good = bg::UiGlRenderer::FragmentSource(bg::gl::Dialect::Desktop330);
   const std::string prelude = bg::gl::Prelude(bg::gl::Dialect::Desktop330);
   struct Case {
