@@ -301,8 +301,17 @@ KT_UIButton* KT_TabletInspectionPanel::DestinationButton(int index) const {
   return index >= 0 && index < 3 ? m_UIButtons[index].get() : nullptr;
 }
 
+void KT_TabletInspectionPanel::ShowOccupancy() {
+  // The labels follow the registry's events; until the first one they show the registry as it is.
+  BaseManager* base = BaseManager::Instance();
+  if (!base) return;
+  if (m_QuarantineTxt->text.empty()) m_QuarantineTxt->SetText("<color=green>" + std::to_string(base->QuarantineSurvivorCount()) + "</color>/4");
+  if (m_BlockTxt->text.empty()) SetBlock(base->BlockSurvivorCount(), base->TentsBedCount());
+}
+
 void KT_TabletInspectionPanel::SetActive(bool isActive) {
   KT_TabletPartPanel::SetActive(isActive);
+  if (isActive && m_Built) ShowOccupancy();
   DayManager* day = DayManager::Instance();
   if (!isActive || !day || day->Day() != 1 || day->DayStep() != 5 || !m_Built) return;
   KT_TabletPanel* tablet = KT_TabletPanel::Instance();
