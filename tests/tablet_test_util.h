@@ -114,3 +114,22 @@ inline std::vector<std::string> OverlappingControls(bg::Transform* root) {
 }
 
 }  // namespace tablet_test
+
+namespace tablet_test {
+
+// The text of the first label of that name under the tablet ("" when there is none).
+inline std::string LabelText(const std::string& name) {
+  KT::KT_TabletPanel* tablet = Tablet();
+  if (!tablet || !tablet->Root()) return "";
+  std::vector<bg::Transform*> open{tablet->Root()->transform()};
+  while (!open.empty()) {
+    bg::Transform* t = open.back();
+    open.pop_back();
+    for (bg::Transform* c : t->children()) open.push_back(c);
+    if (t->gameObject()->name == name)
+      if (auto* l = t->gameObject()->GetComponent<bg::Label>()) return l->text;
+  }
+  return "";
+}
+
+}  // namespace tablet_test
