@@ -24,6 +24,7 @@
 #include "player/KT_CharacterWeapon.h"
 #include "survivors/SurvivorManager.h"
 #include "ui/KT_ControllerPanel.h"
+#include "ui/KT_TabletPanel.h"
 #include "ui/KT_TargetIcon.h"
 #include "ui/KT_TargetIconPanel.h"
 #include "ui/KT_TutorialPanel.h"
@@ -117,6 +118,15 @@ TEST_F(ScenarioHud, AHandSlotsButtonTakesThatPieceInHand) {
   PlayResult r = play.TapControl("Weapon1");
   ASSERT_TRUE(r) << r.message;
   EXPECT_EQ(KT::KT_CharacterWeapon::Instance()->currentWeaponIndex(), 1);
+}
+
+TEST_F(ScenarioHud, TheTabletButtonOpensTheTablet) {
+  KT::KT_TabletPanel* tablet = KT::KT_TabletPanel::Instance();
+  ASSERT_NE(tablet, nullptr);
+  ASSERT_FALSE(tablet->IsOpen());
+  const PlayResult r = play.TapControl("TabletButton");
+  ASSERT_TRUE(r) << r.message;
+  EXPECT_TRUE(tablet->IsOpen());
 }
 
 TEST_F(ScenarioHud, AScriptedLookHidesEveryControlAndTheStatusStays) {
