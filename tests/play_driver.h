@@ -47,7 +47,16 @@ struct PlayResult {
 };
 
 struct PlayOptions {
+  // The city is entered the way a player does, from the start-up scene through the main menu and
+  // the loading screen; any other scene is loaded directly.
   std::string scene = "city";
+  // How the city begins, as the command line says it: "new-game" (--new-game), "continue"
+  // (--continue, which needs a save in `folder`), or "menu" (no option: the main menu opens and
+  // waits for taps).
+  std::string start = "new-game";
+  // The data folder and preferences of an earlier run to play on (its save); empty gives a fresh
+  // folder that goes with the driver.
+  std::filesystem::path folder;
   uint64_t seed = 1;
   // A real window (under a display), so the player's view can be saved with SaveView.
   bool windowed = false;
@@ -63,8 +72,11 @@ class PlayDriver {
   PlayDriver(const PlayDriver&) = delete;
   PlayDriver& operator=(const PlayDriver&) = delete;
 
-  // Starts the loop and loads the scene; false (see error()) when it cannot.
+  // Starts the loop and loads the scene (for the city: until the city runs, or the main menu is
+  // up with start "menu"); false (see error()) when it cannot.
   bool Start();
+  // The folder holding this run's data and prefs (pass it as `folder` to a later driver).
+  const std::filesystem::path& folder() const { return m_dir; }
   const std::string& error() const { return m_error; }
 
   // ---- time ------------------------------------------------------------------------------------
@@ -121,6 +133,7 @@ class PlayDriver {
   PlayOptions m_options;
   std::unique_ptr<bg::App> m_app;
   std::filesystem::path m_dir;
+  bool m_ownsDir = true;
   std::string m_error;
   std::vector<std::function<void()>> m_eachFrame;
   std::vector<std::string> m_heldAxes, m_heldButtons;

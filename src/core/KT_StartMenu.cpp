@@ -1,11 +1,14 @@
 #include "core/KT_StartMenu.h"
 
+#include "core/GameManager.h"
 #include "core/KT_GameHelper.h"
 #include "platform/app/app.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/prefs.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/theme.h"
@@ -37,9 +40,35 @@ void KT_StartMenu::VisitFields(bg::FieldVisitor& v) {
 
 void KT_StartMenu::Start() {
   bg::App* app = bg::App::Current();
-  if (app && app->options().frames > 0)
-    KT_GameHelper::DelayEvent(m_AutoPlaySeconds, [this] { Play(); }, this);
+  if (!app) return;
+  if (app->options().newGame) {
+    KT_GameHelper::DelayEvent(m_AutoPlaySeconds, [this] { NewGame(); }, this);
+  } else if (app->options().continueGame) {
+    // Asked to continue with nothing saved: the run cannot do what it was asked.
+    if (!HasSave()) {
+      app->Fail(1, "--continue: there is no saved game to continue");
+      return;
+    }
+    KT_GameHelper::DelayEvent(m_AutoPlaySeconds, [this] { Continue(); }, this);
+  }
 }
+
+bool KT_StartMenu::HasSave() {
+  switch (GameManager::ReadSaveFlag()) {
+    case GameManager::SaveFlag::Yes: return true;
+    case GameManager::SaveFlag::No: return false;
+    case GameManager::SaveFlag::Absent: break;
+  }
+  return bg::DataFolder::Exists(GameManager::SaveFileName) || bg::DataFolder::Exists(GameManager::BackupFileName);
+}
+
+void KT_StartMenu::NewGame() {
+  if (m_Loading) return;
+  bg::Prefs::SetInt(KT_GameHelper::GameSaveKey, 0);
+  Play();
+}
+
+void KT_StartMenu::Continue() { Play(); }
 
 void KT_StartMenu::Awake() {
   if (!gameObject()->GetComponentInParent<bg::Canvas>()) gameObject()->AddComponent<bg::Canvas>();
