@@ -29,6 +29,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui.h"
 #include "player/KT_CharacterMovement.h"
+#include "ui/KT_LoadingPanel.h"
 
 namespace play {
 
@@ -172,7 +173,12 @@ bool PlayDriver::Start() {
   if (!throughMenu) return true;
   const std::string goal = m_options.start == "menu" ? "MainMenu" : "city";
   const PlayResult r = WaitUntil(
-      [&] { return m_app->quitting() || (bg::SceneManager::activeScene().name == goal && !bg::SceneManager::isLoading()); },
+      [&] {
+        // Arrived once the scene runs and the loading screen has gone from over it.
+        const KT::KT_LoadingPanel* loading = KT::KT_LoadingPanel::StoredInstance();
+        return m_app->quitting() || (bg::SceneManager::activeScene().name == goal && !bg::SceneManager::isLoading() &&
+                                     !(loading && loading->isShown()));
+      },
       60 * 60, "the start-up to reach the scene \"" + goal + "\"");
   if (m_app->quitting()) {
     m_error = "the game ended while starting (exit code " + std::to_string(m_app->exitCode()) + ")";
@@ -465,6 +471,17 @@ PlayResult PlayDriver::View(bg::Image& out, int width, int height) {
   if (!eyes) return PlayResult::Fail("the player has no camera");
   out = renderer->RenderCameraToImage(*eyes, width, height);
   return out.empty() ? PlayResult::Fail("the player's camera drew nothing") : PlayResult::Ok();
+}
+
+PlayResult PlayDriver::SaveScreen(const std::string& path) {
+  bg::Window* window = bg::Window::Current();
+  bg::Renderer* renderer = bg::Renderer::Current();
+  bg::UI* ui = bg::UI::Current();
+  if (!window || !renderer || !ui || renderer->headless()) return PlayResult::Fail("no window to save " + path + " from");
+  renderer->Render();
+  ui->Render();
+  if (!window->SaveScreenshot(path)) return PlayResult::Fail("the window could not be saved as " + path);
+  return PlayResult::Ok();
 }
 
 PlayResult PlayDriver::SaveView(const std::string& path, int width, int height) {

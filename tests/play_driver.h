@@ -122,6 +122,9 @@ class PlayDriver {
   // Draws what the player's camera sees (windowed runs only), and the same into a PNG.
   PlayResult View(bg::Image& out, int width = 1280, int height = 720);
   PlayResult SaveView(const std::string& path, int width = 1280, int height = 720);
+  // The whole window as the player sees it now, menus and panels included (windowed runs only):
+  // the frame is drawn again and read back before it would be shown.
+  PlayResult SaveScreen(const std::string& path);
 
   float stuckSeconds = 3.0f;
 

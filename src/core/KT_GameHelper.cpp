@@ -61,7 +61,10 @@ void KT_GameHelper::SetSFXVolume(float value) {
   if (AudioManager* audio = AudioManager::Instance()) audio->SetMixerVolume(LinearToDecibel(value), "SFXVolume");
 }
 
-void KT_GameHelper::ReloadSettings() { m_Sensitivity = m_BGMVolume = m_SFXVolume = -1; }
+void KT_GameHelper::ReloadSettings() {
+  m_Sensitivity = m_BGMVolume = m_SFXVolume = -1;
+  bg::StringTables::ForgetLanguage();
+}
 
 float KT_GameHelper::LinearToDecibel(float linearVolume) {
   if (linearVolume == 0.0f) return -144.0f;

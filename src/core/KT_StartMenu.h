@@ -1,25 +1,20 @@
 #pragma once
-// The first menu: the game's title over a dark backdrop and one button that opens the checkpoint.
+// The main menu's game side: whether there is a game to continue, starting a new one over it, and
+// entering the game scene. The menu's screen (KT_MainMenuPanel) calls these; so does the command
+// line (--new-game, --continue), which presses the menu's choice by itself.
 #include <string>
 
 #include "platform/scene/component.h"
-
-namespace bg {
-class Button;
-}
 
 namespace KT {
 
 class KT_StartMenu : public bg::Component {
  public:
   void VisitFields(bg::FieldVisitor& v) override;
-  void Awake() override;
   void Start() override;
 
-  // Presses the play button (automated play and tests): continues the saved game when there is
-  // one, as the game scene decides by itself.
-  void Play();
-  bg::Button* playButton() const { return m_PlayButton; }
+  // The menu of the loaded main menu scene; null elsewhere.
+  static KT_StartMenu* Current();
 
   // Whether there is a saved game to continue: the flag says so, or the preferences were lost
   // while a save is on disk (which the game scene then continues).
@@ -29,17 +24,16 @@ class KT_StartMenu : public bg::Component {
   void NewGame();
   // Enters the game scene, which continues the saved day.
   void Continue();
+  // Enters the game scene as it stands (a save is continued); what both choices end in.
+  void Play();
+  bool loading() const { return m_Loading; }
 
-  std::string m_Title = "BASTION GATE";
-  std::string m_Subtitle = "Checkpoint 7. Nobody gets in unchecked.";
-  std::string m_PlayKey = "Play";
   std::string m_GameScene = "city";
   // With --new-game or --continue the menu starts play by itself after this many seconds (it is
   // drawn once first); without them it waits for the player.
   float m_AutoPlaySeconds = 0.5f;
 
  private:
-  bg::Button* m_PlayButton = nullptr;
   bool m_Loading = false;
 };
 
