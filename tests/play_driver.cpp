@@ -29,6 +29,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui.h"
 #include "player/KT_CharacterMovement.h"
+#include "ui/KT_LoadingPanel.h"
 
 namespace play {
 
@@ -53,7 +54,7 @@ PlayDriver::~PlayDriver() {
   bg::Navigation::Clear();
   bg::Input::Reset();
   bg::Time::Reset();
-  if (!m_dir.empty()) {
+  if (!m_dir.empty() && m_ownsDir) {
     std::error_code ec;
     std::filesystem::remove_all(m_dir, ec);
   }
@@ -62,9 +63,14 @@ PlayDriver::~PlayDriver() {
 bool PlayDriver::Start() {
   // A data folder and preferences of its own: a new game, and nothing left behind.
   static int runs = 0;
-  m_dir = std::filesystem::temp_directory_path() /
-          ("bg_play_" + std::to_string(::getpid()) + "_" + std::to_string(++runs));
-  std::filesystem::remove_all(m_dir);
+  if (m_options.folder.empty()) {
+    m_dir = std::filesystem::temp_directory_path() /
+            ("bg_play_" + std::to_string(::getpid()) + "_" + std::to_string(++runs));
+    std::filesystem::remove_all(m_dir);
+  } else {
+    m_dir = m_options.folder;
+    m_ownsDir = false;
+  }
   std::filesystem::create_directories(m_dir / "data");
   std::filesystem::create_directories(m_dir / "prefs");
   bg::DataFolder::UseFolder((m_dir / "data").string());
@@ -88,7 +94,21 @@ bool PlayDriver::Start() {
   o.windowHeight = m_options.screen.y;
   o.windowSizeGiven = true;
   o.quality = m_options.quality;
-  o.scene = m_options.scene;
+  // The city starts as the game does with --new-game or --continue: from the start-up scene.
+  const bool throughMenu = m_options.scene == "city";
+  if (throughMenu) {
+    if (m_options.start == "new-game") {
+      o.newGame = true;
+    } else if (m_options.start == "continue") {
+      o.continueGame = true;
+    } else if (m_options.start != "menu") {
+      m_error = "unknown start \"" + m_options.start + "\" (new-game, continue or menu)";
+      return false;
+    }
+  } else {
+    o.scene = m_options.scene;
+  }
+  const std::string first = throughMenu ? bg::SceneManager::StartupScene() : m_options.scene;
   m_app = std::make_unique<bg::App>(o);
   if (m_options.windowed) m_app->AddSubsystem(std::make_unique<bg::Window>());
   m_app->AddSubsystem(std::make_unique<bg::Input>());
@@ -101,21 +121,40 @@ bool PlayDriver::Start() {
   m_app->AddSubsystem(std::make_unique<bg::Renderer>());
   m_app->AddSubsystem(std::make_unique<bg::UI>());
   bool loaded = false;
-  m_app->onStart = [this, &loaded] {
+  m_app->onStart = [this, &loaded, &first] {
     std::string voices;
     KT::KT_SpeakData::RegisterLines(bg::SceneManager::ContentRoot() + "/audio/voices.json", &voices);
     if (!voices.empty()) {
       m_error = "the spoken lines could not be read: " + voices;
       return;
     }
-    loaded = bg::SceneManager::LoadSceneNow(m_options.scene);
-    if (!loaded) m_error = "scene \"" + m_options.scene + "\" did not load: " + bg::SceneManager::lastError();
+    loaded = bg::SceneManager::LoadSceneNow(first);
+    if (!loaded) m_error = "scene \"" + first + "\" did not load: " + bg::SceneManager::lastError();
   };
   if (!m_app->Init()) {
     if (m_error.empty()) m_error = "the main loop did not start";
     return false;
   }
   if (!loaded) return false;
+  Step();
+  if (!throughMenu) return true;
+  const std::string goal = m_options.start == "menu" ? "MainMenu" : "city";
+  const PlayResult r = WaitUntil(
+      [&] {
+        // Arrived once the scene runs and the loading screen has gone from over it.
+        const KT::KT_LoadingPanel* loading = KT::KT_LoadingPanel::StoredInstance();
+        return m_app->quitting() || (bg::SceneManager::activeScene().name == goal && !bg::SceneManager::isLoading() &&
+                                     !(loading && loading->isShown()));
+      },
+      60 * 60, "the start-up to reach the scene \"" + goal + "\"");
+  if (m_app->quitting()) {
+    m_error = "the game ended while starting (exit code " + std::to_string(m_app->exitCode()) + ")";
+    return false;
+  }
+  if (!r) {
+    m_error = r.message;
+    return false;
+  }
   Step();
   return true;
 }
@@ -139,6 +178,17 @@ PlayResult PlayDriver::View(bg::Image& out, int width, int height) {
   if (!eyes) return PlayResult::Fail("the player has no camera");
   out = renderer->RenderCameraToImage(*eyes, width, height);
   return out.empty() ? PlayResult::Fail("the player's camera drew nothing") : PlayResult::Ok();
+}
+
+PlayResult PlayDriver::SaveScreen(const std::string& path) {
+  bg::Window* window = bg::Window::Current();
+  bg::Renderer* renderer = bg::Renderer::Current();
+  bg::UI* ui = bg::UI::Current();
+  if (!window || !renderer || !ui || renderer->headless()) return PlayResult::Fail("no window to save " + path + " from");
+  renderer->Render();
+  ui->Render();
+  if (!window->SaveScreenshot(path)) return PlayResult::Fail("the window could not be saved as " + path);
+  return PlayResult::Ok();
 }
 
 PlayResult PlayDriver::SaveView(const std::string& path, int width, int height) {

@@ -38,7 +38,16 @@ namespace play {
 using PlayResult = KT::PlayResult;
 
 struct PlayOptions {
+  // The city is entered the way a player does, from the start-up scene through the main menu and
+  // the loading screen; any other scene is loaded directly.
   std::string scene = "city";
+  // How the city begins, as the command line says it: "new-game" (--new-game), "continue"
+  // (--continue, which needs a save in `folder`), or "menu" (no option: the main menu opens and
+  // waits for taps).
+  std::string start = "new-game";
+  // The data folder and preferences of an earlier run to play on (its save); empty gives a fresh
+  // folder that goes with the driver.
+  std::filesystem::path folder;
   uint64_t seed = 1;
   // A real window (under a display), so the player's view can be saved with SaveView.
   bool windowed = false;
@@ -54,8 +63,11 @@ class PlayDriver {
   PlayDriver(const PlayDriver&) = delete;
   PlayDriver& operator=(const PlayDriver&) = delete;
 
-  // Starts the loop and loads the scene; false (see error()) when it cannot.
+  // Starts the loop and loads the scene (for the city: until the city runs, or the main menu is
+  // up with start "menu"); false (see error()) when it cannot.
   bool Start();
+  // The folder holding this run's data and prefs (pass it as `folder` to a later driver).
+  const std::filesystem::path& folder() const { return m_dir; }
   const std::string& error() const { return m_error; }
 
   // ---- time ------------------------------------------------------------------------------------
@@ -111,6 +123,9 @@ class PlayDriver {
   // Draws what the player's camera sees (windowed runs only), and the same into a PNG.
   PlayResult View(bg::Image& out, int width = 1280, int height = 720);
   PlayResult SaveView(const std::string& path, int width = 1280, int height = 720);
+  // The whole window as the player sees it now, menus and panels included (windowed runs only):
+  // the frame is drawn again and read back before it would be shown.
+  PlayResult SaveScreen(const std::string& path);
 
   float stuckSeconds = 3.0f;
 
@@ -119,6 +134,7 @@ class PlayDriver {
   PlayOptions m_options;
   std::unique_ptr<bg::App> m_app;
   std::filesystem::path m_dir;
+  bool m_ownsDir = true;
   std::string m_error;
   std::vector<std::function<void()>> m_eachFrame;
   KT::PlayHands m_hands{[this] { Step(); }};
