@@ -69,6 +69,11 @@ void KT_DailyReportPanel::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_SortOrder", m_SortOrder);
 }
 
+void KT_DailyReportPanel::OnDestroy() {
+  m_Listeners.Clear();
+  if (m_CG) bg::Destroy(m_CG->gameObject());
+}
+
 void KT_DailyReportPanel::Awake() {
   Singleton::Awake();
   Build();
@@ -86,8 +91,9 @@ bg::Label* KT_DailyReportPanel::MakeLabel(bg::Transform* parent, const std::stri
 }
 
 void KT_DailyReportPanel::Build() {
-  // A canvas of its own, drawn over the HUD and taking the touches while it is up.
-  bg::GameObject* root = Child(transform(), "DailyReport");
+  // A root canvas of its own (not under the HUD's), drawn over the HUD and taking the touches
+  // while it is up.
+  bg::GameObject* root = bg::GameObject::Create("DailyReport");
   auto* canvas = root->AddComponent<bg::Canvas>();
   canvas->sortOrder = m_SortOrder;
   m_CG = root->AddComponent<bg::VisibilityGroup>();

@@ -29,10 +29,15 @@ void KT_DefeatPanel::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_SortOrder", m_SortOrder);
 }
 
+void KT_DefeatPanel::OnDestroy() {
+  m_Listeners.Clear();
+  if (m_CG) bg::Destroy(m_CG->gameObject());
+}
+
 void KT_DefeatPanel::Awake() {
   Singleton::Awake();
   const bg::UiTheme& t = bg::UiTheme::Get();
-  dayend::Card card = dayend::MakeCard(transform(), "Defeat", {1100, 460}, m_SortOrder);
+  dayend::Card card = dayend::MakeCard("Defeat", {1100, 460}, m_SortOrder);
   m_CG = card.group;
   m_Card = card.card;
   bg::Transform* c = card.card->transform();

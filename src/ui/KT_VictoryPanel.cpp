@@ -14,10 +14,15 @@ void KT_VictoryPanel::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_SortOrder", m_SortOrder);
 }
 
+void KT_VictoryPanel::OnDestroy() {
+  m_Listeners.Clear();
+  if (m_CG) bg::Destroy(m_CG->gameObject());
+}
+
 void KT_VictoryPanel::Awake() {
   Singleton::Awake();
   const bg::UiTheme& t = bg::UiTheme::Get();
-  dayend::Card card = dayend::MakeCard(transform(), "Victory", {900, 420}, m_SortOrder);
+  dayend::Card card = dayend::MakeCard("Victory", {900, 420}, m_SortOrder);
   m_CG = card.group;
   m_Card = card.card;
   bg::Label* title = dayend::Text(card.card->transform(), "Title", t.titleSize * 1.2f, bg::TextAlign::MiddleCenter);
