@@ -5,9 +5,12 @@
 // Block and Quarantine.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <csignal>
 
 #include "core/KT_GameHelper.h"
 #include "dayend_flow.h"
@@ -149,6 +152,93 @@ void ContinueDayTwo(const std::string& folder, const std::string& in) {
   same(base->BlockSurvivors(), record->BlockSurvivorData);
   same(base->QuarantineSurvivors(), record->QuarantineSurvivorData);
   EXPECT_EQ(base->QuarantineSurvivors().front()->StandQuarantineDay(), 1) << "the continue counts no extra night";
+}
+
+// Day 2 continued from the save in `folder`, ended in the bed, and day 3 begun with Continue.
+// With `killAt` above 0 the process is killed at that point of the day's end and the save;
+// the points reached are logged to `log` when it is given. The money of day 3 goes to `out`.
+void EndDayTwo(const std::string& folder, int killAt, const std::string& log, const std::string& out) {
+  play::PlayOptions o;
+  o.keepFolder = folder;
+  PlayDriver play(o);
+  ASSERT_TRUE(play.Start()) << play.error();
+  PlayResult r = play.WaitUntil([] { return Days() && Days()->Day() == 2; }, 10 * kSeconds, "the saved day 2");
+  ASSERT_TRUE(r) << r.message;
+  play.Step(kSeconds);
+  if (killAt > 0) ::setenv("BG_KILL_AT", std::to_string(killAt).c_str(), 1);
+  if (!log.empty()) ::setenv("BG_KILL_LOG", log.c_str(), 1);
+  ASSERT_NO_FATAL_FAILURE(GoToBed(play));
+  play.Step(kSeconds / 2);
+  r = play.TapControl("ReportContinue");
+  ASSERT_TRUE(r) << r.message;
+  r = play.WaitUntil([] { return Days()->Day() == 3; }, 5 * kSeconds, "day 3 to begin");
+  ASSERT_TRUE(r) << r.message;
+  ::unsetenv("BG_KILL_AT");
+  ::unsetenv("BG_KILL_LOG");
+  if (!out.empty()) Write(out, {KT::GameManager::Instance()->Money(), 3, ""});
+}
+
+// A continue from `folder` finds day 2 or day 3 whole, as one of them was saved (each with the
+// money a continue of that save gives).
+void ContinueWhole(const std::string& folder, const Saved& day2, const Saved& day3, const std::string& what) {
+  play::PlayOptions o;
+  o.keepFolder = folder;
+  PlayDriver play(o);
+  ASSERT_TRUE(play.Start()) << play.error();
+  PlayResult r = play.WaitUntil([] { return Days() && Days()->Day() >= 2; }, 10 * kSeconds, "a saved day");
+  ASSERT_TRUE(r) << what << ": " << r.message;
+  const int day = Days()->Day(), money = KT::GameManager::Instance()->Money();
+  EXPECT_TRUE((day == 2 && money == day2.money) || (day == 3 && money == day3.money))
+      << what << ": continued day " << day << " with $" << money;
+  for (const auto& entry : std::filesystem::directory_iterator(folder + "/data"))
+    EXPECT_EQ(entry.path().filename().string().rfind("Save.damaged", 0), std::string::npos)
+        << what << ": " << entry.path().filename() << " was set aside as damaged";
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::vector<std::string> out;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+TEST(ScenarioDayEnd, AKillAtEveryPointOfTheDaysEndAndTheSaveLeavesAWholeSave) {
+  const std::string base = MakeFolder("bg_kill_base");
+  ASSERT_EQ(InChild([&] { PlayDayOne(base, base + "/day2.txt"); }), 0) << "day 1 played and day 2 saved";
+  const Saved day2 = Read(base + "/day2.txt");
+  std::filesystem::remove(base + "/day2.txt");
+
+  // Once through without a kill: the points the day's end passes, in order, and day 3's money.
+  const std::string ref = MakeFolder("bg_kill_ref");
+  std::filesystem::copy(base, ref, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  const std::string log = ref + "/points.txt";
+  ASSERT_EQ(InChild([&] { EndDayTwo(ref, 0, log, ""); }), 0) << "day 2 ended without a kill";
+  // What a continue of that whole day-3 save finds (day 3's own rules run again on a continue).
+  ASSERT_EQ(InChild([&] {
+              play::PlayOptions o;
+              o.keepFolder = ref;
+              PlayDriver play(o);
+              ASSERT_TRUE(play.Start()) << play.error();
+              ASSERT_TRUE(play.WaitUntil([] { return Days() && Days()->Day() == 3; }, 10 * kSeconds, "day 3"));
+              Write(ref + "/day3.txt", {KT::GameManager::Instance()->Money(), 3, ""});
+            }),
+            0);
+  const Saved day3 = Read(ref + "/day3.txt");
+  const std::vector<std::string> points = Lines(log);
+  ASSERT_GE(points.size(), 15u) << "the day's end and the save pass their points";
+  for (const std::string& p : points) std::printf("kill point %s\n", p.c_str());
+
+  for (size_t n = 1; n <= points.size(); ++n) {
+    const std::string what = "killed at " + points[n - 1];
+    const std::string work = MakeFolder("bg_kill_" + std::to_string(n));
+    std::filesystem::copy(base, work, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(InChild([&] { EndDayTwo(work, static_cast<int>(n), "", ""); }), 128 + SIGKILL) << what;
+    EXPECT_EQ(InChild([&] { ContinueWhole(work, day2, day3, what); }), 0) << what;
+    std::filesystem::remove_all(work);
+  }
+  std::filesystem::remove_all(base);
+  std::filesystem::remove_all(ref);
 }
 
 TEST(ScenarioDayEnd, DayOneToTheBedTheReportContinueAndANewProcessContinuesDayTwo) {

@@ -10,6 +10,7 @@
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/storage/kill_point.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/theme.h"
@@ -244,6 +245,7 @@ std::string KT_DailyReportPanel::MoneyAfterText() const { return m_MoneyAfter ? 
 
 void KT_DailyReportPanel::OnContinue() {
   if (!m_Shown) return;
+  bg::KillPoint("report: Continue pressed");
   Play("ButtonClick");
   DayManager* days = DayManager::Instance();
   GameEvents& events = GameEvents::Get();
