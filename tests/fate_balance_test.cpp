@@ -18,6 +18,8 @@
 #include "survivors/KT_Bag.h"
 #include "survivors/KT_Object.h"
 #include "survivors_fixture.h"
+#include "platform/ui/widgets/label.h"
+#include "ui/KT_DailyReportPanel.h"
 
 namespace {
 
@@ -390,5 +392,136 @@ TEST_F(Fate, AnEvacuationDaySettlesBothTrucks) {
   EXPECT_EQ(base->TodayEvacuationCount(), 2);
   EXPECT_TRUE(base->RedTruckSurvivors().empty() && base->BlueTruckSurvivors().empty());
 }
+
+// ---- the daily report over several days -----------------------------------------------------------------
+
+namespace report_test {
+
+using namespace KT;
+
+class Report : public Fate {
+ protected:
+  void SetUp() override {
+    Fate::SetUp();
+    report = Add<KT_DailyReportPanel>("DailyReport");
+  }
+  // What the report says, against the ledger: the rows listed, the sums and the money after.
+  void ExpectTheLedger(int moneyBefore, const std::string& what) {
+    const auto income = game->GetIncome(), cost = game->GetCost();
+    int in = 0, out = 0;
+    for (const auto& r : income) in += r.Money;
+    for (const auto& r : cost) out += r.Money;
+    EXPECT_EQ(report->ShownIncomeRows(), static_cast<int>(income.size())) << what;
+    EXPECT_EQ(report->ShownCostRows(), static_cast<int>(cost.size())) << what;
+    EXPECT_EQ(report->IncomeSum(), in) << what;
+    EXPECT_EQ(report->CostSum(), out) << what;
+    EXPECT_EQ(report->IncomeTotalText(), "$" + std::to_string(in)) << what;
+    EXPECT_EQ(report->CostTotalText(), "-$" + std::to_string(-out)) << what;
+    EXPECT_EQ(game->Money(), moneyBefore + in + out) << what << ": money after = before + income - cost";
+    int shown = 0;
+    for (const auto& item : report->IncomeItems()) shown += item.m_Root->activeSelf();
+    for (const auto& item : report->CostItems()) shown += item.m_Root->activeSelf();
+    EXPECT_EQ(shown, static_cast<int>(income.size() + cost.size())) << what << ": surplus rows are hidden";
+  }
+  KT_DailyReportPanel* report = nullptr;
+};
+
+TEST_F(Report, OverSeveralDaysTheTotalsAreTheLedgerWithConfiscationsDeathsRecoveriesAndShortages) {
+  std::vector<KT_Survivor*> p = People(12, 5);
+  std::vector<KT_Survivor*> bagged;
+  for (KT_Survivor* s : p)
+    if (s->Bag() && !s->GetBagObject().empty()) bagged.push_back(s);
+  ASSERT_GE(bagged.size(), 2u);
+  for (KT_Survivor* s : p) s->Data().IsInfector = false;
+  consumers = {FakeConsumer(8)};
+
+  struct Day {
+    int day;
+    int provisions, medkits;  // in the dining room and the clinic that morning
+    int admit;                // survivors sent to the Block (+350 each)
+    bool confiscate;          // a weapon or a harmless object taken out of a bag on the table
+    bool infectedIn;          // the first admitted is infected: found in the evening
+  };
+  const Day plan[] = {
+      {4, 0, 0, 4, true, false},   // an empty Block eats nothing
+      {5, 3, 0, 2, false, true},   // four eat three: one falls sick; an infected one is executed
+      {6, 10, 1, 1, true, false},  // the sick one is fed and treated: it recovers
+      {7, 0, 0, 0, false, false},  // nothing to eat: everyone falls sick
+      {8, 0, 0, 0, false, false},  // still nothing: the sick starve
+  };
+  size_t next = 0;
+  int fellSick = 0, cured = 0, died = 0, executed = 0;
+  for (const Day& d : plan) {
+    const std::string what = "day " + std::to_string(d.day);
+    game->ResetDay();
+    const int before = game->Money();
+    dining = {FakeStore(d.provisions)};
+    clinics = {FakeStore(d.medkits)};
+    generators = {FakeGenerator(2, 20)};
+    days->SetDay(d.day);
+    base->NewDay();  // the morning: feeding, healing, fuel and what runs short
+    Frames(6);
+    fellSick += base->LastMorning().FellSick;
+    cured += base->LastMorning().Cured;
+    died += base->LastMorning().Died;
+    for (int i = 0; i < d.admit && next < p.size(); ++i, ++next) {
+      Admit(p[next]);
+      game->GiveMoney(SettlementType::MoveToBlock, KT_GameHelper::Daily_MoveToBlock, 1);
+      if (d.infectedIn && i == 0) p[next]->Data().IsInfector = true;
+    }
+    if (d.confiscate) {
+      KT_Survivor* owner = bagged.back();
+      bagged.pop_back();
+      KT_Object* o = owner->GetBagObject().front();
+      o->Interactable = true;
+      o->Interact();
+    }
+    const int blocked = base->BlockSurvivorCount();
+    game->EndDay();  // upkeep, the Block searched, the report up
+    executed += blocked - base->BlockSurvivorCount();
+    ASSERT_TRUE(report->isShown()) << what;
+    ExpectTheLedger(before, what);
+    report->SetActive(false);
+  }
+  EXPECT_EQ(fellSick, 1 + 6);
+  EXPECT_EQ(cured, 1);
+  EXPECT_EQ(died, 6);
+  EXPECT_EQ(executed, 1);
+}
+
+TEST_F(Report, EachLabelReadsAsThePlayerExpects) {
+  struct Case {
+    int net;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "<color=grey>[$0]</color>"}, Case{-250, "<color=red>[-$250]</color>"},
+                        Case{1200, "<color=green>[$1200]</color>"}})
+    EXPECT_EQ(KT_DailyReportPanel::DailyChangeFormat(c.net), c.text);
+
+  // A day with income only: the cost side is empty and reads -$0.
+  game->GiveMoney(SettlementType::MoveToBlock, 350, 1);
+  game->GiveMoney(SettlementType::MoveToBlock, 350, 1);
+  report->SetActive(true);
+  EXPECT_EQ(report->ShownCostRows(), 0);
+  EXPECT_EQ(report->CostTotalText(), "-$0");
+  ASSERT_EQ(report->ShownIncomeRows(), 1);
+  EXPECT_EQ(report->IncomeItems()[0].m_CountTxt->text, "<color=green>2</color>");
+  EXPECT_EQ(report->IncomeItems()[0].m_MoneyTxt->text, KT_GameHelper::MoneyFormat(700));
+  EXPECT_EQ(report->IncomeItems()[0].m_ReportNameTxt->text, KT_GameHelper::GetLocalizedText("REPORT_MOVETOBLOCK"));
+  EXPECT_FALSE(game->PlayBgSound()) << "the ambient sounds pause while the report is up";
+  report->SetActive(false);
+  EXPECT_TRUE(game->PlayBgSound());
+
+  // A row booked with count 0 changes the money but is not listed.
+  game->ResetDay();
+  game->GiveMoney(SettlementType::BaseCost, -150, 1);
+  game->GiveMoney(SettlementType::KillPenalty, -1300, 0);
+  report->SetActive(true);
+  EXPECT_EQ(report->ShownCostRows(), 1);
+  EXPECT_EQ(report->CostTotalText(), "-$150");
+  EXPECT_EQ(report->CostItems()[0].m_CountTxt->text, "<color=red>1</color>");
+}
+
+}  // namespace report_test
 
 }  // namespace

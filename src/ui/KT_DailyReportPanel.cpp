@@ -187,6 +187,8 @@ void KT_DailyReportPanel::SetActive(bool isActive) {
   m_Shown = isActive;
   if (m_CG) m_CG->SetVisible(isActive);
   if (GameManager* game = GameManager::Instance()) game->SetPlayBgSound(!isActive);
+  // The controls give way to the report and come back with it gone.
+  GameEvents::Get().HudShown.Invoke(!isActive);
   if (!isActive) return;
   SetData();
   // The card rises into place as the report comes up.
@@ -245,8 +247,8 @@ std::string KT_DailyReportPanel::MoneyAfterText() const { return m_MoneyAfter ? 
 
 void KT_DailyReportPanel::OnContinue() {
   if (!m_Shown) return;
+  // The tap's click comes from the button itself.
   bg::KillPoint("report: Continue pressed");
-  Play("ButtonClick");
   DayManager* days = DayManager::Instance();
   GameEvents& events = GameEvents::Get();
   SetActive(false);
@@ -255,7 +257,7 @@ void KT_DailyReportPanel::OnContinue() {
     // The tide is fought from the drone console; a base without one goes on to the next day.
     if (events.DroneConsoleArmed.listenerCount() > 0) {
       events.DroneConsoleArmed.Invoke();
-      Play("Alarm");
+      if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("Alarm", true);
       return;
     }
   } else if (days && days->IsEvacuationDay() && events.DefencePurchaseShown.listenerCount() > 0) {

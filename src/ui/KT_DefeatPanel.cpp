@@ -86,6 +86,7 @@ void KT_DefeatPanel::SetActive(bool isActive) {
   m_CG->FadeTo(1, m_OpenSeconds);
   m_Card->SetScale({0.9f, 0.9f});
   m_Card->ScaleTo({1, 1}, m_OpenSeconds).SetEase(bg::Ease::OutSine);
+  if (AudioManager* audio = AudioManager::Instance()) audio->StopSound("BattleZombie");
   Play("Defeat");
 }
 
@@ -99,11 +100,10 @@ void KT_DefeatPanel::Retry() {
     if (game) game->ResetCharacter();
     if (BaseManager* base = BaseManager::Instance()) base->ResetTide();
     if (weapon) weapon->EquipWeapon(-1);
-    Play("Alarm");
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("Alarm", true);
   } else {
     GameEvents::Get().DefencePurchaseShown.Invoke();
   }
-  Play("ButtonClick");
   SetActive(false);
 }
 

@@ -45,12 +45,14 @@ void KT_VictoryPanel::SetActive(bool isActive) {
   m_CG->FadeTo(1, m_OpenSeconds);
   m_Card->SetScale({0.9f, 0.9f});
   m_Card->ScaleTo({1, 1}, m_OpenSeconds).SetEase(bg::Ease::OutSine);
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("Victory");
+  if (AudioManager* audio = AudioManager::Instance()) {
+    audio->StopSound("BattleZombie");
+    audio->PlaySound("Victory");
+  }
 }
 
 void KT_VictoryPanel::OnContinue() {
   if (!m_Shown) return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("ButtonClick");
   SetActive(false);
   if (GameManager* game = GameManager::Instance()) game->NewDay(true);
 }
