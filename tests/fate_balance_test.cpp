@@ -43,6 +43,12 @@ struct FakeGenerator : IGenerator {
   int CuttentEnergy() const override { return capacity; }
   int fuel, capacity;
 };
+struct FakeShelf : ISupplyShelf {
+  explicit FakeShelf(int count) : count(count) {}
+  int CurrentCount() const override { return count; }
+  void CreateGoods(int n) override { count += n; }
+  int count;
+};
 struct FakeConsumer : IEnergyConsumer {
   explicit FakeConsumer(int energy, bool unlocked = true) : energy(energy), unlocked(unlocked) {}
   bool IsUnlock() const override { return unlocked; }
@@ -72,6 +78,9 @@ class Fate : public survivors_test::SurvivorWorld {
       for (auto& d : dining) b.DiningRooms.push_back(&d);
       for (auto& c : clinics) b.Clinics.push_back(&c);
       for (auto& c : consumers) b.Consumers.push_back(&c);
+      b.ProvisionShelves = &provisionShelf;
+      b.MedkitsShelves = &medkitShelf;
+      b.FuelShelves = &fuelShelf;
       return b;
     });
   }
@@ -107,6 +116,7 @@ class Fate : public survivors_test::SurvivorWorld {
   std::vector<FakeGenerator> generators;
   std::vector<FakeStore> dining, clinics;
   std::vector<FakeConsumer> consumers;
+  FakeShelf provisionShelf{0}, medkitShelf{0}, fuelShelf{0};
 };
 
 // ---- the Quarantine --------------------------------------------------------------------------------
@@ -337,7 +347,45 @@ TEST_F(Fate, ConnectingCutsEverythingWhileTheGeneratorsCannotCarryIt) {
   EXPECT_TRUE(consumers[0].connected && consumers[1].connected);
 }
 
+TEST_F(Fate, RestockingOrdersWhatTomorrowLacksBeyondStockAndShelvesAndChargesAtOnce) {
+  std::vector<KT_Survivor*> p = People(4);
+  for (KT_Survivor* s : p) Admit(s);
+  p[0]->SetIsSick(true);
+  p[1]->SetIsSick(true);
+  // Tomorrow: ceiling(2 + 3) = 5 provisions, 2 medkits, ceiling(18 / 4) = 5 fuel.
+  dining = {FakeStore(1)};
+  clinics = {FakeStore(2)};
+  consumers = {FakeConsumer(18)};
+  generators = {FakeGenerator(1, 40)};
+  provisionShelf.count = 1;
+  fuelShelf.count = 0;
+  game->SetMoney(100);
+  base->AutoSupplyItem();
+  int count = 0;
+  EXPECT_EQ(Row(SettlementType::ResourcesCost, &count), -(3 * 80 + 4 * 60));
+  EXPECT_EQ(count, 3 + 4);
+  EXPECT_EQ(provisionShelf.count, 4);
+  EXPECT_EQ(fuelShelf.count, 4);
+  EXPECT_EQ(medkitShelf.count, 0) << "the clinic has the medkits tomorrow needs";
+  EXPECT_EQ(game->Money(), 100 - 480) << "no money check: the purse goes below zero";
+  base->AutoSupplyItem();
+  EXPECT_EQ(Row(SettlementType::ResourcesCost, &count), -480) << "what lies on the shelves is not ordered again";
+}
+
 // ---- the day's end --------------------------------------------------------------------------------------
+
+TEST_F(Fate, LyingDownTwiceTheSameDayBooksTheUpkeepOnce) {
+  KT_Survivor* s = People(1).front();
+  s->Data().IsInfector = false;
+  Admit(s);
+  const int money = game->Money();
+  game->EndDay();
+  game->EndDay();
+  EXPECT_EQ(game->Money(), money - 150 - 100);
+  game->ResetDay();
+  game->EndDay();
+  EXPECT_EQ(game->Money(), money - 2 * (150 + 100)) << "the next day ends again";
+}
 
 TEST_F(Fate, TheBlockIsSearchedContrabandIsFinedAndTheInfectedAreExecuted) {
   std::vector<KT_Survivor*> p = People(10);

@@ -91,8 +91,14 @@ class BaseManager : public bg::Singleton<BaseManager> {
   void ResetTide();
   // The provision and fuel shelves point themselves out (the shelves come with the base work).
   void ShowShelveTarget() {}
-  // Restocks the shelves by itself when the day's last survivor has left (with the base's work).
-  void AutoSupplyItem() {}
+  // Orders at once, and pays for, what the next morning will lack beyond the buildings' stock and
+  // the shelves' goods (the day's last survivor has left, restocking is on, after day 3).
+  void AutoSupplyItem();
+  // Puts bought goods on the shelves (the base tab has charged for them).
+  void BuySupply(int provision, int medkits, int fuel);
+  int GetProvisionShelves() const;
+  int GetFuelShelves() const;
+  bg::Event<> BuySupplyItemSuccess;
   // A Block survivor has taken its place in the evacuation queue (the evacuation comes with the
   // base's daily work).
   void CheckEvacuationReadyFinish() {}

@@ -349,6 +349,12 @@ void GameManager::NewDay(bool save) {
 }
 
 void GameManager::EndDay() {
+  // A second lie-down the same day would book the upkeep twice.
+  if (m_DayOver) {
+    bg::log::Info("GameManager: the day is already over");
+    return;
+  }
+  m_DayOver = true;
   bg::KillPoint("day end: begun");
   GameEvents::Get().SpeakHidden.Invoke();
   GiveMoney(SettlementType::BaseCost, KT_GameHelper::Daily_BaseCost, 1);
@@ -366,6 +372,7 @@ void GameManager::EndDay() {
 }
 
 void GameManager::ResetDay() {
+  m_DayOver = false;
   DailySettlementDic.clear();
   for (const SettlementRowInfo& row : SettlementRows)
     DailySettlementDic.emplace(row.type, DailySettlement(row.type, std::string(row.reportKey), row.isIncome));
