@@ -3,7 +3,10 @@
 // from the dining rooms and clinics, the generators' fuel, and the day-end search of the Block.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,11 +18,16 @@
 #include "platform/render/material.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene/world.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/widgets/button.h"
+#include "platform/ui/widgets/label.h"
 #include "survivors/KT_Bag.h"
 #include "survivors/KT_Object.h"
 #include "survivors_fixture.h"
-#include "platform/ui/widgets/label.h"
 #include "ui/KT_DailyReportPanel.h"
+#include "ui/KT_DefeatPanel.h"
+#include "ui/KT_VictoryPanel.h"
 
 namespace {
 
@@ -571,5 +579,100 @@ TEST_F(Report, EachLabelReadsAsThePlayerExpects) {
 }
 
 }  // namespace report_test
+
+// ---- the battle panels ------------------------------------------------------------------------------------
+
+namespace battle_test {
+
+using namespace KT;
+
+// The panels over a base whose next day is saved into a folder of the test's own.
+class Battle : public Fate {
+ protected:
+  void SetUp() override {
+    Fate::SetUp();
+    m_dir = std::filesystem::temp_directory_path() / ("bg_battle_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(m_dir / "data");
+    std::filesystem::create_directories(m_dir / "prefs");
+    bg::DataFolder::UseFolder((m_dir / "data").string());
+    bg::Prefs::UseFolder((m_dir / "prefs").string());
+    defeat = Add<KT_DefeatPanel>("Defeat");
+    victory = Add<KT_VictoryPanel>("Victory");
+  }
+  void TearDown() override {
+    Fate::TearDown();
+    std::filesystem::remove_all(m_dir);
+  }
+  KT_DefeatPanel* defeat = nullptr;
+  KT_VictoryPanel* victory = nullptr;
+
+ private:
+  std::filesystem::path m_dir;
+};
+
+TEST_F(Battle, ALostTideIsPricedByTheCleanInTheBlockAndGivingUpCostsTheBlock) {
+  std::vector<KT_Survivor*> p = People(6, 7);
+  for (int i = 0; i < 6; ++i) {
+    p[i]->Data().IsInfector = i >= 4;
+    Admit(p[i]);
+  }
+  days->SetDay(7);
+  ASSERT_TRUE(days->IsCorpseTide());
+  game->SetMoney(500);
+  GameEvents::Get().BattleLost.Invoke();
+  ASSERT_TRUE(defeat->isShown());
+  EXPECT_EQ(defeat->Price(), 800);
+  EXPECT_FALSE(defeat->CanRevive()) << "the pay button is greyed out below the price";
+  defeat->Revive();
+  EXPECT_TRUE(defeat->isShown()) << "paying without the money does nothing";
+  EXPECT_EQ(game->Money(), 500);
+  defeat->GiveUp();
+  EXPECT_FALSE(defeat->isShown());
+  EXPECT_TRUE(std::all_of(p.begin(), p.end(), [](KT_Survivor* s) { return s->IsDeath; })) << "the Block is lost";
+  EXPECT_EQ(game->Money(), 500) << "giving up a tide costs no money";
+  EXPECT_EQ(days->Day(), 8) << "the next day begins";
+  EXPECT_TRUE(bg::DataFolder::Exists(GameManager::SaveFileName)) << "and is saved";
+}
+
+TEST_F(Battle, GivingUpAnEvacuationPaysWhatThePurseHolds) {
+  struct Case {
+    int money;
+    int booked;
+  };
+  for (const Case& c : {Case{300, -300}, Case{-500, 500}, Case{5000, -1000}}) {
+    game->ResetDay();
+    std::vector<KT_Survivor*> p = People(5, 9);
+    for (KT_Survivor* s : p) {
+      s->Data().IsInfector = false;
+      Admit(s);
+      base->SelectTruck(s, true);
+    }
+    days->SetDay(9);
+    base->EndDay();
+    ASSERT_EQ(base->TodayEvacuationCount(), 5);
+    game->SetMoney(c.money);
+    game->ResetDay();
+    GameEvents::Get().BattleLost.Invoke();
+    EXPECT_EQ(defeat->Price(), 1000);
+    defeat->GiveUp();
+    EXPECT_EQ(game->Money(), c.money + c.booked) << c.money;
+  }
+}
+
+TEST_F(Battle, AWonBattleStartsTheNextDayWhichIsSaved) {
+  days->SetDay(3);
+  GameEvents::Get().BattleWon.Invoke();
+  ASSERT_TRUE(victory->isShown());
+  bg::Button* go = nullptr;
+  for (bg::Button* b : bg::World::Get().FindObjectsOfType<bg::Button>())
+    if (b->gameObject()->name == "VictoryContinue") go = b;
+  ASSERT_NE(go, nullptr);
+  go->Click();
+  EXPECT_FALSE(victory->isShown());
+  EXPECT_EQ(days->Day(), 4);
+  EXPECT_TRUE(bg::DataFolder::Exists(GameManager::SaveFileName));
+}
+
+}  // namespace battle_test
 
 }  // namespace
