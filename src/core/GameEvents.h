@@ -67,6 +67,11 @@ struct GameEvents {
   bg::Event<int, bool> TabletTabInteractable;  // tab, interactable
   bg::Event<bool> TabletButtonShown;          // the corner panel's tablet button
   bg::Event<KT_Survivor*> SurvivorAtCheck;    // the survivor standing at a check, or none
+  bg::Event<KT_Survivor*> SurvivorMeasured;   // a tool read this survivor's values for the first time
+
+  // ---- the consoles ----------------------------------------------------------------------------
+  bg::Event<> DefencePurchaseOpened;  // the drone console was used: the defence purchase opens
+  bg::Event<> EvacuationStarted;      // the evacuation console was used: the sorting begins
 
   // ---- guide pointers --------------------------------------------------------------------------
   bg::Event<bg::Transform*> GuideShown;   // a pointer over this place, until hidden
