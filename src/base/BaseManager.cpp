@@ -37,6 +37,8 @@ void BaseManager::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_EntranceCheckTable", m_EntranceCheckTable);
   v.Field("m_QuarantineCheckTable", m_QuarantineCheckTable);
   v.Field("m_StandsFullNoticeSeconds", m_StandsFullNoticeSeconds);
+  v.Field("m_WallMaxHP", m_WallMaxHP);
+  v.Field("m_TruckMaxHP", m_TruckMaxHP);
 }
 
 void BaseManager::OnDestroy() {

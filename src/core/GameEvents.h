@@ -59,6 +59,14 @@ struct GameEvents {
   bg::Event<bool> TabletButtonShown;          // the corner panel's tablet button
   bg::Event<KT_Survivor*> SurvivorAtCheck;    // the survivor standing at a check, or none
 
+  // ---- the fights ----------------------------------------------------------------------------
+  bg::Event<bool> DefencePurchaseShown;  // the purchase before a fight opens (true) or closes
+  bg::Event<bool> DronePanelShown;       // the drone's controls replace the HUD (true) or go
+  bg::Event<float> DefenceHPChange;      // the wall's or the trucks' hit points over their maximum
+  bg::Event<> BattleWon;                 // a tide or a convoy is won: the victory panel
+  bg::Event<> BattleLost;                // the wall or the trucks fell: the defeat panel
+  bg::Event<int, int> EquipmentCountChange;  // kind (0 bombs, 1 bait, 2 air strikes), stock
+
   // ---- guide pointers --------------------------------------------------------------------------
   bg::Event<bg::Transform*> GuideShown;   // a pointer over this place, until hidden
   bg::Event<bg::Transform*> GuideHidden;  // the pointer over this place goes

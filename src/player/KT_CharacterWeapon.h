@@ -3,6 +3,7 @@
 // saved stocks; the pieces themselves come with the held-equipment work.
 #include <string>
 
+#include "core/GameEvents.h"
 #include "platform/scene/singleton.h"
 
 namespace KT {
@@ -36,6 +37,10 @@ class KT_CharacterWeapon : public bg::Singleton<KT_CharacterWeapon> {
   int BaitCount() const { return m_BaitCount; }
   int AirStrikeCount() const { return m_AirStrikeCount; }
   int registryCount() const { return m_RegistryCount; }
+  // Setting a stock stores it and raises its count event with its kind (0 bombs, 1 bait, 2 air strikes).
+  void SetBomb(int count) { GameEvents::Get().EquipmentCountChange.Invoke(0, m_BombCount = count); }
+  void SetBaitCount(int count) { GameEvents::Get().EquipmentCountChange.Invoke(1, m_BaitCount = count); }
+  void SetAirStrikeCount(int count) { GameEvents::Get().EquipmentCountChange.Invoke(2, m_AirStrikeCount = count); }
 
  private:
   std::string m_SaveKey;

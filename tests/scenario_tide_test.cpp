@@ -1,0 +1,234 @@
+// A zombie tide in the real city, fought from the drone through the player's controls: the order
+// on the purchase panel (taps on its buttons), the horde walking over the plain to the wall, the
+// gatling held on it, a bomb run, the bait and an air strike on their keys, victory at the last
+// kill; and a lost wall whose retry starts a full new horde from the money the fight began with.
+// The drone console that opens the purchase belongs to the interaction work; until it lands the
+// test opens the purchase with the event the console raises.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "base/BaseManager.h"
+#include "core/GameEvents.h"
+#include "core/GameManager.h"
+#include "core/KT_GameHelper.h"
+#include "core/KT_UpgradeItem.h"
+#include "defence/KT_DroneArsenal.h"
+#include "defence/KT_DroneGun.h"
+#include "defence/KT_Zombie.h"
+#include "defence/ZombieManager.h"
+#include "gl_test_env.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/scene/gameobject.h"
+#include "platform/scene/world.h"
+#include "platform/time/time.h"
+#include "play_driver.h"
+#include "player/KT_CharacterMovement.h"
+#include "player/KT_CharacterWeapon.h"
+#include "player_field_setter.h"
+#include "services/PoolManager.h"
+#include "ui/KT_DefencePurchasePanel.h"
+#include "ui/KT_DroneControllerPanel.h"
+
+namespace {
+
+using play::PlayDriver;
+using play::PlayResult;
+constexpr int kSeconds = 60;
+
+KT::ZombieManager* Zombies() { return KT::ZombieManager::Instance(); }
+
+// Turns the drone's view toward a point with the drone look controls, as a mouse would.
+bool AimAt(PlayDriver& play, glm::vec3 point, int frameLimit = 240) {
+  for (int i = 0; i < frameLimit; ++i) {
+    bg::Camera* cam = bg::Camera::Main();
+    if (!cam) return false;
+    const glm::vec3 f = cam->transform()->forward();
+    const glm::vec3 d = glm::normalize(point - cam->transform()->position());
+    const float yawErr = std::remainder(glm::degrees(std::atan2(d.x, d.z) - std::atan2(f.x, f.z)), 360.0f);
+    const float pitchErr = glm::degrees(std::asin(-d.y) - std::asin(-f.y));
+    if (std::abs(yawErr) < 0.4f && std::abs(pitchErr) < 0.4f) {
+      play.ReleaseAxis("DroneMouseX");
+      play.ReleaseAxis("DroneMouseY");
+      return true;
+    }
+    const float k = (1.0f / 60.0f) * 20.0f * KT::KT_GameHelper::Sensitivity();
+    play.SetAxis("DroneMouseX", std::clamp(0.5f * yawErr / k, -200.0f, 200.0f));
+    play.SetAxis("DroneMouseY", std::clamp(-0.5f * pitchErr / k, -200.0f, 200.0f));
+    play.Step();
+  }
+  play.ReleaseAxis("DroneMouseX");
+  play.ReleaseAxis("DroneMouseY");
+  return false;
+}
+
+class ScenarioTide : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(play.Start()) << play.error();
+    // A save in which the drone's upgrades are bought: the rows of the order are open.
+    for (const char* id : {"M102 Upgrade", "Bomb Upgrade", "Bait Upgrade", "Air Strike Upgrade"})
+      if (bg::GameObject* go = bg::World::Get().Find(id)) go->GetComponent<KT::KT_UpgradeItem>()->SetIsUpgrade(true);
+  }
+  // The console's use: the purchase opens.
+  void OpenPurchase() {
+    KT::GameEvents::Get().DefencePurchaseShown.Invoke(true);
+    play.Step();
+    ASSERT_TRUE(KT::KT_DefencePurchasePanel::Instance()->IsShown());
+  }
+  glm::vec3 HordeCentre() const {
+    glm::vec3 sum(0);
+    int n = 0;
+    for (auto& [k, z] : Zombies()->Zombies())
+      if (z) {
+        sum += z->transform()->position();
+        ++n;
+      }
+    return n ? sum / float(n) : glm::vec3(0, 0, 23);
+  }
+  PlayDriver play;
+};
+
+TEST_F(ScenarioTide, OrderedDroneHoldsTheWallToVictory) {
+  ASSERT_TRUE(player_test::SetField(Zombies(), "m_ZombieTideCount", 40));
+  OpenPurchase();
+  for (const char* tap : {"BombAdd", "BombAdd", "BaitAdd", "AirStrikeAdd", "BombReduce"}) {
+    PlayResult r = play.TapControl(tap);
+    ASSERT_TRUE(r) << r.message;
+  }
+  KT::KT_DefencePurchasePanel* purchase = KT::KT_DefencePurchasePanel::Instance();
+  EXPECT_EQ(purchase->PriceText(), "$1000");
+  const int money = KT::GameManager::Instance()->Money();
+  PlayResult r = play.TapControl("DefenceNext");
+  ASSERT_TRUE(r) << r.message;
+  EXPECT_FALSE(purchase->IsShown());
+  EXPECT_EQ(KT::GameManager::Instance()->Money(), money - 1000);
+  KT::KT_CharacterWeapon* stock = KT::KT_CharacterWeapon::Instance();
+  EXPECT_EQ(stock->Bomb(), 1);
+  EXPECT_EQ(stock->BaitCount(), 1);
+  EXPECT_EQ(stock->AirStrikeCount(), 1);
+  ASSERT_TRUE(KT::KT_DroneControllerPanel::Instance()->IsShown());
+  ASSERT_TRUE(play.Player()->InDrone);
+  EXPECT_EQ(KT::KT_DroneArsenal::Instance()->CurrentWeapon(), 5);
+
+  bool won = false;
+  KT::GameListeners listen;
+  listen.Listen(KT::GameEvents::Get().BattleWon, [&] { won = true; });
+
+  // The horde comes over the plain; the first ones beat on the wall.
+  r = play.WaitUntil([] { return Zombies()->SpawnedCount() == 40; }, 20 * kSeconds, "the whole horde spawned");
+  ASSERT_TRUE(r) << r.message;
+  r = play.WaitUntil([] {
+    for (auto& [k, z] : Zombies()->Zombies())
+      if (z && z->IsAttacking()) return true;
+    return false;
+  }, 200 * kSeconds, "a zombie beating on the wall");
+  ASSERT_TRUE(r) << r.message;
+  EXPECT_LT(KT::BaseManager::Instance()->WallHP(), KT::BaseManager::Instance()->WallMaxHP() + 1);
+
+  // A bomb run, the bait and an air strike on the horde.
+  const int before = Zombies()->LiveCount();
+  ASSERT_TRUE(AimAt(play, HordeCentre()));
+  play.Press("Bomb");
+  EXPECT_EQ(stock->Bomb(), 0);
+  play.Step(2 * kSeconds);
+  ASSERT_TRUE(AimAt(play, HordeCentre()));
+  play.Press("Bait");
+  EXPECT_EQ(stock->BaitCount(), 0);
+  play.Step(kSeconds);
+  ASSERT_TRUE(AimAt(play, HordeCentre() + glm::vec3(0, 0, 6)));
+  play.Press("AirStrike");
+  EXPECT_EQ(stock->AirStrikeCount(), 0);
+  play.Step(8 * kSeconds);
+  EXPECT_LT(Zombies()->LiveCount(), before) << "the explosions killed none";
+
+  // The gatling on every zombie left, one after another.
+  for (int guard = 0; guard < 200 && !won; ++guard) {
+    KT::KT_Zombie* target = nullptr;
+    for (auto& [k, z] : Zombies()->Zombies())
+      if (z && !z->IsDead()) target = z.get();
+    if (!target) {
+      play.Step();
+      continue;
+    }
+    bg::Ref<KT::KT_Zombie> alive = target;
+    AimAt(play, target->transform()->position() + glm::vec3(0, 1.0f, 0), 120);
+    play.Hold("Fire");
+    for (int i = 0; i < 3 * kSeconds && alive && !won; ++i) {
+      if (alive) AimAt(play, alive->transform()->position() + glm::vec3(0, 1.0f, 0), 1);
+      play.Step();
+    }
+    play.Release("Fire");
+    play.Step();
+  }
+  EXPECT_TRUE(won) << Zombies()->KillCount() << " of 40 killed";
+  EXPECT_EQ(Zombies()->KillCount(), 40);
+  EXPECT_GT(KT::BaseManager::Instance()->WallHP(), 0.0f);
+  EXPECT_FALSE(KT::KT_DroneControllerPanel::Instance()->IsShown());
+}
+
+TEST_F(ScenarioTide, LostWallRetriesAFullHordeFromTheSavedMoney) {
+  ASSERT_TRUE(player_test::SetField(Zombies(), "m_ZombieTideCount", 30));
+  ASSERT_TRUE(player_test::SetField(KT::BaseManager::Instance(), "m_WallMaxHP", 12.0f));
+  bool lost = false;
+  KT::GameListeners listen;
+  listen.Listen(KT::GameEvents::Get().BattleLost, [&] { lost = true; });
+  const int money = KT::GameManager::Instance()->Money();
+  OpenPurchase();
+  ASSERT_TRUE(play.TapControl("BombAdd"));
+  ASSERT_TRUE(play.TapControl("DefenceNext"));
+  EXPECT_EQ(KT::GameManager::Instance()->Money(), money - 300);
+  PlayResult r = play.WaitUntil([&] { return lost; }, 240 * kSeconds, "the wall to fall");
+  ASSERT_TRUE(r) << r.message;
+  play.Step();
+  EXPECT_EQ(Zombies()->LiveCount(), 0) << "defeat removes the horde";
+  EXPECT_LT(Zombies()->KillCount(), 30);
+  const int spawnedBefore = Zombies()->SpawnedCount();
+  play.Step(2 * kSeconds);
+  EXPECT_EQ(Zombies()->SpawnedCount(), spawnedBefore) << "spawning stops at the defeat";
+
+  // The retry, as the defeat panel's fight-again does it: the saved money and stocks come back.
+  KT::GameManager::Instance()->Load();
+  KT::KT_CharacterWeapon::Instance()->Load();
+  KT::BaseManager::Instance()->ResetTide();
+  EXPECT_EQ(KT::GameManager::Instance()->Money(), money);
+  OpenPurchase();
+  ASSERT_TRUE(play.TapControl("DefenceNext"));
+  r = play.WaitUntil([] { return Zombies()->SpawnedCount() == 30; }, 20 * kSeconds, "a full new horde");
+  ASSERT_TRUE(r) << r.message;
+  EXPECT_EQ(Zombies()->KillCount(), 0);
+  EXPECT_FLOAT_EQ(KT::BaseManager::Instance()->WallHP(), 12.0f - 0.0f * 1) << "the wall is full again before blows";
+}
+
+// Shots and impacts come from the pools: once the guns have fired for a while nothing new is made.
+TEST_F(ScenarioTide, GunsStopMakingObjectsOnceThePoolsAreWarm) {
+  ASSERT_TRUE(player_test::SetField(Zombies(), "m_ZombieTideCount", 0));
+  OpenPurchase();
+  ASSERT_TRUE(play.TapControl("DefenceNext"));
+  KT::PoolManager* pools = KT::PoolManager::Instance();
+  ASSERT_TRUE(AimAt(play, glm::vec3(0, 0, 60)));
+  auto burst = [&](int seconds) {
+    play.Hold("Fire");
+    for (int i = 0; i < seconds * kSeconds; ++i) {
+      AimAt(play, glm::vec3(std::sin(i * 0.05f) * 20, 0, 60), 1);
+      play.Step();
+    }
+    play.Release("Fire");
+    play.Step(kSeconds);
+  };
+  burst(8);
+  KT::KT_DroneGun* gatling = KT::KT_DroneArsenal::Instance()->Gun(5);
+  ASSERT_GT(gatling->ShotsFired(), 30);
+  const int warm = pools->createdCount();
+  const int shots = gatling->ShotsFired();
+  burst(12);
+  burst(8);
+  EXPECT_GT(gatling->ShotsFired(), shots + 60);
+  EXPECT_EQ(pools->createdCount(), warm) << "projectiles or impacts made after warm-up";
+  EXPECT_GT(pools->pooledCount(), 0);
+}
+
+}  // namespace
