@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/BaseManager.h"
+#include "core/DayManager.h"
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "core/KT_GameHelper.h"
@@ -42,7 +43,7 @@ constexpr int kSeconds = 60;
 KT::ZombieManager* Zombies() { return KT::ZombieManager::Instance(); }
 
 // Turns the drone's view toward a point with the drone look controls, as a mouse would.
-bool AimAt(PlayDriver& play, glm::vec3 point, int frameLimit = 240) {
+bool AimAt(PlayDriver& play, glm::vec3 point, int frameLimit = 240, bool quiet = false) {
   for (int i = 0; i < frameLimit; ++i) {
     bg::Camera* cam = bg::Camera::Main();
     if (!cam) return false;
@@ -62,6 +63,11 @@ bool AimAt(PlayDriver& play, glm::vec3 point, int frameLimit = 240) {
   }
   play.ReleaseAxis("DroneMouseX");
   play.ReleaseAxis("DroneMouseY");
+  if (bg::Camera* cam = quiet ? nullptr : bg::Camera::Main()) {
+    const glm::vec3 f = cam->transform()->forward(), p = cam->transform()->position();
+    ADD_FAILURE() << "aim at (" << point.x << ", " << point.y << ", " << point.z << ") from (" << p.x << ", " << p.y << ", "
+                  << p.z << ") still looks along (" << f.x << ", " << f.y << ", " << f.z << "); body at y " << play.PlayerPosition().y << " camera " << cam->gameObject()->name << " in drone " << play.Player()->InDrone << " canMove " << play.Player()->CanMove();
+  }
   return false;
 }
 
@@ -69,6 +75,10 @@ class ScenarioTide : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(play.Start()) << play.error();
+    // The new game's first day has begun (its start puts the player back on foot).
+    PlayResult r = play.WaitUntil([] { return KT::DayManager::Instance()->Day() >= 1; }, 5 * kSeconds, "day 1");
+    ASSERT_TRUE(r) << r.message;
+    play.Step(kSeconds);
     // A save in which the drone's upgrades are bought: the rows of the order are open.
     for (const char* id : {"M102 Upgrade", "Bomb Upgrade", "Bait Upgrade", "Air Strike Upgrade"})
       if (bg::GameObject* go = bg::World::Get().Find(id)) go->GetComponent<KT::KT_UpgradeItem>()->SetIsUpgrade(true);
@@ -147,24 +157,33 @@ TEST_F(ScenarioTide, OrderedDroneHoldsTheWallToVictory) {
 
   // The gatling on every zombie left, one after another.
   for (int guard = 0; guard < 200 && !won; ++guard) {
+    // A different one each time round, so one behind cover does not hold up the rest.
     KT::KT_Zombie* target = nullptr;
+    int n = 0;
+    const int pick = guard % std::max(1, Zombies()->LiveCount());
     for (auto& [k, z] : Zombies()->Zombies())
-      if (z && !z->IsDead()) target = z.get();
+      if (z && !z->IsDead() && n++ == pick) target = z.get();
     if (!target) {
       play.Step();
       continue;
     }
     bg::Ref<KT::KT_Zombie> alive = target;
-    AimAt(play, target->transform()->position() + glm::vec3(0, 1.0f, 0), 120);
+    AimAt(play, target->transform()->position() + glm::vec3(0, 1.0f, 0), 120, true);
     play.Hold("Fire");
-    for (int i = 0; i < 3 * kSeconds && alive && !won; ++i) {
-      if (alive) AimAt(play, alive->transform()->position() + glm::vec3(0, 1.0f, 0), 1);
+    for (int i = 0; i < 2 * kSeconds && alive && !won; ++i) {
+      if (alive) AimAt(play, alive->transform()->position() + glm::vec3(0, 1.0f, 0), 1, true);
       play.Step();
     }
     play.Release("Fire");
     play.Step();
   }
-  EXPECT_TRUE(won) << Zombies()->KillCount() << " of 40 killed";
+  std::string left;
+  for (auto& [k, z] : Zombies()->Zombies())
+    if (z) {
+      const glm::vec3 p = z->transform()->position();
+      left += " (" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + "," + std::to_string(int(p.z)) + ")";
+    }
+  EXPECT_TRUE(won) << Zombies()->KillCount() << " of 40 killed; left at" << left;
   EXPECT_EQ(Zombies()->KillCount(), 40);
   EXPECT_GT(KT::BaseManager::Instance()->WallHP(), 0.0f);
   EXPECT_FALSE(KT::KT_DroneControllerPanel::Instance()->IsShown());
@@ -213,7 +232,7 @@ TEST_F(ScenarioTide, GunsStopMakingObjectsOnceThePoolsAreWarm) {
   auto burst = [&](int seconds) {
     play.Hold("Fire");
     for (int i = 0; i < seconds * kSeconds; ++i) {
-      AimAt(play, glm::vec3(std::sin(i * 0.05f) * 20, 0, 60), 1);
+      AimAt(play, glm::vec3(std::sin(i * 0.05f) * 20, 0, 60), 1, true);
       play.Step();
     }
     play.Release("Fire");
