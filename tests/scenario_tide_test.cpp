@@ -85,7 +85,7 @@ class ScenarioTide : public ::testing::Test {
   }
   // The console's use: the purchase opens.
   void OpenPurchase() {
-    KT::GameEvents::Get().DefencePurchaseShown.Invoke(true);
+    KT::GameEvents::Get().DefencePurchaseShown.Invoke();
     play.Step();
     ASSERT_TRUE(KT::KT_DefencePurchasePanel::Instance()->IsShown());
   }
@@ -212,7 +212,7 @@ TEST_F(ScenarioTide, LostWallRetriesAFullHordeFromTheSavedMoney) {
   // The retry, as the defeat panel's fight-again does it: the saved money and stocks come back.
   KT::GameManager::Instance()->Load();
   KT::KT_CharacterWeapon::Instance()->Load();
-  KT::BaseManager::Instance()->ResetTide();
+  play.Player()->Init(KT::BaseManager::Instance()->CharacterTrans());
   EXPECT_EQ(KT::GameManager::Instance()->Money(), money);
   OpenPurchase();
   ASSERT_TRUE(play.TapControl("DefenceNext"));

@@ -113,8 +113,6 @@ class BaseManager : public bg::Singleton<BaseManager> {
   // The towers cut what the wall takes (DamageCut); the trucks take every blow whole.
   void WallDamage(float damage);
   void TruckDamage(float damage);
-  // The retry of a lost tide: the player back at the start place, the drone console usable again.
-  void ResetTide();
   // Factor on every blow against the wall, from the towers (1 without any).
   float DamageCut = 1;
 

@@ -4,7 +4,6 @@
 #include "base/BaseManager.h"
 #include "core/GameEvents.h"
 #include "defence/ZombieManager.h"
-#include "player/KT_CharacterMovement.h"
 
 namespace KT {
 
@@ -40,10 +39,6 @@ void BaseManager::TruckDamage(float damage) {
   if (m_TruckHP > 0) return;
   GameEvents::Get().BattleLost.Invoke();
   if (ZombieManager* zombies = ZombieManager::Instance()) zombies->FinishEvacuation();
-}
-
-void BaseManager::ResetTide() {
-  if (KT_CharacterMovement* body = KT_CharacterMovement::Instance()) body->Init(m_CharacterTrans.get());
 }
 
 }  // namespace KT

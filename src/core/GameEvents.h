@@ -25,6 +25,10 @@ struct GameEvents {
   bg::Event<int> MoneyChange;  // the purse after every change
   bg::Event<int> DayChange;    // the day just set
   bg::Event<> DayEnded;        // the day's accounts are closed: time for the report
+  bg::Event<> DroneConsoleArmed;     // the report closed on a corpse-tide day: the tide waits at the console
+  bg::Event<> DefencePurchaseShown;  // the report closed on an evacuation day: the convoy's defence is bought
+  bg::Event<> BattleWon;             // the tide or the convoy's defence is won
+  bg::Event<> BattleLost;            // the wall or the truck has fallen
 
   // ---- notices and speech ----------------------------------------------------------------------
   bg::Event<const std::string&, float> Notice;            // text, seconds
@@ -60,11 +64,8 @@ struct GameEvents {
   bg::Event<KT_Survivor*> SurvivorAtCheck;    // the survivor standing at a check, or none
 
   // ---- the fights ----------------------------------------------------------------------------
-  bg::Event<bool> DefencePurchaseShown;  // the purchase before a fight opens (true) or closes
   bg::Event<bool> DronePanelShown;       // the drone's controls replace the HUD (true) or go
   bg::Event<float> DefenceHPChange;      // the wall's or the trucks' hit points over their maximum
-  bg::Event<> BattleWon;                 // a tide or a convoy is won: the victory panel
-  bg::Event<> BattleLost;                // the wall or the trucks fell: the defeat panel
   bg::Event<int, int> EquipmentCountChange;  // kind (0 bombs, 1 bait, 2 air strikes), stock
 
   // ---- guide pointers --------------------------------------------------------------------------

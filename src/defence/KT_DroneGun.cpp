@@ -3,6 +3,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "defence/KT_Bullet.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -32,7 +34,8 @@ void KT_DroneGun::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_ReloadTime", m_ReloadTime);
   v.Field("m_CheckLayer", m_CheckLayer);
   v.Field("m_Icon", m_Icon);
-  v.Field("m_ShootSound", m_ShootSound);
+  v.Field("m_Source", m_Source);
+  v.Field("m_ShootClip", m_ShootClip);
 }
 
 void KT_DroneGun::Awake() {
@@ -103,8 +106,7 @@ void KT_DroneGun::Shoot() {
   bullet->transform()->SetPositionAndRotation(muzzle->position(), rotation);
   bullet->Fire(m_Power);
   ++m_ShotsFired;
-  if (!m_ShootSound.empty())
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(m_ShootSound);
+  if (m_Source && m_ShootClip && !m_Automatic) m_Source->PlayOneShot(m_ShootClip);
 }
 
 // ---- gatling ------------------------------------------------------------------------------------
@@ -120,18 +122,32 @@ void KT_GatlingGun::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_RotateMuzzle", m_RotateMuzzle);
   v.Field("m_ShootRotateSpeed", m_ShootRotateSpeed);
   v.Field("m_RotateAcceleration", m_RotateAcceleration);
+  v.Field("m_LoopSource", m_LoopSource);
+  v.Field("m_BeginClip", m_BeginClip);
+  v.Field("m_EndClip", m_EndClip);
 }
 
 void KT_GatlingGun::UseStart() {
+  if (IsReloading) return;
   IsShooting = true;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("GatlingBegin");
+  // The spin-up sound, then the spinning barrel's hum under it.
+  if (m_LoopSource) {
+    if (m_BeginClip) m_LoopSource->PlayOneShot(m_BeginClip);
+    m_LoopSource->PlayDelayed(m_BeginClip ? m_BeginClip->length() : 0.0f);
+  }
 }
 
 void KT_GatlingGun::UseEnd() {
-  if (IsShooting && CanShoot)
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("GatlingEnd");
+  if (m_LoopSource) m_LoopSource->Stop();
+  if (IsShooting) StopFiring();
   CanShoot = false;
   IsShooting = false;
+}
+
+void KT_GatlingGun::StopFiring() {
+  if (m_Source && m_FireLoop) m_Source->Stop();
+  m_FireLoop = false;
+  if (m_Source && m_EndClip) m_Source->PlayOneShot(m_EndClip);
 }
 
 void KT_GatlingGun::Equip() {
@@ -154,6 +170,13 @@ void KT_GatlingGun::Update() {
       if (m_CurrentSpeed >= m_ShootRotateSpeed) {
         m_CurrentSpeed = m_ShootRotateSpeed;
         CanShoot = true;
+        if (m_LoopSource) m_LoopSource->Stop();
+        if (m_Source && m_ShootClip) {
+          m_Source->SetClip(m_ShootClip);
+          m_Source->loop = true;
+          m_Source->Play();
+          m_FireLoop = true;
+        }
       }
     }
     if (m_RotateMuzzle) m_RotateMuzzle->Rotate(glm::vec3(m_CurrentSpeed * dt, 0, 0));
@@ -162,7 +185,7 @@ void KT_GatlingGun::Update() {
       --m_BulletCount;
       RaiseAmmo();
       if (m_BulletCount <= 0) {
-        if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("GatlingEnd");
+        StopFiring();
         Reload();
       }
     }

@@ -2,6 +2,8 @@
 // A gun on the drone: fires pooled projectiles from its muzzles, in turn, along the player's aim,
 // with a magazine or belt that reloads. The gatling spins up first and fires while held; the
 // howitzer and the cannon fire once per press.
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "defence/DefenceTypes.h"
@@ -11,6 +13,8 @@
 #include "platform/time/event.h"
 
 namespace bg {
+class AudioClip;
+class AudioSource;
 class Transform;
 }
 
@@ -57,7 +61,9 @@ class KT_DroneGun : public bg::Component {
   float m_ReloadTime = 3;
   std::vector<std::string> m_CheckLayer;
   std::string m_Icon;
-  std::string m_ShootSound;
+  // The gun's own source: a shot of a magazine gun, the firing loop of the gatling.
+  bg::Ref<bg::AudioSource> m_Source;
+  std::shared_ptr<bg::AudioClip> m_ShootClip;
 
   int ShootIndex = 0;
   double m_LastShot = -1e9;
@@ -76,12 +82,16 @@ class KT_GatlingGun : public KT_DroneGun {
   void UseEnd() override;
   void Equip() override;
   void Reload() override;
+  void StopFiring();
 
   bool CanShoot = false;
   float CurrentSpeed() const { return m_CurrentSpeed; }
 
  private:
   bg::Ref<bg::Transform> m_RotateMuzzle;
+  bg::Ref<bg::AudioSource> m_LoopSource;
+  std::shared_ptr<bg::AudioClip> m_BeginClip, m_EndClip;
+  bool m_FireLoop = false;
   float m_ShootRotateSpeed = 720;
   float m_RotateAcceleration = 720;
   float m_CurrentSpeed = 0;

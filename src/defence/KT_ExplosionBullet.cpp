@@ -26,7 +26,7 @@ void KT_ExplosionBullet::OnTaken() {
 int KT_ExplosionBullet::Explode(const glm::vec3& at, const bg::PrefabRef& effect, float radius, int maxKillCount) {
   if (PoolManager* pools = PoolManager::Instance())
     pools->GetEffect(effect, at + glm::vec3(0, 0.1f, 0), glm::quat(1, 0, 0, 0));
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("Explosion");
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("Explosion", at, 500.0f, 1.0f, false);
   int killed = 0;
   if (ZombieManager* zombies = ZombieManager::Instance())
     for (KT_Zombie* zombie : zombies->GetRangeZombie(at, radius, maxKillCount)) {

@@ -113,7 +113,7 @@ void KT_Zombie::Death() {
   if (m_Dead) return;
   m_Dead = true;
   m_Walking = false;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("ZombieBekill");
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("ZombieBekill", transform()->position(), 100.0f, 1.0f, false);
   if (ZombieManager* manager = ZombieManager::Instance()) manager->KillZombie(this);
   bg::Destroy(gameObject());
 }

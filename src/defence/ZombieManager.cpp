@@ -18,6 +18,7 @@
 #include "platform/scene/registry.h"
 #include "platform/time/random.h"
 #include "player/KT_CharacterMovement.h"
+#include "services/AudioManager.h"
 
 namespace KT {
 
@@ -130,6 +131,7 @@ void ZombieManager::KillZombie(KT_Zombie* zombie) {
 void ZombieManager::Won() {
   m_Fighting = false;
   StopAllRoutines();
+  if (AudioManager* audio = AudioManager::Instance()) audio->StopSound("BattleZombie");
   GameEvents::Get().DronePanelShown.Invoke(false);
   GameEvents::Get().BattleWon.Invoke();
 }

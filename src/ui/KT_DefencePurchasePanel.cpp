@@ -125,7 +125,7 @@ void KT_DefencePurchasePanel::Awake() {
     TryBuy();
   });
   m_CG->Hide();
-  m_Listeners.Listen(GameEvents::Get().DefencePurchaseShown, [this](bool shown) { SetActive(shown); });
+  m_Listeners.Listen(GameEvents::Get().DefencePurchaseShown, [this] { SetActive(true); });
 }
 
 bool KT_DefencePurchasePanel::IsShown() const { return m_CG && m_CG->visible(); }
@@ -184,7 +184,7 @@ void KT_DefencePurchasePanel::BuySuccess() {
   events.HudShown.Invoke(false);
   events.DronePanelShown.Invoke(true);
   if (GameManager* game = GameManager::Instance()) game->SetPlayBgSound(false);
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("BattleZombie");
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("BattleZombie", true, 0.5f);
   DayManager* days = DayManager::Instance();
   if (ZombieManager* zombies = ZombieManager::Instance()) {
     if (days && days->IsEvacuationDay())
