@@ -18,11 +18,15 @@
 #include "core/KT_UpgradeItem.h"
 #include "defence/KT_DroneArsenal.h"
 #include "defence/KT_DroneGun.h"
+#include "defence/KT_Truck.h"
 #include "defence/KT_Zombie.h"
 #include "defence/ZombieManager.h"
 #include "gl_test_env.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/render/image.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
@@ -248,6 +252,137 @@ TEST_F(ScenarioTide, GunsStopMakingObjectsOnceThePoolsAreWarm) {
   EXPECT_GT(gatling->ShotsFired(), shots + 60);
   EXPECT_EQ(pools->createdCount(), warm) << "projectiles or impacts made after warm-up";
   EXPECT_GT(pools->pooledCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The tide drawn: the horde at the wall from the drone, the drone's controls over it (the window's
+// own frame, UI included), an explosion among the zombies and the gatling's hits on the ground.
+class RenderGLScenarioTide : public ::testing::Test {
+ protected:
+  static play::PlayOptions Windowed() {
+    play::PlayOptions o;
+    o.windowed = true;
+    o.screen = {640, 360};
+    o.quality = "low";
+    return o;
+  }
+  void SetUp() override {
+    if (!bg_test::HasDisplay()) BG_CANNOT_DRAW("no display (ctest runs these under xvfb-run)");
+    ASSERT_TRUE(play.Start()) << play.error();
+    if (!bg::Renderer::Current() || bg::Renderer::Current()->headless()) BG_CANNOT_DRAW("no OpenGL 3.3 context");
+    PlayResult r = play.WaitUntil([] { return KT::DayManager::Instance()->Day() >= 1; }, 5 * kSeconds, "day 1");
+    ASSERT_TRUE(r) << r.message;
+    play.Step(10);
+    for (const char* id : {"M102 Upgrade", "Bomb Upgrade", "Bait Upgrade", "Air Strike Upgrade"})
+      if (bg::GameObject* go = bg::World::Get().Find(id)) go->GetComponent<KT::KT_UpgradeItem>()->SetIsUpgrade(true);
+  }
+  static std::string Out(const char* name) { return std::string(BG_BINARY_DIR) + "/" + name; }
+  void Save(const char* name) {
+    bg::Image view;
+    PlayResult r = play.View(view, 1280, 720);
+    ASSERT_TRUE(r) << r.message;
+    ASSERT_TRUE(view.SavePng(Out(name)));
+  }
+  PlayDriver play{Windowed()};
+};
+
+TEST_F(RenderGLScenarioTide, TheHordeAtTheWallAnExplosionAndTheHits) {
+  KT::GameEvents::Get().DefencePurchaseShown.Invoke();
+  play.Step();
+  for (const char* tap : {"BombAdd", "BaitAdd", "AirStrikeAdd", "DefenceNext"}) ASSERT_TRUE(play.TapControl(tap)) << tap;
+  ASSERT_TRUE(play.Player()->InDrone);
+  PlayResult r = play.WaitUntil([] {
+    int attacking = 0;
+    for (auto& [k, z] : Zombies()->Zombies()) attacking += z && z->IsAttacking();
+    return Zombies()->SpawnedCount() == Zombies()->TideCount() && attacking >= 40;
+  }, 240 * kSeconds, "the horde at the wall");
+  ASSERT_TRUE(r) << r.message;
+  ASSERT_GE(Zombies()->LiveCount(), 150);
+  ASSERT_TRUE(AimAt(play, glm::vec3(0, 0, 45)));
+  Save("tide_horde_at_the_wall.png");
+  if (bg::Window* window = bg::Window::Current()) {
+    EXPECT_TRUE(window->SaveScreenshot(Out("tide_drone_hud.png")));
+  }
+
+  ASSERT_TRUE(AimAt(play, glm::vec3(0, 0, 30)));
+  play.Press("Bomb");
+  play.Step(int(1.9f * kSeconds));
+  Save("tide_explosion.png");
+
+  // The gatling on the ground before the drone, low over the plain.
+  play.Hold("DroneDown");
+  play.Step(2 * kSeconds);
+  play.Release("DroneDown");
+  ASSERT_TRUE(AimAt(play, play.PlayerPosition() + glm::vec3(0, -8, 9)));
+  play.Hold("Fire");
+  play.Step(int(1.6f * kSeconds));
+  Save("tide_gatling_hits.png");
+  play.Release("Fire");
+}
+
+}  // namespace
+
+namespace {
+
+// Day 5's convoy: five trucks leave two seconds apart, the drone rides its path above them, the
+// zombies chase the third truck and catch up while the convoy halts; the gatling keeps them off and
+// the first truck's arrival wins the day.
+TEST_F(ScenarioTide, TheConvoyHaltsIsDefendedAndArrives) {
+  KT::DayManager::Instance()->SetDay(5);  // a save on the evacuation day
+  ASSERT_TRUE(player_test::SetField(Zombies(), "m_ZombieEvacuationCount", 20));
+  bool won = false, lost = false;
+  KT::GameListeners listen;
+  listen.Listen(KT::GameEvents::Get().BattleWon, [&] { won = true; });
+  listen.Listen(KT::GameEvents::Get().BattleLost, [&] { lost = true; });
+  OpenPurchase();
+  ASSERT_TRUE(play.TapControl("DefenceNext"));
+  ASSERT_TRUE(play.Player()->InDrone);
+  EXPECT_FALSE(play.Player()->DroneCanMove()) << "the drone rides its path on a convoy";
+  play.Step(3 * kSeconds);
+  EXPECT_EQ(Zombies()->Trucks().size(), 2u) << "a truck every two seconds";
+  play.Step(6 * kSeconds);
+  ASSERT_EQ(Zombies()->Trucks().size(), 5u);
+  EXPECT_GT(Zombies()->SpawnedCount(), 0) << "the chase begins with the third truck";
+
+  PlayResult r = play.WaitUntil([] { return Zombies()->ZombieEvacuationStop(); }, 60 * kSeconds, "the convoy to halt");
+  ASSERT_TRUE(r) << r.message;
+  const glm::vec3 halted = Zombies()->Trucks()[0]->transform()->position();
+  const glm::vec3 drone = Zombies()->Drone()->position();
+  // The halt: nobody moves; the gatling on the chasers closing on the third truck.
+  for (int shot = 0; shot < 6 && !lost; ++shot) {
+    KT::KT_Zombie* nearest = nullptr;
+    float best = 1e9f;
+    const glm::vec3 third = Zombies()->Trucks()[2]->transform()->position();
+    for (auto& [k, z] : Zombies()->Zombies())
+      if (z && glm::length(z->transform()->position() - third) < best) {
+        best = glm::length(z->transform()->position() - third);
+        nearest = z.get();
+      }
+    if (!nearest) break;
+    bg::Ref<KT::KT_Zombie> alive = nearest;
+    AimAt(play, nearest->transform()->position() + glm::vec3(0, 1, 0), 90, true);
+    play.Hold("Fire");
+    for (int i = 0; i < 2 * kSeconds && alive; ++i) {
+      AimAt(play, alive->transform()->position() + glm::vec3(0, 1, 0), 1, true);
+      play.Step();
+    }
+    play.Release("Fire");
+    play.Step();
+  }
+  if (Zombies()->ZombieEvacuationStop()) {
+    EXPECT_LT(glm::length(Zombies()->Trucks()[0]->transform()->position() - halted), 0.01f);
+    EXPECT_LT(glm::length(Zombies()->Drone()->position() - drone), 0.01f);
+  }
+  r = play.WaitUntil([&] { return won || lost; }, 90 * kSeconds, "the convoy's end");
+  ASSERT_TRUE(r) << r.message;
+  EXPECT_TRUE(won) << "trucks' hit points " << KT::BaseManager::Instance()->TruckHP();
+  play.Step();
+  EXPECT_TRUE(Zombies()->Trucks().empty());
+  EXPECT_EQ(Zombies()->LiveCount(), 0);
+  EXPECT_EQ(play.Player()->transform()->parent(), nullptr) << "the player's body leaves the drone seat";
 }
 
 }  // namespace

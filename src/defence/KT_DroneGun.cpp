@@ -42,6 +42,7 @@ void KT_DroneGun::Awake() {
   m_AimMask = 0;
   for (const std::string& name : m_CheckLayer) m_AimMask |= bg::LayerMask::Bit(bg::LayerMask::NameToLayer(name));
   if (m_CheckLayer.empty()) m_AimMask = bg::LayerMask::kDefaultRaycastLayers;
+  if (m_Source) m_Source->SetOutput("SFX");
 }
 
 bool KT_DroneGun::CanUse() const {
@@ -125,6 +126,11 @@ void KT_GatlingGun::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_LoopSource", m_LoopSource);
   v.Field("m_BeginClip", m_BeginClip);
   v.Field("m_EndClip", m_EndClip);
+}
+
+void KT_GatlingGun::Awake() {
+  KT_DroneGun::Awake();
+  if (m_LoopSource) m_LoopSource->SetOutput("SFX");
 }
 
 void KT_GatlingGun::UseStart() {

@@ -77,6 +77,7 @@ class KT_GatlingGun : public KT_DroneGun {
  public:
   KT_GatlingGun();
   void VisitFields(bg::FieldVisitor& v) override;
+  void Awake() override;
   void Update() override;
   void UseStart() override;
   void UseEnd() override;
