@@ -294,11 +294,14 @@ TEST_F(RenderGLScenarioTide, TheHordeAtTheWallAnExplosionAndTheHits) {
   play.Step();
   for (const char* tap : {"BombAdd", "BaitAdd", "AirStrikeAdd", "DefenceNext"}) ASSERT_TRUE(play.TapControl(tap)) << tap;
   ASSERT_TRUE(play.Player()->InDrone);
+  // The walk over the plain is fast-forwarded: only its end is drawn.
+  bg::Time::timeScale = 6;
   PlayResult r = play.WaitUntil([] {
     int attacking = 0;
     for (auto& [k, z] : Zombies()->Zombies()) attacking += z && z->IsAttacking();
     return Zombies()->SpawnedCount() == Zombies()->TideCount() && attacking >= 40;
-  }, 240 * kSeconds, "the horde at the wall");
+  }, 60 * kSeconds, "the horde at the wall");
+  bg::Time::timeScale = 1;
   ASSERT_TRUE(r) << r.message;
   ASSERT_GE(Zombies()->LiveCount(), 150);
   ASSERT_TRUE(AimAt(play, glm::vec3(0, 0, 45)));
