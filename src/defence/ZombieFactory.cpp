@@ -146,11 +146,55 @@ bg::MaterialPtr SkinMaterial(JsonView skin, uint32_t seed) {
   return mat;
 }
 
-void AddPart(bg::GameObject* root, const std::string& name, const bg::Skeleton& skeleton, const bg::MeshPtr& mesh,
-             std::vector<bg::MaterialPtr> materials) {
+// The parts of one zombie gathered into one skinned mesh, a submesh per material: a horde of
+// hundreds then poses and draws one renderer per zombie instead of one per part.
+struct Parts {
+  std::vector<bg::MeshPtr> meshes;
+  std::vector<std::vector<bg::MaterialPtr>> materials;
+};
+
+void AddPart(Parts& parts, const bg::MeshPtr& mesh, std::vector<bg::MaterialPtr> materials) {
   if (!mesh) return;
-  bg::GameObject* go = bg::GameObject::Create(name, root->transform());
-  auto* r = go->AddComponent<bg::SkinnedMeshRenderer>();
+  parts.meshes.push_back(mesh);
+  parts.materials.push_back(std::move(materials));
+}
+
+template <class T>
+void Append(std::vector<T>& to, const std::vector<T>& from, size_t count, const T& fill) {
+  if (from.size() == count)
+    to.insert(to.end(), from.begin(), from.end());
+  else
+    to.insert(to.end(), count, fill);
+}
+
+void Merge(bg::GameObject* root, const bg::Skeleton& skeleton, const Parts& parts) {
+  auto mesh = std::make_shared<bg::Mesh>();
+  mesh->name = root->name;
+  std::vector<bg::MaterialPtr> materials;
+  bool tangents = true;
+  for (const bg::MeshPtr& m : parts.meshes) tangents = tangents && m->tangents.size() == m->vertexCount();
+  for (size_t p = 0; p < parts.meshes.size(); ++p) {
+    const bg::Mesh& m = *parts.meshes[p];
+    const uint32_t base = static_cast<uint32_t>(mesh->positions.size());
+    const size_t n = m.vertexCount();
+    mesh->positions.insert(mesh->positions.end(), m.positions.begin(), m.positions.end());
+    Append(mesh->normals, m.normals, n, glm::vec3(0, 1, 0));
+    Append(mesh->uvs, m.uvs, n, glm::vec2(0));
+    if (tangents) Append(mesh->tangents, m.tangents, n, glm::vec4(1, 0, 0, 1));
+    Append(mesh->boneIndices, m.boneIndices, n, glm::ivec4(0));
+    Append(mesh->boneWeights, m.boneWeights, n, glm::vec4(1, 0, 0, 0));
+    const std::vector<bg::SubMesh> subs =
+        m.submeshes.empty() ? std::vector<bg::SubMesh>{{0, static_cast<uint32_t>(m.indices.size())}} : m.submeshes;
+    for (size_t s = 0; s < subs.size(); ++s) {
+      bg::SubMesh sub{static_cast<uint32_t>(mesh->indices.size()), subs[s].indexCount};
+      for (uint32_t i = 0; i < subs[s].indexCount; ++i) mesh->indices.push_back(base + m.indices[subs[s].indexStart + i]);
+      mesh->submeshes.push_back(sub);
+      const auto& mats = parts.materials[p];
+      materials.push_back(mats.empty() ? nullptr : mats[std::min(s, mats.size() - 1)]);
+    }
+  }
+  mesh->Finish();
+  auto* r = root->AddComponent<bg::SkinnedMeshRenderer>();
   r->SetSkeleton(skeleton);
   r->mesh = mesh;
   r->materials = std::move(materials);
@@ -169,29 +213,32 @@ KT_Zombie* Build(JsonView tj, JsonView shared, int index) {
   root->layer = bg::LayerMask::NameToLayer("Zombie");
   root->tag = "Zombie";
 
+  Parts parts;
   const bg::MaterialPtr skin = SkinMaterial(shared.find("skin"), seed);
-  AddPart(root, "Body", skeleton, SurvivorMeshes::Body(figure), {skin});
+  AddPart(parts, SurvivorMeshes::Body(figure), {skin});
   SurvivorMeshes::HeadShape head;
   head.width = F(tj.find("headWidth"), 1.0f);
   head.jaw = F(tj.find("jaw"), 1.1f);
   const JsonView eyes = shared.find("eyes");
-  AddPart(root, "Head", skeleton, SurvivorMeshes::Head(figure, head),
+  AddPart(parts, SurvivorMeshes::Head(figure, head),
           {skin, Plain("ZombieEyes", V4(eyes.find("color"), {0.85f, 0.8f, 0.35f, 1}), 0.7f, V4(eyes.find("glow"), {})),
            Plain("ZombieFeatures", V4(shared.find("features"), {0.12f, 0.08f, 0.07f, 1}), 0.3f)});
   if (tj.contains("hair"))
-    AddPart(root, "Hair", skeleton, SurvivorMeshes::Hair(figure, head, tj.value("hair", std::string("crop"))),
+    AddPart(parts, SurvivorMeshes::Hair(figure, head, tj.value("hair", std::string("crop"))),
             {Plain("ZombieHair", V4(tj.find("hairColor"), {0.15f, 0.13f, 0.11f, 1}), 0.2f)});
   const JsonView shirt = tj.find("shirt");
-  AddPart(root, "Shirt", skeleton,
+  AddPart(parts,
           SurvivorMeshes::Shirt(figure, shirt.value("sleeves", std::string("long")) == "short", F(shirt.find("loose"), 0.3f),
                                 false),
           {ClothMaterial("ZombieShirt", shirt, seed + 1, true)});
   const JsonView legs = tj.find("legs");
-  AddPart(root, "Legs", skeleton, SurvivorMeshes::Legs(figure, legs.value("style", std::string("trousers"))),
+  AddPart(parts, SurvivorMeshes::Legs(figure, legs.value("style", std::string("trousers"))),
           {ClothMaterial("ZombieLegs", legs, seed + 2, false)});
   if (tj.contains("shoes"))
-    AddPart(root, "Shoes", skeleton, SurvivorMeshes::Shoes(figure, tj.value("shoes", std::string("boots"))),
+    AddPart(parts, SurvivorMeshes::Shoes(figure, tj.value("shoes", std::string("boots"))),
             {Plain("ZombieShoes", V4(tj.find("shoeColor"), {0.14f, 0.11f, 0.09f, 1}), 0.3f)});
+
+  Merge(root, skeleton, parts);
 
   auto* animator = root->AddComponent<bg::Animator>();
   animator->SetController("Zombie");
