@@ -48,7 +48,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-void BM_ZombieTide(benchmark::State& state) {
+void BM_DefenceTide(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   static const bool assets = [] {
     bg::LoadClipsFromFolder(bg::SoundsFolder());
@@ -110,6 +110,6 @@ void BM_ZombieTide(benchmark::State& state) {
   bg::World::Get().SetRunning(false);
   bg::log::SetMinLevel(bg::log::Level::Info);
 }
-BENCHMARK(BM_ZombieTide)->Arg(150)->Arg(300)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_DefenceTide)->Arg(150)->Arg(300)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
