@@ -35,7 +35,9 @@
 #include "player/KT_CharacterWeapon.h"
 #include "player_field_setter.h"
 #include "services/PoolManager.h"
+#include "ui/KT_DefeatPanel.h"
 #include "ui/KT_DefencePurchasePanel.h"
+#include "ui/KT_VictoryPanel.h"
 #include "ui/KT_DroneControllerPanel.h"
 
 namespace {
@@ -83,6 +85,7 @@ class ScenarioTide : public ::testing::Test {
     PlayResult r = play.WaitUntil([] { return KT::DayManager::Instance()->Day() >= 1; }, 5 * kSeconds, "day 1");
     ASSERT_TRUE(r) << r.message;
     play.Step(kSeconds);
+    KT::DayManager::Instance()->SetDay(3);  // a save on the first tide's day
     // A save in which the drone's upgrades are bought: the rows of the order are open.
     for (const char* id : {"M102 Upgrade", "Bomb Upgrade", "Bait Upgrade", "Air Strike Upgrade"})
       if (bg::GameObject* go = bg::World::Get().Find(id)) go->GetComponent<KT::KT_UpgradeItem>()->SetIsUpgrade(true);
@@ -191,6 +194,13 @@ TEST_F(ScenarioTide, OrderedDroneHoldsTheWallToVictory) {
   EXPECT_EQ(Zombies()->KillCount(), 40);
   EXPECT_GT(KT::BaseManager::Instance()->WallHP(), 0.0f);
   EXPECT_FALSE(KT::KT_DroneControllerPanel::Instance()->IsShown());
+  // The victory panel's Continue starts the next day.
+  ASSERT_TRUE(KT::KT_VictoryPanel::Instance()->isShown());
+  r = play.TapControl("VictoryContinue");
+  ASSERT_TRUE(r) << r.message;
+  r = play.WaitUntil([] { return KT::DayManager::Instance()->Day() == 4; }, 5 * kSeconds, "day 4");
+  ASSERT_TRUE(r) << r.message;
+  EXPECT_FALSE(play.Player()->InDrone);
 }
 
 TEST_F(ScenarioTide, LostWallRetriesAFullHordeFromTheSavedMoney) {
@@ -213,11 +223,14 @@ TEST_F(ScenarioTide, LostWallRetriesAFullHordeFromTheSavedMoney) {
   play.Step(2 * kSeconds);
   EXPECT_EQ(Zombies()->SpawnedCount(), spawnedBefore) << "spawning stops at the defeat";
 
-  // The retry, as the defeat panel's fight-again does it: the saved money and stocks come back.
-  KT::GameManager::Instance()->Load();
-  KT::KT_CharacterWeapon::Instance()->Load();
-  play.Player()->Init(KT::BaseManager::Instance()->CharacterTrans());
+  // The defeat panel's fight-again: the money the fight began with, the player on foot at the start.
+  EXPECT_FALSE(KT::KT_DroneControllerPanel::Instance()->IsShown());
+  ASSERT_TRUE(KT::KT_DefeatPanel::Instance()->isShown());
+  r = play.TapControl("DefeatRetry");
+  ASSERT_TRUE(r) << r.message;
+  EXPECT_FALSE(KT::KT_DefeatPanel::Instance()->isShown());
   EXPECT_EQ(KT::GameManager::Instance()->Money(), money);
+  EXPECT_FALSE(play.Player()->InDrone);
   OpenPurchase();
   ASSERT_TRUE(play.TapControl("DefenceNext"));
   r = play.WaitUntil([] { return Zombies()->SpawnedCount() == 30; }, 20 * kSeconds, "a full new horde");

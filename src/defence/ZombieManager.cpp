@@ -131,12 +131,17 @@ void ZombieManager::KillZombie(KT_Zombie* zombie) {
 void ZombieManager::Won() {
   m_Fighting = false;
   StopAllRoutines();
-  if (AudioManager* audio = AudioManager::Instance()) audio->StopSound("BattleZombie");
+  StopBattleSound();
   GameEvents::Get().DronePanelShown.Invoke(false);
   GameEvents::Get().BattleWon.Invoke();
 }
 
+void ZombieManager::StopBattleSound() {
+  if (AudioManager* audio = AudioManager::Instance()) audio->StopSound("BattleZombie");
+}
+
 void ZombieManager::FinishTide() {
+  StopBattleSound();
   m_Fighting = false;
   StopAllRoutines();
   ClearZombie();
@@ -273,6 +278,7 @@ void ZombieManager::EvacuationArrived() {
 }
 
 void ZombieManager::FinishEvacuation() {
+  StopBattleSound();
   m_Fighting = false;
   StopAllRoutines();
   m_StopTimer.Cancel();

@@ -117,6 +117,7 @@ class ZombieManager : public bg::Singleton<ZombieManager> {
   bg::Routine DroneMove();
   KT_Zombie* MakeZombie(const std::vector<bg::Ref<bg::Transform>>& spawns);
   void Won();
+  static void StopBattleSound();
 
   // Tide.
   bg::Ref<bg::Transform> m_AttackTarget;

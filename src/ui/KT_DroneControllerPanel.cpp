@@ -113,6 +113,8 @@ void KT_DroneControllerPanel::Awake() {
   m_CG->Hide();
   GameEvents& events = GameEvents::Get();
   m_Listeners.Listen(events.DronePanelShown, [this](bool shown) { SetActive(shown); });
+  // A fallen wall or convoy puts the defeat panel in place of the drone's controls.
+  m_Listeners.Listen(events.BattleLost, [this] { SetActive(false); });
   m_Listeners.Listen(events.DefenceHPChange, [this](float value) { UpdateHP(value); });
   m_Listeners.Listen(events.EquipmentCountChange, [this](int kind, int count) { UpdateCount(kind, count); });
 }
