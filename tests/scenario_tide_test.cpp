@@ -48,6 +48,18 @@ constexpr int kSeconds = 60;
 
 KT::ZombieManager* Zombies() { return KT::ZombieManager::Instance(); }
 
+// Where the zombies beating on the wall stand thickest.
+glm::vec3 HordeAtTheWall() {
+  glm::vec3 sum(0);
+  int n = 0;
+  for (auto& [k, z] : Zombies()->Zombies())
+    if (z && z->IsAttacking()) {
+      sum += z->transform()->position();
+      ++n;
+    }
+  return n ? sum / float(n) : glm::vec3(0, 0, 27);
+}
+
 // Turns the drone's view toward a point with the drone look controls, as a mouse would.
 bool AimAt(PlayDriver& play, glm::vec3 point, int frameLimit = 240, bool quiet = false) {
   for (int i = 0; i < frameLimit; ++i) {
@@ -96,16 +108,6 @@ class ScenarioTide : public ::testing::Test {
     play.Step();
     ASSERT_TRUE(KT::KT_DefencePurchasePanel::Instance()->IsShown());
   }
-  glm::vec3 HordeCentre() const {
-    glm::vec3 sum(0);
-    int n = 0;
-    for (auto& [k, z] : Zombies()->Zombies())
-      if (z) {
-        sum += z->transform()->position();
-        ++n;
-      }
-    return n ? sum / float(n) : glm::vec3(0, 0, 23);
-  }
   PlayDriver play;
 };
 
@@ -148,15 +150,15 @@ TEST_F(ScenarioTide, OrderedDroneHoldsTheWallToVictory) {
 
   // A bomb run, the bait and an air strike on the horde.
   const int before = Zombies()->LiveCount();
-  ASSERT_TRUE(AimAt(play, HordeCentre()));
+  ASSERT_TRUE(AimAt(play, HordeAtTheWall()));
   play.Press("Bomb");
   EXPECT_EQ(stock->Bomb(), 0);
   play.Step(2 * kSeconds);
-  ASSERT_TRUE(AimAt(play, HordeCentre()));
+  ASSERT_TRUE(AimAt(play, HordeAtTheWall()));
   play.Press("Bait");
   EXPECT_EQ(stock->BaitCount(), 0);
   play.Step(kSeconds);
-  ASSERT_TRUE(AimAt(play, HordeCentre() + glm::vec3(0, 0, 6)));
+  ASSERT_TRUE(AimAt(play, HordeAtTheWall() + glm::vec3(0, 0, 6)));
   play.Press("AirStrike");
   EXPECT_EQ(stock->AirStrikeCount(), 0);
   play.Step(8 * kSeconds);
@@ -308,7 +310,7 @@ TEST_F(RenderGLScenarioTide, TheHordeAtTheWallAnExplosionAndTheHits) {
   for (const char* tap : {"BombAdd", "BaitAdd", "AirStrikeAdd", "DefenceNext"}) ASSERT_TRUE(play.TapControl(tap)) << tap;
   ASSERT_TRUE(play.Player()->InDrone);
   // The walk over the plain is fast-forwarded: only its end is drawn.
-  bg::Time::timeScale = 6;
+  bg::Time::timeScale = 15;
   PlayResult r = play.WaitUntil([] {
     int attacking = 0;
     for (auto& [k, z] : Zombies()->Zombies()) attacking += z && z->IsAttacking();
@@ -317,13 +319,13 @@ TEST_F(RenderGLScenarioTide, TheHordeAtTheWallAnExplosionAndTheHits) {
   bg::Time::timeScale = 1;
   ASSERT_TRUE(r) << r.message;
   ASSERT_GE(Zombies()->LiveCount(), 150);
-  ASSERT_TRUE(AimAt(play, glm::vec3(0, 0, 45)));
+  ASSERT_TRUE(AimAt(play, glm::vec3(0, 0, 27)));
   Save("tide_horde_at_the_wall.png");
   if (bg::Window* window = bg::Window::Current()) {
     EXPECT_TRUE(window->SaveScreenshot(Out("tide_drone_hud.png")));
   }
 
-  ASSERT_TRUE(AimAt(play, glm::vec3(0, 0, 30)));
+  ASSERT_TRUE(AimAt(play, HordeAtTheWall()));
   play.Press("Bomb");
   play.Step(int(1.9f * kSeconds));
   Save("tide_explosion.png");
@@ -332,7 +334,7 @@ TEST_F(RenderGLScenarioTide, TheHordeAtTheWallAnExplosionAndTheHits) {
   play.Hold("DroneDown");
   play.Step(2 * kSeconds);
   play.Release("DroneDown");
-  ASSERT_TRUE(AimAt(play, play.PlayerPosition() + glm::vec3(0, -8, 9)));
+  ASSERT_TRUE(AimAt(play, play.PlayerPosition() + glm::vec3(0, -8, -9)));
   play.Hold("Fire");
   play.Step(int(1.6f * kSeconds));
   Save("tide_gatling_hits.png");

@@ -53,8 +53,9 @@ void KT_DroneArsenal::EquipWeapon(int index) {
   if (index == m_Current) return;
   if (KT_DroneGun* old = Gun(m_Current)) old->UseEnd();
   m_Current = Gun(index) ? index : -1;
-  if (KT_DroneGun* gun = Gun(m_Current)) gun->Equip();
+  // The panel highlights the gun first, so the ammunition the gun then reports is shown.
   WeaponSelected.Invoke(m_Current);
+  if (KT_DroneGun* gun = Gun(m_Current)) gun->Equip();
 }
 
 void KT_DroneArsenal::Update() {
