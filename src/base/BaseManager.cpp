@@ -41,6 +41,8 @@ void BaseManager::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_QuarantineCheckTable", m_QuarantineCheckTable);
   v.Field("m_StandsFullNoticeSeconds", m_StandsFullNoticeSeconds);
   v.Field("m_MorningNoticeSeconds", m_MorningNoticeSeconds);
+  v.Field("m_WallMaxHP", m_WallMaxHP);
+  v.Field("m_TruckMaxHP", m_TruckMaxHP);
 }
 
 void BaseManager::OnDestroy() {

@@ -151,6 +151,23 @@ class BaseManager : public bg::Singleton<BaseManager> {
   // How long the notice that the Block's stands are all taken stays up (scene setting).
   float StandsFullNoticeSeconds() const { return m_StandsFullNoticeSeconds; }
 
+  // ---- the wall and the trucks in a fight (BaseManager_defence.cpp) ----------------------------
+  // Writing either stores it and shows it over its maximum on the drone panel's bar.
+  float WallHP() const { return m_WallHP; }
+  void SetWallHPValue(float value);
+  float TruckHP() const { return m_TruckHP; }
+  void SetTruckHPValue(float value);
+  float WallMaxHP() const { return m_WallMaxHP; }
+  float TruckMaxHP() const { return m_TruckMaxHP; }
+  // Fill to the maximum as a fight begins.
+  void SetWallHP();
+  void SetTruckHP();
+  // The towers cut what the wall takes (DamageCut); the trucks take every blow whole.
+  void WallDamage(float damage);
+  void TruckDamage(float damage);
+  // Factor on every blow against the wall, from the towers (1 without any).
+  float DamageCut = 1;
+
  private:
   struct Member {
     bg::Ref<KT_Survivor> survivor;
@@ -178,6 +195,10 @@ class BaseManager : public bg::Singleton<BaseManager> {
   bg::Ref<KT_CheckTable> m_EntranceCheckTable;
   bg::Ref<KT_CheckTable> m_QuarantineCheckTable;
   float m_StandsFullNoticeSeconds = 3;
+  float m_WallMaxHP = 1000;
+  float m_TruckMaxHP = 500;
+  float m_WallHP = 0;
+  float m_TruckHP = 0;
 
   // Run time.
   std::vector<bool> m_IsStand;  // beside m_SurvivorStand
