@@ -37,6 +37,7 @@ void BaseManager::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_EntranceCheckTable", m_EntranceCheckTable);
   v.Field("m_QuarantineCheckTable", m_QuarantineCheckTable);
   v.Field("m_StandsFullNoticeSeconds", m_StandsFullNoticeSeconds);
+  VisitBuildingFields(v);
 }
 
 void BaseManager::OnDestroy() {
@@ -164,6 +165,7 @@ void BaseManager::CheckTents() {
   events.SmallTentsBedCountChange.Invoke(small);
   events.BigTentsBedCountChange.Invoke(big);
   events.BlockSurvivorChange.Invoke(BlockSurvivorCount(), m_TentsBedCount);
+  RaiseTentsEnergy();
 }
 
 std::pair<int, int> BaseManager::GetSurvivorCount() const {
@@ -220,9 +222,7 @@ KT_Tents* BaseManager::GetRandomTents() const {
 // ---- persistence -------------------------------------------------------------------------------------
 
 std::string BaseManager::UnreadableRecordKey() const {
-  for (const auto* tents : {&m_SmallTents, &m_BigTents})
-    for (const auto& t : *tents)
-      if (t && !t->RecordReadable()) return t->SaveKey();
+  if (std::string key = UnreadableBuildingKey(); !key.empty()) return key;
   GameManager* game = GameManager::Instance();
   const std::string text = game ? game->GetSaveData(m_SaveKey) : std::string();
   if (!text.empty() && !bg::FromJsonText<BaseMgrData>(text)) return m_SaveKey;
@@ -230,10 +230,7 @@ std::string BaseManager::UnreadableRecordKey() const {
 }
 
 void BaseManager::Load() {
-  for (const auto* tents : {&m_SmallTents, &m_BigTents})
-    for (const auto& t : *tents)
-      if (t) t->Load();
-  CheckTents();
+  LoadBuildings();
 
   GameManager* game = GameManager::Instance();
   const std::string text = game ? game->GetSaveData(m_SaveKey) : std::string();
@@ -327,9 +324,7 @@ bg::Routine BaseManager::CheckBlockSurvivor() {
 }
 
 void BaseManager::Save() {
-  for (const auto* tents : {&m_SmallTents, &m_BigTents})
-    for (const auto& t : *tents)
-      if (t) t->Save();
+  SaveBuildings();
   BaseMgrData data;
   for (KT_Survivor* s : Live(m_BlockSurvivors)) data.BlockSurvivorData.push_back(s->Save());
   for (KT_Survivor* s : Live(m_QuarantineSurvivors)) data.QuarantineSurvivorData.push_back(s->Save());

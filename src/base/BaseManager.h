@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/BaseTypes.h"
 #include "base/KT_CheckTable.h"
 #include "platform/render/camera.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/singleton.h"
 #include "platform/time/event.h"
 #include "platform/time/routine.h"
@@ -17,9 +19,18 @@
 
 namespace KT {
 
+class KT_Base;
 class KT_CheckTable;
+class KT_Clinic;
+class KT_ConsumeBase;
+class KT_DiningRoom;
+class KT_Generator;
+class KT_GoodsCart;
+class KT_GoodsShelves;
+class KT_SupplyItem;
 class KT_Survivor;
 class KT_Tents;
+class KT_Tower;
 
 class BaseManager : public bg::Singleton<BaseManager> {
  public:
@@ -43,10 +54,10 @@ class BaseManager : public bg::Singleton<BaseManager> {
 
   void NewDay() {}
   void EndDay() {}
-  // The provision and fuel shelves point themselves out (the shelves come with the base work).
-  void ShowShelveTarget() {}
-  // Restocks the shelves by itself when the day's last survivor has left (with the base's work).
-  void AutoSupplyItem() {}
+  // The provision and fuel shelves point themselves out.
+  void ShowShelveTarget();
+  // Orders what the next day will lack onto the shelves and pays for it at once (no money check).
+  void AutoSupplyItem();
   // A Block survivor has taken its place in the evacuation queue (the evacuation comes with the
   // base's daily work).
   void CheckEvacuationReadyFinish() {}
@@ -99,6 +110,59 @@ class BaseManager : public bg::Singleton<BaseManager> {
   // How long the notice that the Block's stands are all taken stays up (scene setting).
   float StandsFullNoticeSeconds() const { return m_StandsFullNoticeSeconds; }
 
+  // ---- buildings, power and supplies (BaseManager_buildings.cpp) ------------------------------
+  // Every building in load order: generators, dining rooms, small and big tents, clinics, towers,
+  // then the provision, medkit and fuel shelves.
+  std::vector<KT_Base*> AllBuildings() const;
+  // The consumers in the power check's order: dining rooms, small tents, big tents, clinics, towers.
+  std::vector<KT_ConsumeBase*> Consumers() const;
+  const std::vector<bg::Ref<KT_Generator>>& Generators() const { return m_Generators; }
+  const std::vector<bg::Ref<KT_DiningRoom>>& DiningRooms() const { return m_DiningRooms; }
+  const std::vector<bg::Ref<KT_Clinic>>& Clinics() const { return m_Clinics; }
+  const std::vector<bg::Ref<KT_Tower>>& Towers() const { return m_Towers; }
+  KT_GoodsShelves* ProvisionShelves() const;
+  KT_GoodsShelves* MedkitsShelves() const;
+  KT_GoodsShelves* FuelShelves() const;
+  KT_GoodsCart* GoodsCart() const;
+  // Loads every building (and its drop area), checks the power, parks the cart.
+  void LoadBuildings();
+  void SaveBuildings();
+  // The key of the first building record the store holds but cannot read; empty when all can.
+  std::string UnreadableBuildingKey() const;
+  // Back to its spawn place (each morning, and on loading).
+  void ParkGoodsCart();
+
+  void CheckGenerator();
+  void CheckDiningRoom();
+  void CheckClinic();
+  void CheckTower();
+  void CheckDiningRoomProvision();
+  void CheckClinicMedkits();
+  // Cuts every consumer while the generators cannot carry the connected ones; connects all of
+  // them on a free unlock; then recounts and redraws the base map's power lines.
+  void CheckConnect(bool isInit);
+  void CheckDay3();
+  int GetEneryConsume() const;
+  int GetEneryActualConsume() const;
+  int GetEnergySupply() const;
+  int GetEnergyActualSupply() const;
+  int GetFuelConsume() const;
+  int GetFuelActualConsume() const;
+  int GetProvisionCount() const;
+  int GetMedkitsConsume() const;
+  int GetProvisionShelves() const;
+  int GetMedkitsShelves() const;
+  int GetFuelShelves() const;
+  // Each shelf refilled to its count plus the number ordered; then the shelf buttons reset.
+  void BuySupply(int provision, int medkits, int fuel);
+  // A new item of that kind from its template, or null without one.
+  KT_SupplyItem* GetSupplyItem(SupplyItemType type);
+  int GeneratorFuel() const { return m_GeneratorFuel; }
+  int DiningRoomProvision() const { return m_DiningRoomProvision; }
+  int ClinicMedkitsCount() const { return m_ClinicMedkitsCount; }
+  // Factor on damage against the wall from the connected towers.
+  float DamageCut() const { return m_DamageCut; }
+
  private:
   struct Member {
     bg::Ref<KT_Survivor> survivor;
@@ -126,6 +190,22 @@ class BaseManager : public bg::Singleton<BaseManager> {
   bg::Ref<KT_CheckTable> m_EntranceCheckTable;
   bg::Ref<KT_CheckTable> m_QuarantineCheckTable;
   float m_StandsFullNoticeSeconds = 3;
+
+  // Buildings and supplies.
+  void VisitBuildingFields(bg::FieldVisitor& v);
+  // The tents' draw and the base's totals, after the tents' beds.
+  void RaiseTentsEnergy();
+  std::vector<bg::Ref<KT_Generator>> m_Generators;
+  std::vector<bg::Ref<KT_DiningRoom>> m_DiningRooms;
+  std::vector<bg::Ref<KT_Clinic>> m_Clinics;
+  std::vector<bg::Ref<KT_Tower>> m_Towers;
+  bg::Ref<KT_GoodsShelves> m_ProvisionShelves, m_MedkitsShelves, m_FuelShelves;
+  std::vector<bg::PrefabRef> m_SupplyPre;  // indexed by SupplyItemType
+  bg::Ref<KT_GoodsCart> m_GoodsCart;
+  int m_GeneratorFuel = 0;
+  int m_DiningRoomProvision = 0;
+  int m_ClinicMedkitsCount = 0;
+  float m_DamageCut = 1;
 
   // Run time.
   std::vector<bool> m_IsStand;  // beside m_SurvivorStand
