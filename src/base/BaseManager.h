@@ -4,10 +4,12 @@
 // after every change) and the saved records of the Block's and the Quarantine's survivors.
 // Buildings other than the tents, shelves, the daily balance and the hit points come with the
 // base's later work.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/BaseBalance.h"
 #include "base/BaseTypes.h"
 #include "base/KT_CheckTable.h"
 #include "platform/render/camera.h"
@@ -52,8 +54,52 @@ class BaseManager : public bg::Singleton<BaseManager> {
   std::string UnreadableRecordKey() const;
   const std::string& SaveKey() const { return m_SaveKey; }
 
-  void NewDay() {}
-  void EndDay() {}
+  // The start of a day: the Quarantine's night, and from day 4 the Block fed and treated and the
+  // generators' fuel burnt.
+  void NewDay();
+  // The end of a day: the evacuation settled, contraband missed in the Block fined and infected
+  // survivors found in the Block executed.
+  void EndDay();
+
+  // ---- the daily balance ----------------------------------------------------------------------
+  // Where the balance finds the buildings (the buildings hand themselves in; none by default).
+  void SetBuildings(std::function<BaseBuildings()> source) { m_BuildingSource = std::move(source); }
+  BaseBuildings Buildings() const;
+  int GetEneryConsume() const;
+  int GetEneryActualConsume() const;
+  int GetEnergySupply() const;
+  int GetEnergyActualSupply() const;
+  int GetFuelConsume() const;
+  int GetFuelActualConsume() const;
+  int GetProvisionCount() const;
+  int GetMedkitsConsume() const;
+  // The stocks of the unlocked buildings, read now.
+  int DiningRoomProvision() const;
+  int ClinicMedkitsCount() const;
+  int GeneratorFuel() const;
+  // Cuts every consumer when the generators cannot carry them; on a free unlock connects them.
+  void CheckConnect(bool isInit);
+  // What the last morning's balance came to (the day's notices tell the player).
+  struct MorningBalance {
+    int Fed = 0;
+    int ProvisionsUsed = 0;
+    int MedkitsUsed = 0;
+    int FellSick = 0;
+    int Died = 0;
+    int Cured = 0;
+    int FuelBurnt = 0;
+    bool Blackout = false;
+  };
+  const MorningBalance& LastMorning() const { return m_LastMorning; }
+
+  // ---- the evacuation's trucks ------------------------------------------------------------------
+  // Takes a Block survivor off the Block onto the blue or the red truck.
+  void SelectTruck(KT_Survivor* survivor, bool isBlue);
+  const std::vector<bg::Ref<KT_Survivor>>& BlueTruckSurvivors() const { return m_BlueTruckSurvivor; }
+  const std::vector<bg::Ref<KT_Survivor>>& RedTruckSurvivors() const { return m_RedTruckSurvivor; }
+  int TodayEvacuationCount() const { return m_TodayEvacuationCount; }
+  // After a lost tide: the player back at the start, the drone console usable again.
+  void ResetTide();
   // The provision and fuel shelves point themselves out.
   void ShowShelveTarget();
   // Orders what the next day will lack onto the shelves and pays for it at once (no money check).
@@ -124,6 +170,8 @@ class BaseManager : public bg::Singleton<BaseManager> {
   KT_GoodsShelves* MedkitsShelves() const;
   KT_GoodsShelves* FuelShelves() const;
   KT_GoodsCart* GoodsCart() const;
+  // What the daily balance reads of the buildings, in array order.
+  BaseBuildings CollectBuildings() const;
   // Loads every building (and its drop area), checks the power, parks the cart.
   void LoadBuildings();
   void SaveBuildings();
@@ -138,18 +186,9 @@ class BaseManager : public bg::Singleton<BaseManager> {
   void CheckTower();
   void CheckDiningRoomProvision();
   void CheckClinicMedkits();
-  // Cuts every consumer while the generators cannot carry the connected ones; connects all of
-  // them on a free unlock; then recounts and redraws the base map's power lines.
-  void CheckConnect(bool isInit);
+  // Recounts every kind of building and redraws the base map's power lines (after the power check).
+  void CheckBuildingsAndLines();
   void CheckDay3();
-  int GetEneryConsume() const;
-  int GetEneryActualConsume() const;
-  int GetEnergySupply() const;
-  int GetEnergyActualSupply() const;
-  int GetFuelConsume() const;
-  int GetFuelActualConsume() const;
-  int GetProvisionCount() const;
-  int GetMedkitsConsume() const;
   int GetProvisionShelves() const;
   int GetMedkitsShelves() const;
   int GetFuelShelves() const;
@@ -157,9 +196,6 @@ class BaseManager : public bg::Singleton<BaseManager> {
   void BuySupply(int provision, int medkits, int fuel);
   // A new item of that kind from its template, or null without one.
   KT_SupplyItem* GetSupplyItem(SupplyItemType type);
-  int GeneratorFuel() const { return m_GeneratorFuel; }
-  int DiningRoomProvision() const { return m_DiningRoomProvision; }
-  int ClinicMedkitsCount() const { return m_ClinicMedkitsCount; }
   // Factor on damage against the wall from the connected towers.
   float DamageCut() const { return m_DamageCut; }
 
@@ -202,9 +238,6 @@ class BaseManager : public bg::Singleton<BaseManager> {
   bg::Ref<KT_GoodsShelves> m_ProvisionShelves, m_MedkitsShelves, m_FuelShelves;
   std::vector<bg::PrefabRef> m_SupplyPre;  // indexed by SupplyItemType
   bg::Ref<KT_GoodsCart> m_GoodsCart;
-  int m_GeneratorFuel = 0;
-  int m_DiningRoomProvision = 0;
-  int m_ClinicMedkitsCount = 0;
   float m_DamageCut = 1;
 
   // Run time.
@@ -212,6 +245,18 @@ class BaseManager : public bg::Singleton<BaseManager> {
   std::vector<Member> m_BlockSurvivors;
   std::vector<Member> m_QuarantineSurvivors;
   int m_TentsBedCount = 0;
+  std::function<BaseBuildings()> m_BuildingSource;
+  MorningBalance m_LastMorning;
+  std::vector<bg::Ref<KT_Survivor>> m_BlueTruckSurvivor;
+  std::vector<bg::Ref<KT_Survivor>> m_RedTruckSurvivor;
+  int m_TodayEvacuationCount = 0;
+  // How long the morning's shortage notice stays up (scene setting).
+  float m_MorningNoticeSeconds = 4;
+
+  void FeedAndHeal(int day);
+  void BurnFuel();
+  void SettleEvacuation();
+  void TellMorning() const;
 };
 
 }  // namespace KT

@@ -52,8 +52,6 @@ void AddOnce(std::vector<int>& list, int line) {
 void Drop(std::vector<int>& list, int line) { std::erase(list, line); }
 bool In(const std::vector<int>& list, int line) { return std::find(list.begin(), list.end(), line) != list.end(); }
 
-int CeilQuarter(int energy) { return (energy + 3) / 4; }
-
 }  // namespace
 
 void BaseManager::VisitBuildingFields(bg::FieldVisitor& v) {
@@ -124,49 +122,16 @@ void BaseManager::ParkGoodsCart() {
 
 // ---- quantities ----------------------------------------------------------------------------------
 
-int BaseManager::GetEneryConsume() const {
-  int n = 0;
-  for (KT_ConsumeBase* b : Consumers())
-    if (b->IsUnlock()) n += b->CurrentConsumeEnergy();
-  return n;
-}
-
-int BaseManager::GetEneryActualConsume() const {
-  int n = 0;
-  for (KT_ConsumeBase* b : Consumers())
-    if (b->IsUnlock() && b->IsConnect()) n += b->CurrentConsumeEnergy();
-  return n;
-}
-
-int BaseManager::GetEnergySupply() const {
-  int n = 0;
+BaseBuildings BaseManager::CollectBuildings() const {
+  BaseBuildings out;
   for (const auto& g : m_Generators)
-    if (g && g->IsUnlock()) n += g->CuttentEnergy();
-  return n;
-}
-
-int BaseManager::GetEnergyActualSupply() const {
-  int n = 0;
-  for (const auto& g : m_Generators)
-    if (g && g->IsUnlock()) n += std::min(4 * g->CurrentFuel(), g->CuttentEnergy());
-  return n;
-}
-
-int BaseManager::GetFuelConsume() const { return CeilQuarter(GetEneryConsume()); }
-int BaseManager::GetFuelActualConsume() const { return CeilQuarter(GetEneryActualConsume()); }
-
-int BaseManager::GetProvisionCount() const {
-  int healthy = 0, sick = 0;
-  for (KT_Survivor* s : BlockSurvivors()) (s->IsSick() ? sick : healthy)++;
-  // A sick survivor eats half again as much; halves round up.
-  return healthy + (3 * sick + 1) / 2;
-}
-
-int BaseManager::GetMedkitsConsume() const {
-  int sick = 0;
-  for (KT_Survivor* s : BlockSurvivors())
-    if (s->IsSick()) ++sick;
-  return sick;
+    if (g) out.Generators.push_back(g.get());
+  for (const auto& d : m_DiningRooms)
+    if (d) out.DiningRooms.push_back(d.get());
+  for (const auto& c : m_Clinics)
+    if (c) out.Clinics.push_back(c.get());
+  for (KT_ConsumeBase* c : Consumers()) out.Consumers.push_back(c);
+  return out;
 }
 
 int BaseManager::GetProvisionShelves() const { return m_ProvisionShelves ? m_ProvisionShelves->CurrentCount() : 0; }
@@ -176,13 +141,9 @@ int BaseManager::GetFuelShelves() const { return m_FuelShelves ? m_FuelShelves->
 // ---- checks --------------------------------------------------------------------------------------
 
 void BaseManager::CheckGenerator() {
-  int fuel = 0;
-  for (const auto& g : m_Generators)
-    if (g && g->IsUnlock()) fuel += g->CurrentFuel();
-  m_GeneratorFuel = fuel;
   GameEvents& events = GameEvents::Get();
   events.GeneratorEnergySupplyChange.Invoke(GetEnergySupply());
-  events.GeneratorFuelChange.Invoke(m_GeneratorFuel);
+  events.GeneratorFuelChange.Invoke(GeneratorFuel());
 }
 
 void BaseManager::RaiseTentsEnergy() {
@@ -194,33 +155,25 @@ void BaseManager::RaiseTentsEnergy() {
 }
 
 void BaseManager::CheckDiningRoom() {
-  int seats = 0, provision = 0;
+  int seats = 0;
   for (const auto& d : m_DiningRooms)
-    if (d && d->IsUnlock()) {
-      seats += d->CurrentSeatCount();
-      provision += d->CurrentProvision();
-    }
-  m_DiningRoomProvision = provision;
+    if (d && d->IsUnlock()) seats += d->CurrentSeatCount();
   GameEvents& events = GameEvents::Get();
   events.DiningRoomSeatChange.Invoke(seats);
   events.DiningRoomEnergyConsumeChange.Invoke(ConnectedEnergy(m_DiningRooms));
-  events.DiningRoomProvisionChange.Invoke(m_DiningRoomProvision);
+  events.DiningRoomProvisionChange.Invoke(DiningRoomProvision());
   events.BuildingEnergyConsumeChange.Invoke(GetEneryConsume());
   events.FuelConsumeChange.Invoke(GetFuelConsume());
 }
 
 void BaseManager::CheckClinic() {
-  int seats = 0, medkits = 0;
+  int seats = 0;
   for (const auto& c : m_Clinics)
-    if (c && c->IsUnlock()) {
-      seats += c->CurrentSeat();
-      medkits += c->CurrentMedkits();
-    }
-  m_ClinicMedkitsCount = medkits;
+    if (c && c->IsUnlock()) seats += c->CurrentSeat();
   GameEvents& events = GameEvents::Get();
   events.ClinicSeatChange.Invoke(seats);
   events.ClinicEnergyConsumeChange.Invoke(ConnectedEnergy(m_Clinics));
-  events.ClinicMedkitsCountChange.Invoke(m_ClinicMedkitsCount);
+  events.ClinicMedkitsCountChange.Invoke(ClinicMedkitsCount());
   events.BuildingEnergyConsumeChange.Invoke(GetEneryConsume());
   events.FuelConsumeChange.Invoke(GetFuelConsume());
 }
@@ -237,30 +190,14 @@ void BaseManager::CheckTower() {
 }
 
 void BaseManager::CheckDiningRoomProvision() {
-  int provision = 0;
-  for (const auto& d : m_DiningRooms)
-    if (d && d->IsUnlock()) provision += d->CurrentProvision();
-  m_DiningRoomProvision = provision;
-  GameEvents::Get().DiningRoomProvisionChange.Invoke(m_DiningRoomProvision);
+  GameEvents::Get().DiningRoomProvisionChange.Invoke(DiningRoomProvision());
 }
 
 void BaseManager::CheckClinicMedkits() {
-  int medkits = 0;
-  for (const auto& c : m_Clinics)
-    if (c && c->IsUnlock()) medkits += c->CurrentMedkits();
-  m_ClinicMedkitsCount = medkits;
-  GameEvents::Get().ClinicMedkitsCountChange.Invoke(m_ClinicMedkitsCount);
+  GameEvents::Get().ClinicMedkitsCountChange.Invoke(ClinicMedkitsCount());
 }
 
-void BaseManager::CheckConnect(bool isInit) {
-  const std::vector<KT_ConsumeBase*> consumers = Consumers();
-  if (GetEnergySupply() < GetEneryActualConsume()) {
-    for (KT_ConsumeBase* b : consumers)
-      if (b->IsUnlock()) b->SetConnect(false);
-  } else if (isInit) {
-    for (KT_ConsumeBase* b : consumers)
-      if (b->IsUnlock()) b->SetConnect(true);
-  }
+void BaseManager::CheckBuildingsAndLines() {
   CheckTents();
   CheckDiningRoom();
   CheckClinic();
@@ -278,7 +215,7 @@ void BaseManager::CheckConnect(bool isInit) {
       }
     }
   }
-  for (KT_ConsumeBase* b : consumers) {
+  for (KT_ConsumeBase* b : Consumers()) {
     if (!b->GetConnectLine) continue;
     for (int line : b->GetConnectLine()) {
       if (b->IsUnlock() && b->IsConnect()) {
@@ -323,9 +260,9 @@ void BaseManager::AutoSupplyItem() {
     int price;
   };
   const Need needs[] = {
-      {m_DiningRoomProvision, GetProvisionCount(), m_ProvisionShelves.get(), KT_GameHelper::Buy_Provision},
-      {m_GeneratorFuel, GetFuelActualConsume(), m_FuelShelves.get(), KT_GameHelper::Buy_Fuel},
-      {m_ClinicMedkitsCount, GetMedkitsConsume(), m_MedkitsShelves.get(), KT_GameHelper::Buy_Medkit},
+      {DiningRoomProvision(), GetProvisionCount(), m_ProvisionShelves.get(), KT_GameHelper::Buy_Provision},
+      {GeneratorFuel(), GetFuelActualConsume(), m_FuelShelves.get(), KT_GameHelper::Buy_Fuel},
+      {ClinicMedkitsCount(), GetMedkitsConsume(), m_MedkitsShelves.get(), KT_GameHelper::Buy_Medkit},
   };
   for (const Need& n : needs) {
     if (!n.shelf || n.stock >= n.want) continue;

@@ -6,10 +6,13 @@
 
 namespace KT {
 
-class KT_Clinic : public KT_ConsumeBase {
+class KT_Clinic : public KT_ConsumeBase, public ISupplyStore {
  public:
   KT_Clinic() { m_BaseType = BaseType::Clinic; }
   void VisitFields(bg::FieldVisitor& v) override;
+  bool IsUnlock() const override { return m_IsUnlock; }
+  int CurrentStock() const override { return m_CurrentMedkits; }
+  void UseSupply(int count) override { KT_Base::UseSupply(count); }
 
   int CurrentSeat() const { return LevelValue(m_SeatCount); }
   int CurrentMedkits() const { return m_CurrentMedkits; }

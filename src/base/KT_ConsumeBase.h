@@ -5,21 +5,23 @@
 #include <functional>
 #include <vector>
 
+#include "base/BaseBalance.h"
 #include "base/KT_Base.h"
 
 namespace KT {
 
-class KT_ConsumeBase : public KT_Base {
+class KT_ConsumeBase : public KT_Base, public IEnergyConsumer {
  public:
   void VisitFields(bg::FieldVisitor& v) override;
 
   // The draw at the current level (the first level's while locked).
-  int CurrentConsumeEnergy() const { return LevelValue(m_ConsumeEnergy); }
-  bool IsConnect() const { return m_IsConnent; }
+  int CurrentConsumeEnergy() const override { return LevelValue(m_ConsumeEnergy); }
+  bool IsUnlock() const override { return m_IsUnlock; }
+  bool IsConnect() const override { return m_IsConnent; }
   // Switches the connection and lets the base check the power again.
   void SetIsConnect(bool value);
   // The same without the check (the base's own check uses it).
-  void SetConnect(bool isConnect);
+  void SetConnect(bool isConnect) override;
   void UnlockSuccess() override;
 
   bg::Event<bool> ConnectEvent;

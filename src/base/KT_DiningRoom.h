@@ -6,10 +6,13 @@
 
 namespace KT {
 
-class KT_DiningRoom : public KT_ConsumeBase {
+class KT_DiningRoom : public KT_ConsumeBase, public ISupplyStore {
  public:
   KT_DiningRoom() { m_BaseType = BaseType::DiningRoom; }
   void VisitFields(bg::FieldVisitor& v) override;
+  bool IsUnlock() const override { return m_IsUnlock; }
+  int CurrentStock() const override { return m_CurrentProvision; }
+  void UseSupply(int count) override { KT_Base::UseSupply(count); }
 
   int CurrentSeatCount() const { return LevelValue(m_SeatCount); }
   int CurrentProvision() const { return m_CurrentProvision; }

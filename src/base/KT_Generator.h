@@ -3,17 +3,21 @@
 #include <functional>
 #include <vector>
 
+#include "base/BaseBalance.h"
 #include "base/KT_Base.h"
 
 namespace KT {
 
-class KT_Generator : public KT_Base {
+class KT_Generator : public KT_Base, public IGenerator {
  public:
   KT_Generator() { m_BaseType = BaseType::Generator; }
   void VisitFields(bg::FieldVisitor& v) override;
 
   // Capacity at the current level (the first level's while locked).
-  int CuttentEnergy() const { return LevelValue(EnergySupply); }
+  int CuttentEnergy() const override { return LevelValue(EnergySupply); }
+  bool IsUnlock() const override { return m_IsUnlock; }
+  int CurrentStock() const override { return m_CurrentFuel; }
+  void UseSupply(int count) override { KT_Base::UseSupply(count); }
   int CurrentFuel() const { return m_CurrentFuel; }
   void SetCurrentFuel(int fuel);
   void UnlockSuccess() override;
