@@ -1,8 +1,16 @@
 #include "ui/KT_TabletPanel.h"
 
-#include "survivors/KT_Survivor.h"
-
+#include "core/DayManager.h"
+#include "core/KT_GameHelper.h"
+#include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/visibility_group.h"
+#include "platform/ui/widgets/label.h"
+#include "services/AudioManager.h"
+#include "survivors/KT_Survivor.h"
+#include "ui/tablet/KT_TabletPartPanel.h"
+#include "ui/tablet/KT_UIButton.h"
 
 namespace KT {
 
@@ -14,6 +22,46 @@ void KT_TabletPanel::Awake() {
   m_Listeners.Listen(events.AutoSupplyChanged, [this](bool on) { UpdateAutoSupplyUI(on); });
   m_Listeners.Listen(events.SurvivorAtCheck, [this](KT_Survivor* survivor) { SetSurvivor(survivor); });
 }
+
+void KT_TabletPanel::Open() {
+  m_Open = true;
+  if (DayManager* day = DayManager::Instance()) {
+    if (day->Day() == 1 && day->DayStep() == 4) SetCurrentBtn(TabButton(1));
+    if (day->Day() == 3 && day->DayStep() == 0) {
+      day->SetDayStep(1);
+      SetCurrentBtn(TabButton(2));
+    }
+  }
+}
+
+void KT_TabletPanel::Close() { m_Open = false; }
+
+bool KT_TabletPanel::AddTab(KT_TabletPartPanel* panel) {
+  if (!panel || panel->TabIndex() < 0 || panel->TabIndex() >= TabCount) return false;
+  m_TabletPartPanels[panel->TabIndex()] = panel;
+  return true;
+}
+
+KT_TabletPartPanel* KT_TabletPanel::Tab(int index) const {
+  return index >= 0 && index < TabCount ? m_TabletPartPanels[index].get() : nullptr;
+}
+
+KT_UIButton* KT_TabletPanel::TabButton(int) const { return nullptr; }
+
+void KT_TabletPanel::SetCurrentBtn(KT_UIButton* button) {
+  if (m_CurrentBtn.get() == button) return;
+  if (KT_UIButton* old = m_CurrentBtn.get()) {
+    old->Deselect();
+    if (KT_TabletPartPanel* tab = Tab(old->Index())) tab->SetActive(false);
+  }
+  m_CurrentBtn = button;
+  if (button) {
+    button->Select();
+    if (KT_TabletPartPanel* tab = Tab(button->Index())) tab->SetActive(true);
+  }
+}
+
+int KT_TabletPanel::CurrentTab() const { return m_CurrentBtn ? m_CurrentBtn->Index() : -1; }
 
 void KT_TabletPanel::SetButtonInteractable(int index, bool interactable) {
   if (index >= 0 && index < TabCount) m_Interactable[index] = interactable;
@@ -29,8 +77,20 @@ bool KT_TabletPanel::ButtonInteractable(int index) const {
   return index >= 0 && index < TabCount && m_Interactable[index];
 }
 
-void KT_TabletPanel::SetSurvivor(KT_Survivor* survivor) { m_Survivor = survivor; }
+void KT_TabletPanel::SetSurvivor(KT_Survivor* survivor) {
+  m_Survivor = survivor;
+  for (int tab : {0, 1})
+    if (KT_TabletPartPanel* panel = Tab(tab)) panel->SetSurvivor(survivor);
+}
+
 KT_Survivor* KT_TabletPanel::Survivor() const { return m_Survivor.get(); }
+
+void KT_TabletPanel::UpdateSurvivor() {
+  for (int tab : {0, 1})
+    if (KT_TabletPartPanel* panel = Tab(tab)) panel->UpdateSurvivor();
+}
+
+void KT_TabletPanel::SelectButton(SymptomType, int) {}
 
 BG_REGISTER_COMPONENT(KT_TabletPanel);
 
