@@ -72,8 +72,6 @@ class KT_GameHelper {
   // Forgets the cached settings, so the next read comes from the preferences again.
   static void ReloadSettings();
 
-  static float LinearToDecibel(float linearVolume);
-
   // Whether the shelves restock themselves; not saved, every entry into the game scene turns it on.
   static bool AutoSupplyOn();
   static void SetAutoSupplyOn(bool value);
