@@ -17,6 +17,7 @@
 #include "platform/scene/registry.h"
 #include "platform/time/random.h"
 #include "platform/time/time.h"
+#include "player/KT_CharacterInteract.h"
 #include "player/KT_CharacterMovement.h"
 
 namespace KT {
@@ -36,9 +37,7 @@ void KT_GoodsCart::Awake() {
   if (!m_Controller) m_Controller = gameObject()->GetComponent<bg::CharacterController>();
 }
 
-void KT_GoodsCart::OnDestroy() {
-  if (InCart) SetDriving(false);
-}
+void KT_GoodsCart::OnDestroy() {}
 
 std::string KT_GoodsCart::GetInteractName() const { return KT_GameHelper::GetLocalizedText("BASE_TROLLEY_DRIVE"); }
 
@@ -50,35 +49,24 @@ bool KT_GoodsCart::CanInteract() const {
 
 void KT_GoodsCart::Interact(bg::Collider*) {
   if (InCart) return;
+  KT_CharacterInteract* driver = KT_CharacterInteract::Instance();
+  if (!driver) return;
   InCart = true;
-  SetDriving(true);
+  m_MoveInput = glm::vec2(0);
+  bg::Ref<KT_GoodsCart> self(this);
+  driver->InCart(m_InCartTrans ? m_InCartTrans.get() : transform(), m_OutCartTrans.get(), [self] {
+    if (self) self->InteractEnd();
+  });
+  GameEvents::Get().GoodsCartDriven.Invoke(true);
   if (DayManager* days = DayManager::Instance()) days->Advance(GuideTrigger::EnterGoodsCart);
 }
 
 void KT_GoodsCart::InteractEnd(bg::Collider*) {
   if (!InCart) return;
   InCart = false;
-  if (bg::AudioSource* sound = m_AudioSource.get(); sound && sound->isPlaying()) sound->Stop();
-  SetDriving(false);
-}
-
-// The driver sits in the seat and turns with the cart; getting out puts them at the exit place.
-void KT_GoodsCart::SetDriving(bool driving) {
   m_MoveInput = glm::vec2(0);
-  KT_CharacterMovement* player = KT_CharacterMovement::Instance();
-  if (player) {
-    bg::Transform* body = player->transform();
-    if (driving) {
-      player->SetCanMove(false);
-      body->SetParent(m_InCartTrans ? m_InCartTrans.get() : transform(), false);
-      body->SetLocalPosition(glm::vec3(0));
-      body->SetLocalRotation(glm::quat(1, 0, 0, 0));
-    } else {
-      body->SetParent(nullptr, true);
-      player->Init(m_OutCartTrans ? m_OutCartTrans.get() : transform());
-    }
-  }
-  GameEvents::Get().GoodsCartDriven.Invoke(driving);
+  if (bg::AudioSource* sound = m_AudioSource.get(); sound && sound->isPlaying()) sound->Stop();
+  GameEvents::Get().GoodsCartDriven.Invoke(false);
 }
 
 void KT_GoodsCart::Update() {
@@ -87,7 +75,6 @@ void KT_GoodsCart::Update() {
   const glm::vec2 look = KT_GameHelper::GetCartRotateInput();
   if (KT_CharacterMovement* player = KT_CharacterMovement::Instance(); player && look != glm::vec2(0))
     player->Rotate(look);
-  if (KT_GameHelper::GetOutCart()) InteractEnd();
 }
 
 void KT_GoodsCart::FixedUpdate() {
@@ -179,7 +166,9 @@ void KT_GoodsCart::Unload(KT_BaseArea* area) {
 
 void KT_GoodsCart::Park(bg::Transform* place) {
   if (!place) return;
-  if (InCart) InteractEnd();
+  // Parked with the driver still in it (the night came): the driver gets out first.
+  if (InCart)
+    if (KT_CharacterInteract* driver = KT_CharacterInteract::Instance(); driver && driver->IsInCart()) driver->OutCart();
   bg::CharacterController* controller = m_Controller.get();
   const bool wasOn = controller && controller->enabled();
   if (controller) controller->SetEnabled(false);

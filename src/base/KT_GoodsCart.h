@@ -9,6 +9,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
+#include "player/IInteract.h"
 
 namespace bg {
 class AudioSource;
@@ -22,7 +23,7 @@ namespace KT {
 class KT_BaseArea;
 class KT_SupplyItem;
 
-class KT_GoodsCart : public bg::Component {
+class KT_GoodsCart : public bg::Component, public IInteract {
  public:
   void VisitFields(bg::FieldVisitor& v) override;
   void Awake() override;
@@ -35,13 +36,13 @@ class KT_GoodsCart : public bg::Component {
   bg::Transform* OutCartTrans() const { return m_OutCartTrans.get(); }
 
   // ---- what the player can do with it ----------------------------------------------------------
-  std::string GetInteractName() const;
-  bool CanInteract() const;
+  std::string GetInteractName() const override;
+  bool CanInteract() const override;
   // Gets the player in.
-  void Interact(bg::Collider* collider = nullptr);
-  bool ShouldEnd() const { return InCart; }
-  // Gets the player out at the exit place.
-  void InteractEnd(bg::Collider* collider = nullptr);
+  void Interact(bg::Collider* collider = nullptr) override;
+  bool ShouldEnd() const override { return InCart; }
+  // The player is out (Q, or the cart parked for the night).
+  void InteractEnd(bg::Collider* collider = nullptr) override;
 
   // ---- the load ----------------------------------------------------------------------------------
   void AddSupply(KT_SupplyItem* item);
@@ -60,8 +61,6 @@ class KT_GoodsCart : public bg::Component {
   bool InCart = false;
 
  private:
-  void SetDriving(bool driving);
-
   bg::Ref<bg::CharacterController> m_Controller;
   bg::Ref<bg::Transform> m_InCartTrans;
   bg::Ref<bg::Transform> m_OutCartTrans;

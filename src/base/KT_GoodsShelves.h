@@ -9,6 +9,7 @@
 #include "base/KT_Base.h"
 #include "platform/scene/fields.h"
 #include "platform/time/routine.h"
+#include "player/IInteract.h"
 
 namespace bg {
 class Collider;
@@ -19,7 +20,7 @@ namespace KT {
 
 class KT_SupplyItem;
 
-class KT_GoodsShelves : public KT_Base {
+class KT_GoodsShelves : public KT_Base, public IInteract {
  public:
   struct GoodsShelvesData {
     int Count = 0;
@@ -44,12 +45,12 @@ class KT_GoodsShelves : public KT_Base {
   void HideIcon();
 
   // ---- what the player can do with it ----------------------------------------------------------
-  std::string GetInteractName() const;
-  bool CanInteract() const { return CurrentCount() > 0; }
+  std::string GetInteractName() const override;
+  bool CanInteract() const override { return CurrentCount() > 0; }
   // Sends the last item on the shelf into the goods cart.
-  void Interact(bg::Collider* collider = nullptr);
-  bool ShouldEnd() const { return false; }
-  void InteractEnd(bg::Collider* = nullptr) {}
+  void Interact(bg::Collider* collider = nullptr) override;
+  bool ShouldEnd() const override { return false; }
+  void InteractEnd(bg::Collider* = nullptr) override {}
 
   // Fills the shelf up to count goods (or, restocking automatically, delivers them).
   void CreateGoods(int count);

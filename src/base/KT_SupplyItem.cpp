@@ -12,6 +12,7 @@
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "player/KT_CharacterInteract.h"
 
 namespace KT {
 
@@ -37,8 +38,18 @@ bool KT_SupplyItem::CanInteract() const {
 }
 
 void KT_SupplyItem::Interact(bg::Collider*) {
-  // The player's hand takes the body over from here.
+  KT_CharacterInteract* hand = KT_CharacterInteract::Instance();
+  if (!hand) return;
+  // Off the cart's bed or the shelf and into the player's hand, which drags the body from here.
+  m_Move.Kill();
+  m_Cart.reset();
+  transform()->SetParent(nullptr, true);
+  SetFrozen(false);
   m_CanInteract = false;
+  bg::Ref<KT_SupplyItem> self(this);
+  hand->SetSupply(m_Rigidbody.get(), [self] {
+    if (self) self->InteractEnd();
+  });
 }
 
 void KT_SupplyItem::InteractEnd(bg::Collider*) { m_CanInteract = true; }

@@ -8,6 +8,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 #include "platform/time/tween.h"
+#include "player/IInteract.h"
 
 namespace bg {
 class Collider;
@@ -18,7 +19,7 @@ namespace KT {
 
 class KT_GoodsCart;
 
-class KT_SupplyItem : public bg::Component {
+class KT_SupplyItem : public bg::Component, public IInteract {
  public:
   void VisitFields(bg::FieldVisitor& v) override;
   void Awake() override;
@@ -31,12 +32,12 @@ class KT_SupplyItem : public bg::Component {
   bg::Collider* Collider() const { return m_Collider.get(); }
 
   // ---- what the player can do with it ----------------------------------------------------------
-  std::string GetInteractName() const;
-  bool CanInteract() const;
+  std::string GetInteractName() const override;
+  bool CanInteract() const override;
   // Into the player's hand.
-  void Interact(bg::Collider* collider = nullptr);
-  bool ShouldEnd() const { return true; }
-  void InteractEnd(bg::Collider* collider = nullptr);
+  void Interact(bg::Collider* collider = nullptr) override;
+  bool ShouldEnd() const override { return true; }
+  void InteractEnd(bg::Collider* collider = nullptr) override;
 
   // ---- moved by the base -------------------------------------------------------------------------
   // Frozen, it glides in a straight line to `to` at `speed` units a second, then falls free.

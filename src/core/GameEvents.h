@@ -70,6 +70,11 @@ struct GameEvents {
   bg::Event<ETCButtonType, bool, const std::string&> ButtonShown;  // button, shown, interact name
   bg::Event<ETCButtonType, bool> ButtonLit;                      // a toggle the body keeps is on
   bg::Event<int, bool> WeaponButtonShown;                        // hand slot, shown
+  bg::Event<int, const std::string&> WeaponInfo;                 // hand slot, its piece's name key
+  bg::Event<int> WeaponSelected;                                 // the hand slot held now, -1 for none
+  bg::Event<int> DroneWeaponSelected;                            // the drone slot held now
+  bg::Event<int> RegistryCountChange;                            // the analyzer's charges left
+  bg::Event<int> FlashlightModeChange;                           // 0 off, 1 on, 2 violet
   bg::Event<bool> NextOneInteractable;                           // the next-survivor button
   bg::Event<bool> AutoSupplyShown;                               // the auto-supply switch is offered
   bg::Event<bool> AutoSupplyChanged;                             // the auto-supply setting
@@ -79,6 +84,11 @@ struct GameEvents {
   bg::Event<int, bool> TabletTabInteractable;  // tab, interactable
   bg::Event<bool> TabletButtonShown;          // the corner panel's tablet button
   bg::Event<KT_Survivor*> SurvivorAtCheck;    // the survivor standing at a check, or none
+  bg::Event<KT_Survivor*> SurvivorMeasured;   // a tool read this survivor's values for the first time
+
+  // ---- the consoles ----------------------------------------------------------------------------
+  bg::Event<> DefencePurchaseOpened;  // the drone console was used: the defence purchase opens
+  bg::Event<> EvacuationStarted;      // the evacuation console was used: the sorting begins
 
   // ---- guide pointers --------------------------------------------------------------------------
   bg::Event<bg::Transform*> GuideShown;   // a pointer over this place, until hidden
