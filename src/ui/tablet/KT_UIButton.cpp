@@ -11,6 +11,18 @@
 
 namespace KT {
 
+void KT_TabletClickButton::OnPointerClick(const bg::PointerEventData& e) {
+  if (!IsInteractable() && onLockedTap) {
+    onLockedTap();
+    return;
+  }
+  bg::Button::OnPointerClick(e);
+}
+
+void KT_UIButton::SetLockedTap(std::function<void()> action) {
+  if (auto* click = dynamic_cast<KT_TabletClickButton*>(m_ClickBtn.get())) click->onLockedTap = std::move(action);
+}
+
 void KT_UIButton::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_Index", m_Index);
   v.Field("m_ClickBtn", m_ClickBtn);
@@ -64,7 +76,7 @@ KT_UIButton* KT_UIButton::Create(bg::Transform* parent, const std::string& name,
   auto* face = bg::GameObject::Create(name, parent)->AddComponent<bg::UiImage>();
   face->color = theme.raised;
   face->cornerRadius = 14;
-  auto* click = face->gameObject()->AddComponent<bg::Button>();
+  auto* click = face->gameObject()->AddComponent<KT_TabletClickButton>();
   click->targetGraphic = face;
 
   auto* hl = bg::GameObject::Create("Highlight", face->transform())->AddComponent<bg::UiImage>();
@@ -91,5 +103,6 @@ KT_UIButton* KT_UIButton::Create(bg::Transform* parent, const std::string& name,
 }
 
 BG_REGISTER_COMPONENT(KT_UIButton);
+BG_REGISTER_COMPONENT(KT_TabletClickButton);
 
 }  // namespace KT
