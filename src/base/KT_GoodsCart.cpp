@@ -57,6 +57,7 @@ void KT_GoodsCart::Interact(bg::Collider*) {
   driver->InCart(m_InCartTrans ? m_InCartTrans.get() : transform(), m_OutCartTrans.get(), [self] {
     if (self) self->InteractEnd();
   });
+  SetDriverSolid(false);
   GameEvents::Get().GoodsCartDriven.Invoke(true);
   if (DayManager* days = DayManager::Instance()) days->Advance(GuideTrigger::EnterGoodsCart);
 }
@@ -66,7 +67,14 @@ void KT_GoodsCart::InteractEnd(bg::Collider*) {
   InCart = false;
   m_MoveInput = glm::vec2(0);
   if (bg::AudioSource* sound = m_AudioSource.get(); sound && sound->isPlaying()) sound->Stop();
+  SetDriverSolid(true);
   GameEvents::Get().GoodsCartDriven.Invoke(false);
+}
+
+// The seated driver's body would stand in the cart's own way.
+void KT_GoodsCart::SetDriverSolid(bool solid) {
+  if (KT_CharacterMovement* player = KT_CharacterMovement::Instance())
+    if (auto* capsule = player->gameObject()->GetComponent<bg::CapsuleCollider>()) capsule->SetEnabled(solid);
 }
 
 void KT_GoodsCart::Update() {
@@ -84,7 +92,7 @@ void KT_GoodsCart::FixedUpdate() {
   // The cart turns only while it rolls, and backing up steers the other way.
   if (y != 0) {
     const float degrees = (y < 0 ? -x : x) * m_RotateSpeed * dt;
-    transform()->SetRotation(glm::angleAxis(glm::radians(-degrees), glm::vec3(0, 1, 0)) * transform()->rotation());
+    transform()->Rotate(glm::vec3(0, degrees, 0));
   }
   if (bg::AudioSource* sound = m_AudioSource.get()) {
     if (std::abs(y) > 0.01f && !sound->isPlaying())
@@ -131,7 +139,9 @@ void KT_GoodsCart::PlaceOnBed(KT_SupplyItem* item) {
 }
 
 glm::vec3 KT_GoodsCart::GetAutoInPos() const {
-  return transform()->position() + transform()->forward() * bg::Random::Range(-0.5f, 0.5f) + glm::vec3(0, 1.2f, 0);
+  // Over the load bed, wherever along it, low enough to be inside the load's volume.
+  const bg::Transform* bed = m_LoadTrans ? m_LoadTrans.get() : transform();
+  return bed->position() + transform()->forward() * bg::Random::Range(-0.45f, 0.45f) + glm::vec3(0, 0.35f, 0);
 }
 
 void KT_GoodsCart::Unload(KT_BaseArea* area) {

@@ -61,6 +61,8 @@ class KT_GoodsCart : public bg::Component, public IInteract {
   bool InCart = false;
 
  private:
+  void SetDriverSolid(bool solid);
+
   bg::Ref<bg::CharacterController> m_Controller;
   bg::Ref<bg::Transform> m_InCartTrans;
   bg::Ref<bg::Transform> m_OutCartTrans;

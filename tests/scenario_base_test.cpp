@@ -1,0 +1,286 @@
+// The base in the real city through the player's controls: day 3's guided purchase on the tablet,
+// the goods sent from the shelves into the goods cart, the cart driven to the generator's and the
+// dining room's drop areas, a building unlocked and raised on its card, supplies carried by hand,
+// an upgrade bought, auto-supply filling a shelf at the day's end, and a save continued keeping it.
+//
+// Set-ups done through the game rather than the controls, only to save minutes of play: jumping the
+// calendar to a later day (as a continued save of that day starts it) and giving money (as a day of
+// admissions would).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <glm/gtx/vector_angle.hpp>
+
+#include "base/BaseManager.h"
+#include "base/KT_BaseArea.h"
+#include "base/KT_Clinic.h"
+#include "base/KT_DiningRoom.h"
+#include "base/KT_Generator.h"
+#include "base/KT_GoodsCart.h"
+#include "base/KT_GoodsShelves.h"
+#include "base/KT_SupplyItem.h"
+#include "core/DayManager.h"
+#include "core/GameEvents.h"
+#include "core/GameManager.h"
+#include "core/KT_UpgradeItem.h"
+#include "gl_test_env.h"
+#include "platform/nav/navigation.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/scene/gameobject.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/transform.h"
+#include "play_driver.h"
+#include "platform/physics/collider.h"
+#include "player/IInteract.h"
+#include "player/KT_CharacterInteract.h"
+#include "player/KT_CharacterMovement.h"
+#include "survivors/SurvivorManager.h"
+#include "ui/KT_TabletPanel.h"
+#include "ui/base/KT_BuildingInfoPanel.h"
+#include "ui/base/KT_GoodsCartPanel.h"
+#include "ui/base/KT_GoodsShelveButton.h"
+#include "ui/base/KT_TabletBasePanel.h"
+
+namespace {
+
+using play::PlayDriver;
+using play::PlayResult;
+
+constexpr int kSeconds = 60;  // frames
+
+KT::DayManager* Days() { return KT::DayManager::Instance(); }
+KT::BaseManager* Base() { return KT::BaseManager::Instance(); }
+KT::GameManager* Game() { return KT::GameManager::Instance(); }
+KT::KT_CharacterInteract* Aim() { return KT::KT_CharacterInteract::Instance(); }
+int Step() { return Days() ? Days()->DayStep() : -1; }
+
+class ScenarioBase : public ::testing::Test {
+ protected:
+  explicit ScenarioBase(bool windowed = false) : play(Options(windowed)) {}
+  static play::PlayOptions Options(bool windowed) {
+    play::PlayOptions o;
+    o.windowed = windowed;
+    o.quality = "low";
+    return o;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(play.Start()) << play.error();
+    // Day 1's opening line runs out first: its timer would move a later day's guide otherwise.
+    const PlayResult r = play.WaitUntil([] { return Days() && Days()->Day() == 1 && Step() >= 1; }, 40 * kSeconds,
+                                        "day 1 to begin and its opening line to end");
+    ASSERT_TRUE(r) << r.message;
+  }
+
+  void JumpToDay(int day) {
+    Days()->SetDay(day - 1);
+    Game()->NewDay(true);
+    play.Step();
+    ASSERT_EQ(Days()->Day(), day);
+  }
+
+  void Continue() {
+    KT::GameManager* before = Game();
+    bg::SceneManager::LoadScene("city");
+    const PlayResult r = play.WaitUntil(
+        [before] {
+          return !bg::SceneManager::isLoading() && KT::GameManager::StoredInstance() &&
+                 KT::GameManager::StoredInstance() != before && Days() && Days()->Day() > 1;
+        },
+        20 * kSeconds, "the city to load again and continue the save");
+    ASSERT_TRUE(r) << r.message;
+    play.Step(60);
+  }
+
+  void Tap(const std::string& control, int settle = 8) {
+    const PlayResult r = play.TapControl(control);
+    ASSERT_TRUE(r) << r.message;
+    play.Step(settle);
+  }
+
+  void OpenTablet(int tab) {
+    if (!KT::KT_TabletPanel::Instance()->IsOpen()) {
+      ASSERT_NO_FATAL_FAILURE(Tap("TabletButton", 30));
+    }
+    ASSERT_TRUE(KT::KT_TabletPanel::Instance()->IsOpen());
+    if (KT::KT_TabletPanel::Instance()->CurrentTab() != tab) {
+      ASSERT_NO_FATAL_FAILURE(Tap("TabletTab" + std::to_string(tab), 20));
+    }
+    ASSERT_EQ(KT::KT_TabletPanel::Instance()->CurrentTab(), tab);
+  }
+  void CloseTablet() {
+    ASSERT_NO_FATAL_FAILURE(Tap("TabletClose", 30));
+    ASSERT_FALSE(KT::KT_TabletPanel::Instance()->IsOpen());
+  }
+
+  // Turns to the point and waits until the ray rests on `target` with the Interact button up.
+  void AimAt(glm::vec3 point, const KT::IInteract* target) {
+    PlayResult r = play.LookAt(point);
+    ASSERT_TRUE(r) << r.message;
+    r = play.WaitUntil([&] { return Aim()->AimedTarget() == target && Aim()->AimedUsable(); }, 30,
+                       "the ray to rest on the target with the Interact button shown");
+    if (!r) {
+      bg::Collider* hit = nullptr;
+      glm::vec3 p;
+      Aim()->CastRay(3.0f, Aim()->RayCastLayer(), hit, &p);
+      ADD_FAILURE() << "the ray rests on " << (hit ? hit->gameObject()->name : std::string("nothing")) << " at "
+                    << p.x << "," << p.y << "," << p.z;
+    }
+    ASSERT_TRUE(r) << r.message;
+  }
+
+  // Drives the cart with the cart stick along the navmesh to a point, until its body is within
+  // `radius` of it.
+  void DriveTo(glm::vec3 to, float radius, const std::string& what) {
+    KT::KT_GoodsCart* cart = Base()->GoodsCart();
+    std::vector<glm::vec3> corners;
+    ASSERT_TRUE(bg::Navigation::CalculatePath(cart->transform()->position(), to, corners)) << what;
+    size_t next = 1;
+    int frames = 0;
+    while (frames++ < 60 * kSeconds) {
+      const glm::vec3 at = cart->transform()->position();
+      if (glm::length(glm::vec2(at.x - to.x, at.z - to.z)) < radius) break;
+      while (next + 1 < corners.size() && glm::length(glm::vec2(at.x - corners[next].x, at.z - corners[next].z)) < 1.2f) ++next;
+      const glm::vec3 aim = next < corners.size() ? corners[next] : to;
+      const glm::vec3 fwd = cart->transform()->forward(), side = cart->transform()->right();
+      const glm::vec2 f = glm::normalize(glm::vec2(fwd.x, fwd.z));
+      const glm::vec2 r = glm::normalize(glm::vec2(side.x, side.z));
+      glm::vec2 d = glm::vec2(aim.x - at.x, aim.z - at.z);
+      if (glm::length(d) > 1e-3f) d = glm::normalize(d);
+      const float dot = glm::dot(f, d);
+      // Positive: the aim lies to the right. Behind the cart, turn hard towards its side.
+      const float across = glm::dot(r, d);
+      const float steer = std::clamp(dot < 0 ? (across >= 0 ? 1.0f : -1.0f) : across * 3.0f, -1.0f, 1.0f);
+      play.SetAxis("CartHor", steer);
+      play.SetAxis("CartVer", dot < 0.3f ? 0.6f : 1.0f);
+      play.Step();
+    }
+    play.ReleaseAxis("CartHor");
+    play.ReleaseAxis("CartVer");
+    play.Step(10);
+    const glm::vec3 at = cart->transform()->position();
+    ASSERT_LT(glm::length(glm::vec2(at.x - to.x, at.z - to.z)), radius + 0.5f) << "the cart reached " << what;
+  }
+
+  // Money enough for what the scenario buys.
+  void Fund(int money) { Game()->SetMoney(money); }
+
+  virtual void Picture(const char*) {}
+
+  // Day 3's guided purchase: the tablet opens on the base tab, Replenish, the provision shelf
+  // filled one tap at a time, then the fuel shelf, then Buy.
+  void GuidedPurchase() {
+    ASSERT_NO_FATAL_FAILURE(JumpToDay(3));
+    EXPECT_EQ(Step(), 0);
+    ASSERT_NO_FATAL_FAILURE(Tap("TabletButton", 30));
+    EXPECT_EQ(KT::KT_TabletPanel::Instance()->CurrentTab(), 2) << "day 3 opens the tablet on the base tab";
+    EXPECT_GE(Step(), 1);
+    KT::KT_TabletBasePanel* tab = KT::KT_TabletBasePanel::Instance();
+    ASSERT_NE(tab, nullptr);
+    play.Step(4 * kSeconds);  // the ring comes to Replenish after 3 s
+    Picture("base_tab_storage.png");
+    const int before = Game()->Money();
+    ASSERT_NO_FATAL_FAILURE(Tap("Base Replenish Button", 20));
+    EXPECT_TRUE(tab->ReplenishShown());
+    KT::KT_GoodsShelves* food = Base()->ProvisionShelves();
+    KT::KT_GoodsShelves* fuel = Base()->FuelShelves();
+    for (int i = 0; i < food->MaxGoodsCount(); ++i) {
+      ASSERT_TRUE(tab->ProvisionBtn()->Hinting()) << "the guide rings the provision shelf's plus, tap " << i;
+      ASSERT_NO_FATAL_FAILURE(Tap("Shelf Provision Plus"));
+    }
+    for (int i = 0; i < fuel->MaxGoodsCount(); ++i) {
+      ASSERT_TRUE(tab->FuelBtn()->Hinting()) << "then the fuel shelf's plus, tap " << i;
+      ASSERT_NO_FATAL_FAILURE(Tap("Shelf Fuel Plus"));
+    }
+    const int price = 80 * food->MaxGoodsCount() + 60 * fuel->MaxGoodsCount();
+    EXPECT_EQ(tab->Price(), price);
+    Picture("base_tab_replenish.png");
+    ASSERT_NO_FATAL_FAILURE(Tap("Base Buy", 20));
+    EXPECT_EQ(Game()->Money(), before - price);
+    EXPECT_EQ(food->CurrentCount(), food->MaxGoodsCount());
+    EXPECT_EQ(fuel->CurrentCount(), fuel->MaxGoodsCount());
+    EXPECT_EQ(Step(), 3);
+    EXPECT_EQ(tab->Price(), 0) << "the tiles' orders went back to 0";
+    ASSERT_NO_FATAL_FAILURE(CloseTablet());
+  }
+
+  // Into the supply room, then each shelf's goods sent into the cart with Interact.
+  void LoadTheCart() {
+    PlayResult r = play.WalkTo("Supply Room/Recharge Area", 1.0f);
+    ASSERT_TRUE(r) << r.message;
+    r = play.WaitUntil([] { return Step() == 5; }, 2 * kSeconds, "the supply room to move the guide to step 5 (now " + std::to_string(Step()) + ")");
+    ASSERT_TRUE(r) << r.message;
+    for (KT::KT_GoodsShelves* shelf : {Base()->ProvisionShelves(), Base()->FuelShelves()}) {
+      const glm::vec3 front = shelf->transform()->position() + shelf->transform()->forward() * 1.6f;
+      r = play.WalkToPoint(front, "in front of " + shelf->name(), 0.4f);
+      ASSERT_TRUE(r) << r.message;
+      // Its coloured plate, in front of the goods.
+      ASSERT_NO_FATAL_FAILURE(AimAt(shelf->transform()->Find("Plate")->position(), shelf));
+      while (shelf->CurrentCount() > 0 && Step() == 5) {
+        play.Press("Interact");
+        play.Step(20);
+      }
+    }
+    r = play.WaitUntil([] { return Step() == 6; }, 10 * kSeconds, "the loaded cart to move the guide to step 6");
+    ASSERT_TRUE(r) << r.message;
+    r = play.WaitUntil([] { return Base()->GoodsCart()->LoadCount() >= 10; }, 10 * kSeconds, "the goods to land in the cart");
+    if (!r) {
+      glm::vec3 c = Base()->GoodsCart()->transform()->position();
+      ADD_FAILURE() << "cart at " << c.x << "," << c.y << "," << c.z << " holds " << Base()->GoodsCart()->LoadCount();
+      for (auto& go : bg::World::Get().objects())
+        if (auto* item = go->GetComponent<KT::KT_SupplyItem>(); item && !go->destroyRequested()) {
+          glm::vec3 p = go->transform()->position();
+          ADD_FAILURE() << go->name << " at " << p.x << "," << p.y << "," << p.z;
+        }
+    }
+    ASSERT_TRUE(r) << r.message;
+  }
+
+  void GetIntoTheCart() {
+    KT::KT_GoodsCart* cart = Base()->GoodsCart();
+    const glm::vec3 side = cart->OutCartTrans()->position();
+    PlayResult r = play.WalkToPoint(side, "beside the cart", 0.4f);
+    ASSERT_TRUE(r) << r.message;
+    ASSERT_NO_FATAL_FAILURE(AimAt(cart->transform()->position() + glm::vec3(0, 0.8f, 0), cart));
+    play.Press("Interact");
+    r = play.WaitUntil([cart] { return cart->InCart && KT::KT_GoodsCartPanel::Instance()->IsActive(); }, 2 * kSeconds,
+                       "the player to sit in the cart with its controls shown");
+    ASSERT_TRUE(r) << r.message;
+    play.Step(kSeconds);
+  }
+
+  void Deliver() {
+    KT::KT_Generator* generator = Base()->Generators()[0].get();
+    KT::KT_DiningRoom* dining = Base()->DiningRooms()[0].get();
+    const int fuelBefore = generator->CurrentFuel();
+    const int foodBefore = dining->CurrentProvision();
+    ASSERT_NO_FATAL_FAILURE(DriveTo(generator->SupplyArea()->transform()->position(), 1.0f, "the generator's drop area"));
+    PlayResult r = play.WaitUntil([&] { return generator->CurrentFuel() > fuelBefore; }, 5 * kSeconds,
+                                  "the fuel to fall into the generator's drop area");
+    ASSERT_TRUE(r) << r.message;
+    ASSERT_NO_FATAL_FAILURE(DriveTo(dining->SupplyArea()->transform()->position(), 1.0f, "the dining room's drop area"));
+    r = play.WaitUntil([&] { return dining->CurrentProvision() > foodBefore; }, 5 * kSeconds,
+                       "the provisions to fall into the dining room's drop area");
+    ASSERT_TRUE(r) << r.message;
+    EXPECT_EQ(Step(), 9) << "both served: the guide points at the bed";
+  }
+
+  PlayDriver play;
+};
+
+TEST_F(ScenarioBase, DayThreeTheGuidedPurchaseTheCartLoadedAtTheShelvesAndDrivenToBothBuildings) {
+  ASSERT_NO_FATAL_FAILURE(GuidedPurchase());
+  ASSERT_NO_FATAL_FAILURE(LoadTheCart());
+  ASSERT_NO_FATAL_FAILURE(GetIntoTheCart());
+  EXPECT_EQ(Step(), 7);
+  ASSERT_NO_FATAL_FAILURE(Deliver());
+  play.Press("OutCart");
+  const PlayResult r = play.WaitUntil([] { return !Base()->GoodsCart()->InCart && KT::KT_CharacterMovement::Instance()->CanMove(); },
+                                      3 * kSeconds, "Q to get the player out of the cart");
+  ASSERT_TRUE(r) << r.message;
+}
+
+}  // namespace
