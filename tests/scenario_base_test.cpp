@@ -25,6 +25,7 @@
 #include "core/DayManager.h"
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
+#include "core/KT_GameHelper.h"
 #include "core/KT_UpgradeItem.h"
 #include "gl_test_env.h"
 #include "platform/nav/navigation.h"
@@ -38,8 +39,10 @@
 #include "player/IInteract.h"
 #include "player/KT_CharacterInteract.h"
 #include "player/KT_CharacterMovement.h"
+#include "survivors/KT_Survivor.h"
 #include "survivors/SurvivorManager.h"
 #include "ui/KT_TabletPanel.h"
+#include "ui/tablet/KT_TabletInspectionPanel.h"
 #include "ui/base/KT_BuildingInfoPanel.h"
 #include "ui/base/KT_GoodsCartPanel.h"
 #include "ui/base/KT_GoodsShelveButton.h"
@@ -55,6 +58,7 @@ constexpr int kSeconds = 60;  // frames
 KT::DayManager* Days() { return KT::DayManager::Instance(); }
 KT::BaseManager* Base() { return KT::BaseManager::Instance(); }
 KT::GameManager* Game() { return KT::GameManager::Instance(); }
+KT::SurvivorManager* Survivors() { return KT::SurvivorManager::Instance(); }
 KT::KT_CharacterInteract* Aim() { return KT::KT_CharacterInteract::Instance(); }
 int Step() { return Days() ? Days()->DayStep() : -1; }
 
@@ -268,6 +272,142 @@ class ScenarioBase : public ::testing::Test {
     EXPECT_EQ(Step(), 9) << "both served: the guide points at the bed";
   }
 
+
+  KT::KT_Clinic* Clinic() { return Base()->Clinics()[0].get(); }
+  bg::GameObject* ClinicLevel(int i) {
+    bg::Transform* t = Clinic()->transform()->Find("Level " + std::to_string(i));
+    return t ? t->gameObject() : nullptr;
+  }
+
+  // Looks at the clinic from the yard in front of it.
+  void LookAtClinic() {
+    const glm::vec3 c = Clinic()->transform()->position();
+    PlayResult r = play.WalkToPoint(c + glm::vec3(-3.0f, 0, 11.0f), "the yard before the clinic", 0.6f);
+    ASSERT_TRUE(r) << r.message;
+    r = play.LookAt(c + glm::vec3(-2.0f, 1.8f, 0));
+    ASSERT_TRUE(r) << r.message;
+    play.Step(20);
+  }
+
+  // The clinic bought and raised a level on its card on the base map.
+  void BuyAndRaiseTheClinic() {
+    ASSERT_FALSE(Clinic()->IsUnlock());
+    ASSERT_NO_FATAL_FAILURE(LookAtClinic());
+    Picture("clinic_locked.png");
+    ASSERT_NO_FATAL_FAILURE(OpenTablet(2));
+    ASSERT_NO_FATAL_FAILURE(Tap("Tile Clinic", 20));
+    KT::KT_BuildingInfoPanel* card = KT::KT_BuildingInfoPanel::Instance();
+    ASSERT_TRUE(card->IsActive());
+    EXPECT_EQ(card->Shown(), Clinic());
+    Picture("base_map_card.png");
+    const int before = Game()->Money();
+    ASSERT_NO_FATAL_FAILURE(Tap("Card Build", 20));
+    EXPECT_TRUE(Clinic()->IsUnlock());
+    EXPECT_EQ(Game()->Money(), before - Clinic()->BuildPrice());
+    EXPECT_TRUE(ClinicLevel(1)->activeInHierarchy()) << "its crosses went up";
+    EXPECT_FALSE(ClinicLevel(2)->activeInHierarchy());
+    ASSERT_NO_FATAL_FAILURE(CloseTablet());
+    ASSERT_NO_FATAL_FAILURE(LookAtClinic());
+    Picture("clinic_level1.png");
+    ASSERT_NO_FATAL_FAILURE(OpenTablet(2));
+    ASSERT_TRUE(card->IsActive()) << "the card stays open on the map";
+    const int price = Clinic()->CurrentUpgrade();
+    ASSERT_NO_FATAL_FAILURE(Tap("Card Upgrade", 20));
+    EXPECT_EQ(Clinic()->CurrentLevel(), 1);
+    EXPECT_EQ(Game()->Money(), before - Clinic()->BuildPrice() - price);
+    EXPECT_TRUE(ClinicLevel(2)->activeInHierarchy()) << "the annex went up with level 2";
+    ASSERT_NO_FATAL_FAILURE(Tap("Card Close", 10));
+    ASSERT_NO_FATAL_FAILURE(CloseTablet());
+    ASSERT_NO_FATAL_FAILURE(LookAtClinic());
+    Picture("clinic_level2.png");
+  }
+
+  // Two medkits ordered on the base tab; one carried by hand from the shelf to the clinic's area.
+  void StockTheClinicByHand() {
+    ASSERT_NO_FATAL_FAILURE(OpenTablet(2));
+    ASSERT_NO_FATAL_FAILURE(Tap("Base Replenish Button", 10));
+    ASSERT_NO_FATAL_FAILURE(Tap("Shelf Medkits Plus"));
+    ASSERT_NO_FATAL_FAILURE(Tap("Shelf Medkits Plus"));
+    ASSERT_NO_FATAL_FAILURE(Tap("Base Buy", 10));
+    KT::KT_GoodsShelves* shelf = Base()->MedkitsShelves();
+    ASSERT_EQ(shelf->CurrentCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(Tap("Base Back", 10));
+    ASSERT_NO_FATAL_FAILURE(CloseTablet());
+
+    KT::KT_SupplyItem* medkit = nullptr;
+    for (auto& go : bg::World::Get().objects())
+      if (auto* item = go->GetComponent<KT::KT_SupplyItem>();
+          item && !go->destroyRequested() && item->GetSupplyItemType() == KT::SupplyItemType::Medkits)
+        medkit = item;
+    ASSERT_NE(medkit, nullptr);
+    const glm::vec3 front = shelf->transform()->position() + shelf->transform()->forward() * 1.3f;
+    PlayResult r = play.WalkToPoint({0, 0, -3.0f}, "the supply room's doorway", 0.6f);
+    ASSERT_TRUE(r) << r.message;
+    r = play.WalkToPoint(front, "in front of the medkit shelf", 0.4f);
+    ASSERT_TRUE(r) << r.message;
+    ASSERT_NO_FATAL_FAILURE(AimAt(medkit->transform()->position(), medkit));
+    play.Press("Interact");
+    play.Step(5);
+    ASSERT_TRUE(Aim()->IsCarrying()) << "the medkit is in hand";
+
+    const int before = Clinic()->CurrentMedkits();
+    const glm::vec3 area = Clinic()->SupplyArea()->transform()->position();
+    r = play.WalkToPoint({0, 0, -3.0f}, "out of the supply room's doorway", 0.6f);
+    ASSERT_TRUE(r) << r.message;
+    r = play.WalkToPoint(area + glm::vec3(0, 0, 1.4f), "beside the clinic's drop area", 0.4f);
+    ASSERT_TRUE(r) << r.message;
+    EXPECT_EQ(shelf->CurrentCount(), 1) << "the carried medkit left the shelf";
+    r = play.LookAt(area + glm::vec3(0, 0.3f, 0));
+    ASSERT_TRUE(r) << r.message;
+    play.Step(kSeconds);
+    play.Press("Interact");
+    r = play.WaitUntil([this, before] { return Clinic()->CurrentMedkits() == before + 1; }, 5 * kSeconds,
+                       "the dropped medkit to count in the clinic");
+    ASSERT_TRUE(r) << r.message;
+    EXPECT_FALSE(Aim()->IsCarrying());
+  }
+
+  // The day's last survivor sent to the Block from the tablet: with auto-supply on, what the Block
+  // will eat tomorrow is bought and dropped at the dining room.
+  void LastSurvivorOfTheDay() {
+    PlayResult r = play.WaitUntil([] { return Survivors()->BeginCreate && Survivors()->SurvivorCount() > 0; },
+                                  90 * kSeconds, "the day's survivors to arrive");
+    ASSERT_TRUE(r) << r.message;
+    r = play.WaitUntil([] { return Survivors()->TodayData().empty() && !Survivors()->Queue().empty(); }, 200 * kSeconds,
+                       "every survivor of the day to arrive");
+    ASSERT_TRUE(r) << r.message;
+    // Only the first in line stays: the others are sent away as the tablet would, one at a time.
+    std::vector<KT::KT_Survivor*> queue = Survivors()->Queue();
+    for (size_t i = 1; i < queue.size(); ++i) {
+      Survivors()->ExitWaitQueue(queue[i]);
+      bg::Destroy(queue[i]->gameObject());
+    }
+    play.Step(2);
+    r = play.WalkTo("Checkpoint/Entrance Check/Player Spot", 0.4f);
+    ASSERT_TRUE(r) << r.message;
+    ASSERT_NO_FATAL_FAILURE(Tap("NextOne", 5));
+    r = play.WaitUntil([] { return Survivors()->CurrentSurvivor() != nullptr && !Survivors()->CurrentSurvivor()->IsWalking(); },
+                       90 * kSeconds, "the survivor to reach the check");
+    ASSERT_TRUE(r) << r.message;
+    if (!KT::KT_GameHelper::AutoSupplyOn()) {
+      ASSERT_NO_FATAL_FAILURE(OpenTablet(2));
+      ASSERT_NO_FATAL_FAILURE(Tap("Base AutoSupply", 5));
+      ASSERT_NO_FATAL_FAILURE(CloseTablet());
+    }
+    ASSERT_TRUE(KT::KT_GameHelper::AutoSupplyOn());
+    KT::KT_DiningRoom* dining = Base()->DiningRooms()[0].get();
+    const int foodBefore = dining->CurrentProvision();
+    ASSERT_NO_FATAL_FAILURE(OpenTablet(0));
+    ASSERT_NO_FATAL_FAILURE(Tap("DestBlock", 5));
+    ASSERT_NO_FATAL_FAILURE(Tap("SendButton", 10));
+    r = play.WaitUntil([] { return Base()->BlockSurvivorCount() == 1; }, 90 * kSeconds, "the survivor to join the Block");
+    ASSERT_TRUE(r) << r.message;
+    r = play.WaitUntil([dining, foodBefore] { return dining->CurrentProvision() > foodBefore; }, 10 * kSeconds,
+                       "auto-supply to drop tomorrow's food at the dining room");
+    ASSERT_TRUE(r) << r.message;
+    EXPECT_GT(Game()->dailySettlements().at(KT::SettlementType::ResourcesCost).Count, 0);
+  }
+
   PlayDriver play;
 };
 
@@ -281,6 +421,43 @@ TEST_F(ScenarioBase, DayThreeTheGuidedPurchaseTheCartLoadedAtTheShelvesAndDriven
   const PlayResult r = play.WaitUntil([] { return !Base()->GoodsCart()->InCart && KT::KT_CharacterMovement::Instance()->CanMove(); },
                                       3 * kSeconds, "Q to get the player out of the cart");
   ASSERT_TRUE(r) << r.message;
+}
+
+TEST_F(ScenarioBase, ABuildingBoughtAndRaisedHandStockingAutoSupplyAndAnUpgradeAllKeptBySaves) {
+  ASSERT_NO_FATAL_FAILURE(JumpToDay(4));
+  ASSERT_NO_FATAL_FAILURE(Continue());
+  Fund(20000);
+  ASSERT_NO_FATAL_FAILURE(BuyAndRaiseTheClinic());
+  ASSERT_NO_FATAL_FAILURE(StockTheClinicByHand());
+  ASSERT_NO_FATAL_FAILURE(LastSurvivorOfTheDay());
+  const int medkits = Clinic()->CurrentMedkits();
+  const int onShelf = Base()->MedkitsShelves()->CurrentCount();
+
+  // Day 6 is saved and continued: the clinic, its medkits, the shelf and the tabs come back.
+  ASSERT_NO_FATAL_FAILURE(JumpToDay(6));
+  ASSERT_NO_FATAL_FAILURE(Continue());
+  ASSERT_TRUE(Clinic()->IsUnlock());
+  EXPECT_EQ(Clinic()->CurrentLevel(), 1);
+  EXPECT_TRUE(ClinicLevel(2)->activeInHierarchy());
+  // The shelf's saved medkit is delivered to the clinic too: restocking is on after day 3.
+  EXPECT_TRUE(KT::KT_GameHelper::AutoSupplyOn());
+  PlayResult r = play.WaitUntil([&] { return Clinic()->CurrentMedkits() == medkits + onShelf; }, 10 * kSeconds,
+                                "the clinic's medkits to be dropped back into its area");
+  EXPECT_TRUE(r) << r.message << " (it holds " << Clinic()->CurrentMedkits() << ")";
+  EXPECT_EQ(Base()->MedkitsShelves()->CurrentCount(), 0);
+
+  // An upgrade bought on the upgrades tab, kept by the next save.
+  Fund(20000);
+  ASSERT_NO_FATAL_FAILURE(OpenTablet(3));
+  ASSERT_NO_FATAL_FAILURE(Tap("Upgrade 0", 10));
+  Picture("upgrades_tab.png");
+  ASSERT_NO_FATAL_FAILURE(Tap("Upgrade Buy", 10));
+  EXPECT_TRUE(Game()->M102Upgrade());
+  ASSERT_NO_FATAL_FAILURE(CloseTablet());
+  ASSERT_NO_FATAL_FAILURE(JumpToDay(7));
+  ASSERT_NO_FATAL_FAILURE(Continue());
+  EXPECT_TRUE(Game()->M102Upgrade());
+  EXPECT_EQ(Clinic()->CurrentLevel(), 1);
 }
 
 }  // namespace
