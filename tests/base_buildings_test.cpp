@@ -12,6 +12,7 @@
 #include "base/KT_Clinic.h"
 #include "base/KT_DiningRoom.h"
 #include "base/KT_Generator.h"
+#include "base/KT_GoodsCart.h"
 #include "base/KT_GoodsShelves.h"
 #include "base/KT_SupplyItem.h"
 #include "base/KT_Tents.h"
@@ -440,6 +441,47 @@ TEST_F(BaseTab, OverADayWithPurchasesTheMoneyMovesExactlyByTheLedgersIncomeLessI
   EXPECT_EQ(income, 350 + 900);
   EXPECT_EQ(cost, 1500 + 1000 + 2 * 80 + 60 + 1200);
   EXPECT_EQ(game->Money(), before + income - cost);
+}
+
+// Day 3's guide holds the cart and the loose goods back until their steps; other days only a driven
+// cart is refused.
+TEST_F(Buildings, OnDayThreeTheCartAndLooseGoodsWaitForTheirGuidedSteps) {
+  auto* cart = Add<KT::KT_GoodsCart>("GoodsCart");
+  KT::KT_SupplyItem* item = Item(SupplyItemType::Fuel);
+  struct Case {
+    int day, step;
+    bool cart, item;
+  };
+  const Case cases[] = {{3, 5, false, false}, {3, 6, true, false}, {3, 8, true, false},
+                        {3, 9, true, true},   {4, 0, true, true},  {2, 0, true, true}};
+  for (const Case& c : cases) {
+    day->SetDay(c.day);
+    day->SetDayStep(c.step);
+    EXPECT_EQ(cart->CanInteract(), c.cart) << "day " << c.day << " step " << c.step;
+    EXPECT_EQ(item->CanInteract(), c.item) << "day " << c.day << " step " << c.step;
+  }
+  day->SetDay(4);
+  cart->InCart = true;
+  EXPECT_FALSE(cart->CanInteract()) << "nobody gets into a driven cart";
+}
+
+TEST_F(Buildings, UnloadingAMixedLoadAtTheClinicDropsOnlyTheMedkits) {
+  day->SetDay(4);
+  auto* cart = Add<KT::KT_GoodsCart>("GoodsCart");
+  auto* area = Area("ClinicArea", KT::BaseAreaType::Clinic);
+  area->transform()->SetPosition({20, 0, -20});
+  std::vector<KT::KT_SupplyItem*> load = {Item(SupplyItemType::Medkits), Item(SupplyItemType::Provision),
+                                          Item(SupplyItemType::Medkits), Item(SupplyItemType::Fuel)};
+  for (KT::KT_SupplyItem* i : load) cart->AddSupply(i);
+  cart->AddSupply(load[0]);  // once only
+  EXPECT_EQ(cart->LoadCount(), 4);
+  cart->Unload(area);
+  Seconds(2.0f);
+  for (KT::KT_SupplyItem* i : load) {
+    const bool medkit = i->GetSupplyItemType() == SupplyItemType::Medkits;
+    const float away = glm::distance(i->transform()->position(), area->transform()->position());
+    EXPECT_EQ(away < 2.0f, medkit) << "only medkits fly to the clinic's area";
+  }
 }
 
 }  // namespace

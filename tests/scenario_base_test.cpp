@@ -43,6 +43,7 @@
 #include "survivors/SurvivorManager.h"
 #include "ui/KT_TabletPanel.h"
 #include "ui/tablet/KT_TabletInspectionPanel.h"
+#include "world/KT_Viewpoint.h"
 #include "ui/base/KT_BuildingInfoPanel.h"
 #include "ui/base/KT_GoodsCartPanel.h"
 #include "ui/base/KT_GoodsShelveButton.h"
@@ -68,6 +69,7 @@ class ScenarioBase : public ::testing::Test {
   static play::PlayOptions Options(bool windowed) {
     play::PlayOptions o;
     o.windowed = windowed;
+    o.screen = {1280, 720};
     o.quality = "low";
     return o;
   }
@@ -201,6 +203,7 @@ class ScenarioBase : public ::testing::Test {
     }
     const int price = 80 * food->MaxGoodsCount() + 60 * fuel->MaxGoodsCount();
     EXPECT_EQ(tab->Price(), price);
+    play.Step(15);  // the guide moves on to the Buy button
     Picture("base_tab_replenish.png");
     ASSERT_NO_FATAL_FAILURE(Tap("Base Buy", 20));
     EXPECT_EQ(Game()->Money(), before - price);
@@ -408,22 +411,27 @@ class ScenarioBase : public ::testing::Test {
     EXPECT_GT(Game()->dailySettlements().at(KT::SettlementType::ResourcesCost).Count, 0);
   }
 
+  void DayThree();
+  void BuildingsUpgradesAndSaves();
+
   PlayDriver play;
 };
 
-TEST_F(ScenarioBase, DayThreeTheGuidedPurchaseTheCartLoadedAtTheShelvesAndDrivenToBothBuildings) {
+void ScenarioBase::DayThree() {
   ASSERT_NO_FATAL_FAILURE(GuidedPurchase());
   ASSERT_NO_FATAL_FAILURE(LoadTheCart());
   ASSERT_NO_FATAL_FAILURE(GetIntoTheCart());
   EXPECT_EQ(Step(), 7);
+  Picture("riding_cart.png");
   ASSERT_NO_FATAL_FAILURE(Deliver());
+  Picture("cart_at_dining_room.png");
   play.Press("OutCart");
   const PlayResult r = play.WaitUntil([] { return !Base()->GoodsCart()->InCart && KT::KT_CharacterMovement::Instance()->CanMove(); },
                                       3 * kSeconds, "Q to get the player out of the cart");
   ASSERT_TRUE(r) << r.message;
 }
 
-TEST_F(ScenarioBase, ABuildingBoughtAndRaisedHandStockingAutoSupplyAndAnUpgradeAllKeptBySaves) {
+void ScenarioBase::BuildingsUpgradesAndSaves() {
   ASSERT_NO_FATAL_FAILURE(JumpToDay(4));
   ASSERT_NO_FATAL_FAILURE(Continue());
   Fund(20000);
@@ -459,5 +467,83 @@ TEST_F(ScenarioBase, ABuildingBoughtAndRaisedHandStockingAutoSupplyAndAnUpgradeA
   EXPECT_TRUE(Game()->M102Upgrade());
   EXPECT_EQ(Clinic()->CurrentLevel(), 1);
 }
+
+TEST_F(ScenarioBase, DayThreeTheGuidedPurchaseTheCartLoadedAtTheShelvesAndDrivenToBothBuildings) { DayThree(); }
+
+TEST_F(ScenarioBase, ABuildingBoughtAndRaisedHandStockingAutoSupplyAndAnUpgradeAllKeptBySaves) {
+  BuildingsUpgradesAndSaves();
+}
+
+// ---- what the player sees ---------------------------------------------------------------------------
+
+class RenderGLScenarioBase : public ScenarioBase {
+ protected:
+  RenderGLScenarioBase() : ScenarioBase(true) {}
+  void SetUp() override {
+    if (!bg_test::HasDisplay()) BG_CANNOT_DRAW("no display (ctest runs these under xvfb-run)");
+    ScenarioBase::SetUp();
+    if (!bg::Renderer::Current() || bg::Renderer::Current()->headless()) BG_CANNOT_DRAW("no OpenGL 3.3 context");
+  }
+  // The whole screen as the player sees it, the tablet and the HUD included.
+  void Picture(const char* name) override {
+    play.Step(3);
+    const std::string path = std::string(BG_BINARY_DIR) + "/scenario_base_" + name;
+    bg::Window* window = bg::Window::Current();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->SaveScreenshot(path)) << path;
+  }
+  // The clinic from the yard's viewpoint.
+  void ClinicPicture(const char* name) {
+    KT::KT_Viewpoint* view = KT::KT_Viewpoint::Find("Clinic");
+    ASSERT_NE(view, nullptr);
+    view->Activate();
+    Picture(name);
+  }
+};
+
+// Minutes of play drawn by the CPU rasteriser: left out of the sanitizer build. The headless
+// scenarios above reach every one of these places through the controls; to stay within a drawing
+// test's time, this one takes its set-ups through the game (the seat in the cart, the upgrades tab
+// unlocked as a continued day 6 unlocks it) and looks at the clinic from the yard's viewpoint.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(RenderGLScenarioBase, TheBaseTabTheCardTheUpgradesTabTheCartRideAndTheClinicByLevel) {
+  ASSERT_NO_FATAL_FAILURE(GuidedPurchase());
+  Fund(20000);
+  ASSERT_NO_FATAL_FAILURE(OpenTablet(2));
+  ASSERT_NO_FATAL_FAILURE(Tap("Base Back", 10));
+  ASSERT_NO_FATAL_FAILURE(Tap("Tile Clinic", 20));
+  Picture("base_map_card.png");
+  ASSERT_NO_FATAL_FAILURE(Tap("Card Build", 20));
+  ASSERT_TRUE(Clinic()->IsUnlock());
+  Picture("base_map_card_built.png");
+  ASSERT_NO_FATAL_FAILURE(Tap("Card Close", 10));
+  KT::GameEvents::Get().TabletTabInteractable.Invoke(3, true);
+  ASSERT_NO_FATAL_FAILURE(Tap("TabletTab3", 20));
+  ASSERT_NO_FATAL_FAILURE(Tap("Upgrade 0", 10));
+  Picture("upgrades_tab.png");
+  ASSERT_NO_FATAL_FAILURE(Tap("Upgrade Buy", 10));
+  EXPECT_TRUE(Game()->M102Upgrade());
+  Picture("upgrades_tab_bought.png");
+  ASSERT_NO_FATAL_FAILURE(CloseTablet());
+
+  KT::KT_GoodsCart* cart = Base()->GoodsCart();
+  cart->Interact();
+  PlayResult r = play.WaitUntil([] { return KT::KT_GoodsCartPanel::Instance()->IsActive(); }, 2 * kSeconds, "the seat");
+  ASSERT_TRUE(r) << r.message;
+  play.Step(kSeconds);
+  play.SetAxis("CartVer", 1);
+  play.SetAxis("CartHor", 0.4f);
+  play.Step(kSeconds);
+  play.ReleaseAll();
+  Picture("riding_cart.png");
+  play.Press("OutCart");
+  play.Step(kSeconds);
+
+  ASSERT_NO_FATAL_FAILURE(ClinicPicture("clinic_level1.png"));
+  Clinic()->TryUpgrade();
+  ASSERT_EQ(Clinic()->CurrentLevel(), 1);
+  ASSERT_NO_FATAL_FAILURE(ClinicPicture("clinic_level2.png"));
+}
+#endif
 
 }  // namespace

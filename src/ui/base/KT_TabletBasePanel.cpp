@@ -24,6 +24,7 @@
 #include "ui/base/KT_BaseButton.h"
 #include "ui/base/KT_BuildingInfoPanel.h"
 #include "ui/base/KT_ConnectLine.h"
+#include "ui/KT_TabletPanel.h"
 #include "ui/base/KT_GoodsShelveButton.h"
 
 namespace KT {
@@ -513,8 +514,10 @@ void KT_TabletBasePanel::BuySupply() {
   if (base) base->BuySupply(m_ProvisionCount, m_MedkitsCount, m_FuelCount);
   DayManager* days = DayManager::Instance();
   if (base && days && days->Day() == 3 && base->GetProvisionShelves() > 0 && base->GetFuelShelves() > 0 &&
-      days->DayStep() <= 2)
-    days->Advance(GuideTrigger::SuppliesBought);
+      days->DayStep() <= 2 && days->Advance(GuideTrigger::SuppliesBought))
+    KT_GameHelper::DelayEvent(0.1f, [] {
+      if (KT_TabletPanel* tablet = KT_TabletPanel::Instance()) tablet->ShowCloseHint();
+    }, this);
 }
 
 void KT_TabletBasePanel::ShowBuyBtn() {
