@@ -1,6 +1,7 @@
 #pragma once
-// The corner panel: the button that opens the tablet and the one that opens the settings. The
-// tablet button also answers the "Tablet" input action (a key or the gamepad's Back button).
+// The corner panel: the settings button beside the HUD's tablet button, and the tablet button's
+// guide ring. The tablet button itself is the HUD's (KT_ControllerPanel); it also answers the
+// "Tablet" input action here (a key or the gamepad's Back button).
 #include "core/GameEvents.h"
 #include "platform/scene/object.h"
 #include "platform/scene/singleton.h"
@@ -8,6 +9,7 @@
 namespace bg {
 class Button;
 class GameObject;
+class RectTransform;
 class VisibilityGroup;
 }  // namespace bg
 
@@ -21,25 +23,25 @@ class KT_InfoPanel : public bg::Singleton<KT_InfoPanel> {
   void Update() override;
   void OnDestroy() override;
   void SetActive(bool isActive);
-  // Rings the tablet button with the guide's pointer, then shows it.
+  // Rings the tablet button with the guide's pointer (tapping it opens the tablet), then shows it.
   void ShowTablet();
   void HideTablet();
-  // What a tap on the tablet button does: the tablet's sound, and it opens.
+  // What a tap on the tablet button does: the tablet opens with its sound.
   void OpenTablet();
 
   bool isShown() const { return m_Active; }
   bool tabletButtonShown() const { return m_TabletShown; }
-  bg::Button* TabletButton() const { return m_TabletBtn.get(); }
   bg::Button* SettingButton() const { return m_SettingBtn.get(); }
 
  private:
   void Build();
+  bg::RectTransform* TabletButtonRect() const;
   GameListeners m_Listeners;
   bool m_Active = true;
   bool m_TabletShown = true;
   bg::Ref<bg::GameObject> m_Root;
-  bg::Ref<bg::VisibilityGroup> m_CG, m_TabletCG;
-  bg::Ref<bg::Button> m_SettingBtn, m_TabletBtn;
+  bg::Ref<bg::VisibilityGroup> m_CG;
+  bg::Ref<bg::Button> m_SettingBtn;
 };
 
 }  // namespace KT

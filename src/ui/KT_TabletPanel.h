@@ -82,7 +82,7 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   bool ButtonInteractable(int index) const;
   bool autoSupplyShownOn() const { return m_AutoSupplyUIOn; }
 
-  // ---- the guide's pulsing ring: drawn over a control, the control itself still takes the tap --
+  // ---- the guide's ring (KT_TutorialPanel) over one of the tablet's or the HUD's controls --------
   void Hint(bg::RectTransform* target, float size);
   void ClearHint();
   bg::RectTransform* HintTarget() const;
@@ -126,15 +126,15 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   bg::Ref<KT_UIButton> m_CurrentBtn;
   std::array<bg::Ref<KT_TabletPartPanel>, TabCount> m_TabletPartPanels{};
 
-  bg::Ref<bg::GameObject> m_Root, m_GuideRoot;
+  bg::Ref<bg::GameObject> m_Root;
   bg::Ref<bg::VisibilityGroup> m_CG;
-  bg::Ref<bg::RectTransform> m_Body, m_PageArea, m_FocusRing, m_HintRing, m_HintTarget;
+  bg::Ref<bg::RectTransform> m_Body, m_PageArea, m_FocusRing, m_HintTarget;
   bg::Ref<bg::Button> m_CloseBtn, m_Focus;
   std::array<bg::Ref<KT_UIButton>, TabCount> m_Buttons{};
   std::array<bg::Ref<bg::RectTransform>, TabCount> m_Pages{};
   std::array<bg::Ref<bg::VisibilityGroup>, TabCount> m_PageGroups{};
   std::array<bg::Ref<bg::GameObject>, TabCount> m_Locks{};
-  bg::Tween m_Fade, m_Move, m_Pulse;
+  bg::Tween m_Fade, m_Move;
   bg::TimerHandle m_HintTimer;
 };
 
