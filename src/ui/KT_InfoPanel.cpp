@@ -1,5 +1,6 @@
 #include "ui/KT_InfoPanel.h"
 
+#include "core/DayManager.h"
 #include "core/KT_GameHelper.h"
 #include "platform/input/input.h"
 #include "platform/scene/gameobject.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/widgets/label.h"
 #include "platform/ui/widgets/ui_image.h"
 #include "services/AudioManager.h"
+#include "survivors/SurvivorManager.h"
 #include "ui/KT_ControllerPanel.h"
 #include "ui/KT_SettingPanel.h"
 #include "ui/KT_TabletPanel.h"
@@ -34,6 +36,12 @@ void KT_InfoPanel::Awake() {
       ShowTablet();
     else
       HideTablet();
+  });
+  // A survivor dealt with some other way takes the ring's reason away with it.
+  m_Listeners.Listen(events.SurvivorAtCheck, [this](KT_Survivor* survivor) {
+    KT_TabletPanel* tablet = KT_TabletPanel::StoredInstance();
+    bg::RectTransform* button = TabletButtonRect();
+    if (!survivor && tablet && button && tablet->HintTarget() == button) tablet->ClearHint();
   });
   Build();
 }
@@ -98,6 +106,11 @@ void KT_InfoPanel::ShowTablet() {
   m_TabletShown = true;
   bg::RectTransform* button = TabletButtonRect();
   if (!button) return;
+  // On the first day the ring asks for the tablet to judge the survivor at the check; once that
+  // survivor has been dealt with some other way there is nothing to ask for.
+  const DayManager* days = DayManager::StoredInstance();
+  const SurvivorManager* survivors = SurvivorManager::StoredInstance();
+  if (days && days->Day() == 1 && !(survivors && survivors->CurrentSurvivor())) return;
   if (KT_TabletPanel* tablet = KT_TabletPanel::Instance(); tablet && !tablet->IsOpen()) tablet->Hint(button, 100 + 40);
 }
 
