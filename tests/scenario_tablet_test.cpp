@@ -20,8 +20,11 @@
 #include "tablet_test_util.h"
 #include "ui/KT_ControllerPanel.h"
 #include "ui/KT_InfoPanel.h"
+#include "ui/KT_SettingPanel.h"
 #include "ui/tablet/KT_SymptomButton.h"
 #include "ui/tablet/KT_UIButton.h"
+#include "platform/ui/hud/toast.h"
+#include "platform/ui/widgets/label.h"
 
 namespace {
 
@@ -203,6 +206,8 @@ TEST_F(ScenarioTablet, DayOneDecidedOnTheTablet) {
   notices.clear();
   ASSERT_NO_FATAL_FAILURE(Tap("SendButton"));
   EXPECT_TRUE(Noticed("INSPECTION_CHOOSE_DESTINATION"));
+  ASSERT_TRUE(Tablet()->Notice()->showing()) << "the notice shows over the open tablet";
+  EXPECT_EQ(Tablet()->Notice()->label()->text, KT::KT_GameHelper::GetLocalizedText("INSPECTION_CHOOSE_DESTINATION"));
   play.Step(kSeconds);
   EXPECT_EQ(Survivors()->CurrentSurvivor(), second);
   EXPECT_EQ(Inspection()->CurrentSurvivor(), second);
@@ -257,7 +262,7 @@ TEST_F(ScenarioTablet, DayOneDecidedOnTheTablet) {
 }
 
 // The same guided marking without touching the screen: the Tablet key opens it, the arrows move
-// the focus to the red skin, Enter marks it, Escape closes.
+// the focus to the red skin, Enter marks it, Escape closes it.
 TEST_F(ScenarioTablet, TheGuideIsPlayedFromTheKeyboard) {
   KT_Survivor* first = FirstSurvivorAtTheCheck();
   ASSERT_NE(first, nullptr);
@@ -283,8 +288,14 @@ TEST_F(ScenarioTablet, TheGuideIsPlayedFromTheKeyboard) {
   play.Press("TabletSubmit");
   EXPECT_EQ(first->MarkNotInfectors(), std::vector<KT::NotInfector>{KT::NotInfector::RedSkin});
   EXPECT_EQ(Step(), 5);
-  play.Press("TabletBack");
+  // Escape closes the tablet, and only that: the settings, on the same key, stay shut.
+  bg::Input::InjectKey(bg::Key::Escape, true);
+  play.Step();
+  bg::Input::InjectKey(bg::Key::Escape, false);
+  play.Step();
   EXPECT_FALSE(Tablet()->IsOpen());
+  ASSERT_NE(KT::KT_SettingPanel::Instance(), nullptr);
+  EXPECT_FALSE(KT::KT_SettingPanel::Instance()->isShown());
 }
 
 }  // namespace

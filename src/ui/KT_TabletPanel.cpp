@@ -10,7 +10,9 @@
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/time/time.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/hud/toast.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/visibility_group.h"
@@ -67,6 +69,13 @@ void KT_TabletPanel::Awake() {
   m_Listeners.Listen(events.TabletTabInteractable, [this](int tab, bool on) { SetButtonInteractable(tab, on); });
   m_Listeners.Listen(events.AutoSupplyChanged, [this](bool on) { UpdateAutoSupplyUI(on); });
   m_Listeners.Listen(events.SurvivorAtCheck, [this](KT_Survivor* survivor) { SetSurvivor(survivor); });
+  // The HUD's notice line lies under the open tablet: the tablet repeats notices on its own.
+  m_Listeners.Listen(events.Notice, [this](const std::string& text, float seconds) {
+    if (m_Open && m_Notice) m_Notice->Show(text, seconds);
+  });
+  m_Listeners.Listen(events.MoneyNotice, [this](const std::string& text, int money, float seconds) {
+    if (m_Open && m_Notice) m_Notice->Show(text + " " + KT_GameHelper::MoneyFormat(money), seconds);
+  });
   Build();
 }
 
@@ -140,6 +149,11 @@ void KT_TabletPanel::Build() {
     m_PageGroups[i]->Hide();
   }
 
+  // Notices show over the tablet's lower edge, above the controls there.
+  auto* notice = bg::GameObject::Create("TabletNotice", root->transform());
+  m_Notice = notice->AddComponent<bg::Toast>();
+  bg::RectOf(m_Notice.get())->Place({0.5f, 0}, {1100, 80}, {0, 40}, glm::vec2(0.5f, 0));
+
   auto* focus = tablet_ui::Box(root->transform(), "TabletFocus", glm::vec4(0), 18);
   focus->outlineWidth = 5;
   focus->outlineColor = {1.0f, 0.85f, 0.25f, 1};
@@ -192,6 +206,7 @@ void KT_TabletPanel::Open() {
 void KT_TabletPanel::Close() {
   if (!m_Open) return;
   m_Open = false;
+  if (m_Notice) m_Notice->HideNow();
   m_Fade = m_CG->FadeTo(0, m_CloseSeconds);
   m_Move = m_Body->MoveTo({0, -m_Slide * 0.5f}, m_CloseSeconds);
   if (HintTarget() && HintTarget()->gameObject()->transform()->IsChildOf(m_Root->transform())) ClearHint();
@@ -407,12 +422,17 @@ void KT_TabletPanel::ScrollIntoView(bg::Button* button) {
   list->content->SetAnchoredPosition(list->content->anchoredPosition() + glm::vec2(0, shift));
 }
 
+bool KT_TabletPanel::TookBackThisFrame() const {
+  return bg::Input::GetButtonDown("TabletBack") && (m_Open || m_BackFrame == bg::Time::frameCount);
+}
+
 void KT_TabletPanel::Update() {
   if (!m_Open) return;
   FitToScreen();
   using bg::Input;
   if (!Input::touchEvents().empty()) m_FocusShown = false;
   if (Input::GetButtonDown("TabletBack")) {
+    m_BackFrame = bg::Time::frameCount;
     Click();
     Close();
     return;

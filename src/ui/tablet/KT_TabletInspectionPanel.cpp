@@ -528,7 +528,7 @@ void KT_TabletInspectionPanel::SetQuarantine(int count) {
       m_Locks[i]->SetActive(false);
     }
   }
-  if (day && day->Day() == 1) m_FirstDayLock.Cancel();
+  if (day && day->Day() == 1 && count > 0) m_FirstDayLock.Cancel();
   if (m_QuarantineTxt) m_QuarantineTxt->SetText("<color=green>" + std::to_string(count) + "</color>/4");
 }
 
