@@ -13,7 +13,6 @@
 #include "platform/ui/widgets/ui_image.h"
 #include "services/AudioManager.h"
 #include "survivors/SurvivorManager.h"
-#include "ui/KT_ControllerPanel.h"
 #include "ui/KT_SettingPanel.h"
 #include "ui/KT_TabletPanel.h"
 #include "ui/tablet/KT_TabletStyle.h"
@@ -21,8 +20,24 @@
 namespace KT {
 namespace {
 
-// Beside the HUD's tablet button in the upper right corner.
+// The upper right corner: the tablet button in the corner, the settings button beside it.
+constexpr glm::vec2 kTabletSize{130, 120}, kTabletPosition{-36, -30};
 constexpr glm::vec2 kSettingSize{112, 112}, kSettingPosition{-186, -34};
+
+bg::Button* CornerButton(bg::Transform* parent, const std::string& name, glm::vec2 size, glm::vec2 position,
+                         const std::string& caption) {
+  const KT_TabletStyle& style = KT_TabletStyle::Get();
+  auto* face = tablet_ui::Box(parent, name, {0.05f, 0.06f, 0.08f, 0.72f}, 18);
+  face->raycastTarget = true;
+  face->outlineWidth = 2;
+  face->outlineColor = {1, 1, 1, 0.18f};
+  bg::RectOf(face)->Place({1, 1}, size, position, glm::vec2(1, 1));
+  auto* button = face->gameObject()->AddComponent<bg::Button>();
+  button->targetGraphic = face;
+  auto* label = tablet_ui::Text(face->transform(), "Caption", caption, 22, bg::TextAlign::MiddleCenter, style.text, true);
+  bg::RectOf(label)->Place({0.5f, 0}, {size.x - 12, 32}, {0, 8}, glm::vec2(0.5f, 0));
+  return button;
+}
 
 }  // namespace
 
@@ -61,18 +76,20 @@ void KT_InfoPanel::Build() {
   bg::RectOf(canvas)->Stretch();
   m_CG = root->AddComponent<bg::VisibilityGroup>();
 
-  auto* face = tablet_ui::Box(root->transform(), "SettingButton", {0.05f, 0.06f, 0.08f, 0.72f}, 18);
-  face->raycastTarget = true;
-  face->outlineWidth = 2;
-  face->outlineColor = {1, 1, 1, 0.18f};
-  bg::RectOf(face)->Place({1, 1}, kSettingSize, kSettingPosition, glm::vec2(1, 1));
-  m_SettingBtn = face->gameObject()->AddComponent<bg::Button>();
-  m_SettingBtn->targetGraphic = face;
-  auto* gear = tablet_ui::Text(face->transform(), "Icon", "\u2699", 54, bg::TextAlign::MiddleCenter, style.text);
+  m_TabletBtn = CornerButton(root->transform(), "TabletButton", kTabletSize, kTabletPosition,
+                             KT_GameHelper::GetLocalizedText("HUD_TABLET"));
+  m_TabletCG = m_TabletBtn->gameObject()->AddComponent<bg::VisibilityGroup>();
+  // A tablet drawn in two shapes: the case and its screen.
+  auto* device = tablet_ui::Box(m_TabletBtn->transform(), "Icon", style.text, 8);
+  bg::RectOf(device)->Place({0.5f, 1}, {70, 54}, {0, -14}, glm::vec2(0.5f, 1));
+  auto* screen = tablet_ui::Box(device->transform(), "Screen", style.accent, 4);
+  bg::RectOf(screen)->Stretch(6);
+  m_TabletBtn->AddListener([this] { OpenTablet(); });
+
+  m_SettingBtn = CornerButton(root->transform(), "SettingButton", kSettingSize, kSettingPosition,
+                              KT_GameHelper::GetLocalizedText("HUD_SETTINGS"));
+  auto* gear = tablet_ui::Text(m_SettingBtn->transform(), "Icon", "\u2699", 54, bg::TextAlign::MiddleCenter, style.text);
   bg::RectOf(gear)->Place({0.5f, 1}, {80, 64}, {0, -8}, glm::vec2(0.5f, 1));
-  auto* label = tablet_ui::Text(face->transform(), "Caption", KT_GameHelper::GetLocalizedText("HUD_SETTINGS"), 20,
-                                bg::TextAlign::MiddleCenter, style.text, true);
-  bg::RectOf(label)->Place({0.5f, 0}, {kSettingSize.x - 12, 30}, {0, 8}, glm::vec2(0.5f, 0));
   m_SettingBtn->AddListener([] {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("ButtonClick");
     if (KT_SettingPanel* settings = KT_SettingPanel::Instance()) settings->SetActive(true);
@@ -98,12 +115,12 @@ void KT_InfoPanel::OpenTablet() {
 }
 
 bg::RectTransform* KT_InfoPanel::TabletButtonRect() const {
-  KT_ControllerPanel* hud = KT_ControllerPanel::StoredInstance();
-  return hud ? hud->TabletBtnRect() : nullptr;
+  return m_TabletBtn ? bg::RectOf(m_TabletBtn.get()) : nullptr;
 }
 
 void KT_InfoPanel::ShowTablet() {
   m_TabletShown = true;
+  if (m_TabletCG) m_TabletCG->Show();
   bg::RectTransform* button = TabletButtonRect();
   if (!button) return;
   // On the first day the ring asks for the tablet to judge the survivor at the check; once that
@@ -114,7 +131,10 @@ void KT_InfoPanel::ShowTablet() {
   if (KT_TabletPanel* tablet = KT_TabletPanel::Instance(); tablet && !tablet->IsOpen()) tablet->Hint(button, 100 + 40);
 }
 
-void KT_InfoPanel::HideTablet() { m_TabletShown = false; }
+void KT_InfoPanel::HideTablet() {
+  m_TabletShown = false;
+  if (m_TabletCG) m_TabletCG->Hide();
+}
 
 BG_REGISTER_COMPONENT(KT_InfoPanel);
 

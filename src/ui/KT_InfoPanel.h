@@ -1,7 +1,6 @@
 #pragma once
-// The corner panel: the settings button beside the HUD's tablet button, and the tablet button's
-// guide ring. The tablet button itself is the HUD's (KT_ControllerPanel); it also answers the
-// "Tablet" input action here (a key or the gamepad's Back button).
+// The corner panel in the upper right: the button that opens the tablet (also the "Tablet" input
+// action: a key or the gamepad's Back button) and the one that opens the settings.
 #include "core/GameEvents.h"
 #include "platform/scene/object.h"
 #include "platform/scene/singleton.h"
@@ -32,6 +31,7 @@ class KT_InfoPanel : public bg::Singleton<KT_InfoPanel> {
   bool isShown() const { return m_Active; }
   bool tabletButtonShown() const { return m_TabletShown; }
   bg::Button* SettingButton() const { return m_SettingBtn.get(); }
+  bg::Button* TabletButton() const { return m_TabletBtn.get(); }
 
  private:
   void Build();
@@ -40,8 +40,8 @@ class KT_InfoPanel : public bg::Singleton<KT_InfoPanel> {
   bool m_Active = true;
   bool m_TabletShown = true;
   bg::Ref<bg::GameObject> m_Root;
-  bg::Ref<bg::VisibilityGroup> m_CG;
-  bg::Ref<bg::Button> m_SettingBtn;
+  bg::Ref<bg::VisibilityGroup> m_CG, m_TabletCG;
+  bg::Ref<bg::Button> m_SettingBtn, m_TabletBtn;
 };
 
 }  // namespace KT
