@@ -22,6 +22,7 @@
 #include "services/AutoQualitySettingsManager.h"
 #include "ui/KT_LoadingPanel.h"
 #include "ui/KT_MenuWidgets.h"
+#include "ui/KT_TabletPanel.h"
 
 namespace KT {
 
@@ -199,6 +200,9 @@ bool KT_SettingPanel::isShown() const { return m_CG && m_CG->visible(); }
 void KT_SettingPanel::Update() {
   if (m_Duplicate) return;
   // The Settings control (Esc, a gamepad's Start) opens and closes the panel, not over a load.
+  // Esc also closes the tablet; then it only does that.
+  const KT_TabletPanel* tablet = KT_TabletPanel::StoredInstance();
+  if (tablet && tablet->TookBackThisFrame()) return;
   if (bg::Input::GetButtonDown("Settings") && !bg::SceneManager::isLoading()) SetActive(!isShown());
 }
 
