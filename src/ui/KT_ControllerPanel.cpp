@@ -92,6 +92,7 @@ void KT_ControllerPanel::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_OffCol", m_OffCol);
   v.Field("m_UseSizeDelta", m_UseSizeDelta);
   v.Field("m_WeaponNames", m_WeaponNames);
+  v.Field("m_WeaponColors", m_WeaponColors);
 }
 
 void KT_ControllerPanel::Awake() {
@@ -319,7 +320,10 @@ void KT_ControllerPanel::BuildWeapons(bg::Transform* layer) {
     plate->outlineColor = kIdleOutline;
     PlaceHud(bg::RectOf(plate), m_Layout, {name, {0.5f, 0}, {(i - 2) * 140.0f, 28}, {124, 110}});
     auto* hl = Highlight(plate->transform(), 18);
-    auto* icon = HudPlate(plate->transform(), "Icon", glm::vec4(1, 1, 1, 0.85f), 8);
+    const glm::vec4 tint = i < static_cast<int>(m_WeaponColors.size()) ? m_WeaponColors[i] : glm::vec4(1, 1, 1, 0.85f);
+    auto* icon = HudPlate(plate->transform(), "Icon", glm::vec4(glm::vec3(tint) * 0.35f, 0.9f), 22);
+    icon->outlineWidth = 4;
+    icon->outlineColor = tint;
     icon->raycastTarget = false;
     bg::RectOf(icon)->Place({0.5f, 1}, {44, 44}, {0, -14}, glm::vec2(0.5f, 1));
     bg::Label* label = HudLabel(plate->transform(), "Name", 21, theme.text);
