@@ -25,6 +25,10 @@ struct GameEvents {
   bg::Event<int> MoneyChange;  // the purse after every change
   bg::Event<int> DayChange;    // the day just set
   bg::Event<> DayEnded;        // the day's accounts are closed: time for the report
+  bg::Event<> DroneConsoleArmed;     // the report closed on a corpse-tide day: the tide waits at the console
+  bg::Event<> DefencePurchaseShown;  // the report closed on an evacuation day: the convoy's defence is bought
+  bg::Event<> BattleWon;             // the tide or the convoy's defence is won
+  bg::Event<> BattleLost;            // the wall or the truck has fallen
 
   // ---- notices and speech ----------------------------------------------------------------------
   bg::Event<const std::string&, float> Notice;            // text, seconds

@@ -8,10 +8,10 @@
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
 #include "platform/time/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls/touch_button.h"
-#include "platform/ui/hud/toast.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/visibility_group.h"
@@ -20,6 +20,8 @@
 #include "platform/ui/widgets/ui_image.h"
 #include "survivors/SurvivorManager.h"
 #include "ui/KT_ETCButton.h"
+#include "ui/KT_LoadingPanel.h"
+#include "ui/KT_MainMenuPanel.h"
 #include "ui/KT_MoveJoyStickDir.h"
 #include "ui/KT_TabletPanel.h"
 #include "ui/KT_TutorialPanel.h"
@@ -74,13 +76,7 @@ void ShowNetworkTipsWhenMenuLoads() {
     if (scene.name != "MainMenu") return;
     bg::SceneManager::onSceneLoaded.Unsubscribe(token);
     token = {};
-    // The menu has no notice line of its own yet: a toast on a canvas of its own.
-    bg::GameObject* go = bg::GameObject::Create("NetworkTips");
-    go->AddComponent<bg::Canvas>()->sortOrder = 50;
-    bg::GameObject* line = bg::GameObject::Create("NetworkTipsLine", go->transform());
-    auto* toast = line->AddComponent<bg::Toast>();
-    bg::RectOf(toast)->Place({0.5f, 1}, {900, 90}, {0, -160}, glm::vec2(0.5f, 1));
-    toast->Show(KT_GameHelper::GetLocalizedText("MAINMENU_NETWORK_TIPS"), 6.0f);
+    if (KT_MainMenuPanel* menu = bg::World::Get().FindObjectOfType<KT_MainMenuPanel>()) menu->showNetworkTips();
   });
 }
 
@@ -513,7 +509,10 @@ void KT_ControllerPanel::NetFailed(const std::string& why) {
   if (!why.empty()) bg::log::Debug("Network check: %s", why.c_str());
   if (NoNetworkCount <= NetFailuresAllowed) return;
   ShowNetworkTipsWhenMenuLoads();
-  bg::SceneManager::LoadScene("MainMenu");
+  if (KT_LoadingPanel* loading = KT_LoadingPanel::Instance())
+    loading->LoadScene("MainMenu");
+  else
+    bg::SceneManager::LoadScene("MainMenu");
 }
 
 BG_REGISTER_COMPONENT(KT_ControllerPanel);
