@@ -111,21 +111,27 @@ TEST_F(ScenarioHud, TheFlashlightUseAndReloadButtonsDoWhatTheirKeysDo) {
   }
 }
 
-TEST_F(ScenarioHud, AHandSlotsButtonTakesThatPieceInHand) {
+TEST_F(ScenarioHud, AHandSlotsButtonPressesWhatItsNumberKeyDoes) {
   EXPECT_FALSE(play.TapControl("Weapon1")) << "no button before the piece is picked up";
   GameEvents::Get().WeaponButtonShown.Invoke(1, true);  // as the pick-up shows it
   play.Step();
+  ActionWatch slot(play, KT::KT_CharacterWeapon::SlotActions[1]);
   PlayResult r = play.TapControl("Weapon1");
   ASSERT_TRUE(r) << r.message;
-  EXPECT_EQ(KT::KT_CharacterWeapon::Instance()->currentWeaponIndex(), 1);
+  play.Step(2);
+  const int byButton = slot.downs();
+  EXPECT_GT(byButton, 0) << "the button presses the slot's action";
+  play.Press(KT::KT_CharacterWeapon::SlotActions[1]);  // what the "2" key feeds
+  play.Step(2);
+  EXPECT_EQ(slot.downs(), 2 * byButton);
 }
 
 TEST_F(ScenarioHud, TheTabletButtonOpensTheTablet) {
   KT::KT_TabletPanel* tablet = KT::KT_TabletPanel::Instance();
   ASSERT_NE(tablet, nullptr);
   ASSERT_FALSE(tablet->IsOpen());
-  GameEvents::Get().TabletButtonShown.Invoke(true);  // as day 1 hands the tablet over
-  play.Step();
+  GameEvents::Get().TabletButtonShown.Invoke(true);  // as the guide hands the tablet over
+  play.Step(30);
   const PlayResult r = play.TapControl("TabletButton");
   ASSERT_TRUE(r) << r.message;
   EXPECT_TRUE(tablet->IsOpen());

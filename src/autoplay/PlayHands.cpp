@@ -63,6 +63,16 @@ bool PartOf(const bg::Graphic* g, const bg::GameObject* control) {
   return false;
 }
 
+// Whether a finger at the control's centre reaches it: the UI's own hit test lands on the control,
+// or on the guide's ring pointing at it, which takes the tap in the control's place.
+bool Reaches(const bg::Graphic* hit, const bg::GameObject* control) {
+  if (PartOf(hit, control)) return true;
+  for (const bg::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+    if (auto* ring = t->gameObject()->GetComponent<bg::PointerRing>())
+      return ring->target() && ring->target()->gameObject() == control;
+  return false;
+}
+
 // The player's eyes: the first camera under the body (the prefab's main camera).
 bg::Camera* EyesOf(KT_CharacterMovement* body) {
   return body ? body->gameObject()->GetComponentInChildren<bg::Camera>() : nullptr;
@@ -159,7 +169,7 @@ PlayResult PlayHands::TapControl(std::string_view name) {
   // What a finger at the centre would touch: the UI's own hit test decides, as it does for a person.
   for (bg::RectTransform* control : controls) {
     const glm::vec2 centre = ScreenCentre(control);
-    if (!PartOf(bg::UI::Raycast(centre), control->gameObject())) continue;
+    if (!Reaches(bg::UI::Raycast(centre), control->gameObject())) continue;
     Input::InjectTouchDown(kFingerId, centre);
     Step();
     Input::InjectTouchUp(kFingerId, centre);
@@ -175,7 +185,7 @@ PlayResult PlayHands::TapControl(std::string_view name) {
 
 bool PlayHands::CanTap(std::string_view name) {
   for (bg::RectTransform* control : ControlsNamed(name))
-    if (PartOf(bg::UI::Raycast(ScreenCentre(control)), control->gameObject())) return true;
+    if (Reaches(bg::UI::Raycast(ScreenCentre(control)), control->gameObject())) return true;
   return false;
 }
 
