@@ -5,6 +5,8 @@
 // timed loop: the aim must make none.
 #include <benchmark/benchmark.h>
 
+#include "alloc_count.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -25,23 +27,6 @@
 #include "player/KT_CharacterWeapon.h"
 #include "player/KT_TemperaturePulse.h"
 #include "player/KT_Weapon.h"
-
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-// Every allocation of the program goes through here while the benchmarks run (malloc and free
-// underneath, so new and delete still pair up).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -90,13 +75,13 @@ void BM_AimQuery(benchmark::State& state) {
   Face(state.range(0) == 1);
   KT::KT_CharacterInteract* aim = KT::KT_CharacterInteract::Instance();
   aim->Update();
-  const long before = g_allocs.load();
+  const long before = AllocationCount();
   for (auto _ : state) {
     aim->Update();
     benchmark::DoNotOptimize(aim->AimedTarget());
   }
   state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(g_allocs.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(AllocationCount() - before), benchmark::Counter::kAvgIterations);
   state.SetLabel(aim->AimedTarget() ? "aimed at a pick-up" : "aimed at nothing usable");
   Unload();
 }
@@ -118,13 +103,13 @@ void BM_HeldThermometerUpdate(benchmark::State& state) {
     return;
   }
   thermometer->UseStart();
-  const long before = g_allocs.load();
+  const long before = AllocationCount();
   for (auto _ : state) {
     ++bg::Time::frameCount;
     holder->Update();
   }
   state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(g_allocs.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(AllocationCount() - before), benchmark::Counter::kAvgIterations);
   Unload();
 }
 BENCHMARK(BM_HeldThermometerUpdate)->Unit(benchmark::kMicrosecond);
