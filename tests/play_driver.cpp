@@ -86,7 +86,7 @@ PlayDriver::~PlayDriver() {
   bg::Navigation::Clear();
   Input::Reset();
   bg::Time::Reset();
-  if (!m_dir.empty() && m_options.keepFolder.empty()) {
+  if (!m_dir.empty() && m_options.folder.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(m_dir, ec);
   }
@@ -95,8 +95,8 @@ PlayDriver::~PlayDriver() {
 bool PlayDriver::Start() {
   // A data folder and preferences of its own: a new game, and nothing left behind.
   static int runs = 0;
-  if (!m_options.keepFolder.empty()) {
-    m_dir = m_options.keepFolder;
+  if (!m_options.folder.empty()) {
+    m_dir = m_options.folder;
   } else {
     m_dir = std::filesystem::temp_directory_path() /
             ("bg_play_" + std::to_string(::getpid()) + "_" + std::to_string(++runs));

@@ -54,9 +54,9 @@ struct PlayOptions {
   glm::ivec2 screen{1920, 1080};
   // The renderer's quality ("low", "medium", "high"; empty: the device decides).
   std::string quality;
-  // A folder for the saves ("data") and preferences ("prefs") that outlives the run, so a later
-  // run (another process) continues the game; empty: a fresh folder, removed afterwards.
-  std::string keepFolder;
+  // The data folder and preferences of an earlier run to play on (its save); empty gives a fresh
+  // folder that goes with the driver.
+  std::filesystem::path folder;
 };
 
 class PlayDriver {

@@ -135,7 +135,7 @@ int BodyShots(const std::string& folder, const std::string& prefix) {
 // Day 1 played headless (fast) to the bed and Continue: day 2 is saved in `folder`.
 void SaveDayTwo(const std::string& folder, const std::vector<Call>& plan) {
   play::PlayOptions o;
-  o.keepFolder = folder;
+  o.folder = folder;
   PlayDriver play(o);
   ASSERT_TRUE(play.Start()) << play.error();
   ASSERT_NO_FATAL_FAILURE(TakeThePost(play));
@@ -169,7 +169,7 @@ play::PlayOptions Windowed(glm::ivec2 size, const std::string& folder) {
   o.windowed = true;
   o.screen = size;
   o.quality = "low";
-  o.keepFolder = folder;
+  o.folder = folder;
   return o;
 }
 

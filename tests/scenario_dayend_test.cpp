@@ -79,7 +79,7 @@ void ReportMatchesTheLedger() {
 // Day 1 to the bed, the report, Continue, and day 2 begun and saved; what was saved goes to `out`.
 void PlayDayOne(const std::string& folder, const std::string& out) {
   play::PlayOptions o;
-  o.keepFolder = folder;
+  o.folder = folder;
   PlayDriver play(o);
   ASSERT_TRUE(play.Start()) << play.error();
   ASSERT_NO_FATAL_FAILURE(TakeThePost(play));
@@ -124,7 +124,7 @@ void ContinueDayTwo(const std::string& folder, const std::string& in) {
   const auto record = bg::FromJsonText<KT::BaseManager::BaseMgrData>(saved.base);
   ASSERT_TRUE(record.has_value());
   play::PlayOptions o;
-  o.keepFolder = folder;
+  o.folder = folder;
   PlayDriver play(o);
   ASSERT_TRUE(play.Start()) << play.error();
   KT::BaseManager* base = KT::BaseManager::Instance();
@@ -159,7 +159,7 @@ void ContinueDayTwo(const std::string& folder, const std::string& in) {
 // the points reached are logged to `log` when it is given. The money of day 3 goes to `out`.
 void EndDayTwo(const std::string& folder, int killAt, const std::string& log, const std::string& out) {
   play::PlayOptions o;
-  o.keepFolder = folder;
+  o.folder = folder;
   PlayDriver play(o);
   ASSERT_TRUE(play.Start()) << play.error();
   PlayResult r = play.WaitUntil([] { return Days() && Days()->Day() == 2; }, 10 * kSeconds, "the saved day 2");
@@ -182,7 +182,7 @@ void EndDayTwo(const std::string& folder, int killAt, const std::string& log, co
 // money a continue of that save gives).
 void ContinueWhole(const std::string& folder, const Saved& day2, const Saved& day3, const std::string& what) {
   play::PlayOptions o;
-  o.keepFolder = folder;
+  o.folder = folder;
   PlayDriver play(o);
   ASSERT_TRUE(play.Start()) << play.error();
   PlayResult r = play.WaitUntil([] { return Days() && Days()->Day() >= 2; }, 10 * kSeconds, "a saved day");
@@ -217,7 +217,7 @@ TEST(ScenarioDayEnd, AKillAtEveryPointOfTheDaysEndAndTheSaveLeavesAWholeSave) {
   // What a continue of that whole day-3 save finds (day 3's own rules run again on a continue).
   ASSERT_EQ(InChild([&] {
               play::PlayOptions o;
-              o.keepFolder = ref;
+              o.folder = ref;
               PlayDriver play(o);
               ASSERT_TRUE(play.Start()) << play.error();
               ASSERT_TRUE(play.WaitUntil([] { return Days() && Days()->Day() == 3; }, 10 * kSeconds, "day 3"));
