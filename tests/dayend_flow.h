@@ -22,6 +22,7 @@
 #include "survivors/SurvivorManager.h"
 #include "ui/KT_ControllerPanel.h"
 #include "ui/KT_DailyReportPanel.h"
+#include "ui/KT_TutorialPanel.h"
 
 namespace dayend_test {
 
@@ -76,7 +77,9 @@ inline void PlayTheDay(play::PlayDriver& play, const std::vector<Call>& plan) {
     play::PlayResult r = play.WaitUntil([hud] { return hud->NextOneInteractable(); }, 150 * kSeconds,
                                         "the Next button for survivor " + std::to_string(turn + 1));
     ASSERT_TRUE(r) << r.message;
-    r = play.TapControl("NextOne");
+    // On day 1 the guide rings the Next button and takes the tap on its ring.
+    const KT::KT_TutorialPanel* guide = KT::KT_TutorialPanel::StoredInstance();
+    r = play.TapControl(guide && guide->IsShowing() ? "Ring" : "NextOne");
     ASSERT_TRUE(r) << r.message;
     r = play.WaitUntil([manager] { return manager->CurrentSurvivor() && manager->CurrentSurvivor()->InEntranceChek; },
                        60 * kSeconds, "survivor " + std::to_string(turn + 1) + " at the entrance check");
