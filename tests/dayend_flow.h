@@ -17,7 +17,11 @@
 #include "core/DayManager.h"
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
+#include "platform/scene/gameobject.h"
+#include "platform/scene/transform.h"
 #include "play_driver.h"
+#include "player/KT_Bed.h"
+#include "player/KT_CharacterInteract.h"
 #include "survivors/KT_Survivor.h"
 #include "survivors/SurvivorManager.h"
 #include "ui/KT_ControllerPanel.h"
@@ -110,11 +114,22 @@ inline void WaitForTheWalks(play::PlayDriver& play) {
   ASSERT_TRUE(r) << r.message;
 }
 
-// The bed: the player walks there and lies down, and the day ends.
+// The bed: the player walks into the quarters, looks at the mattress and lies down with the Use
+// button (Interact); the day ends and its report comes up.
 inline void GoToBed(play::PlayDriver& play) {
-  play::PlayResult r = play.WalkTo("Bed", 2.5f, 90 * kSeconds);
+  KT::KT_Bed* bed = nullptr;
+  if (bg::Transform* place = play::PlayDriver::Place("Quarters/Bed")) bed = place->gameObject()->GetComponent<KT::KT_Bed>();
+  ASSERT_NE(bed, nullptr) << "the quarters have their bed";
+  play::PlayResult r = play.WalkTo("Quarters/Bed", 1.6f, 90 * kSeconds);
   ASSERT_TRUE(r) << r.message;
-  KT::GameManager::Instance()->EndDay();
+  const glm::vec3 mattress = bed->transform()->position() + glm::vec3(-0.3f, 0.5f, -0.6f);
+  r = play.LookAt(mattress);
+  ASSERT_TRUE(r) << r.message;
+  KT::KT_CharacterInteract* aim = KT::KT_CharacterInteract::Instance();
+  r = play.WaitUntil([&] { return aim && aim->AimedTarget() == bed && aim->AimedUsable(); }, kSeconds,
+                     "the bed to be usable under the aim");
+  ASSERT_TRUE(r) << r.message;
+  play.Press("Interact");
   r = play.WaitUntil([] { return KT::KT_DailyReportPanel::Instance()->isShown(); }, kSeconds, "the daily report");
   ASSERT_TRUE(r) << r.message;
 }
