@@ -134,4 +134,13 @@ inline void GoToBed(play::PlayDriver& play) {
   ASSERT_TRUE(r) << r.message;
 }
 
+// The day's end without the day's work: for the runs that check what the day's end and the save
+// do, not the day's play (the bed refuses while the day's survivors wait).
+inline void EndTheDayNow(play::PlayDriver& play) {
+  KT::GameManager::Instance()->EndDay();
+  play::PlayResult r = play.WaitUntil([] { return KT::KT_DailyReportPanel::Instance()->isShown(); }, kSeconds,
+                                      "the daily report");
+  ASSERT_TRUE(r) << r.message;
+}
+
 }  // namespace dayend_test
