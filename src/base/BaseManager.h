@@ -1,9 +1,10 @@
 #pragma once
 // The base's registry: the Block and the Quarantine with their stands and tents, the two check
 // tables, the places the day's work uses, the counts the tablet shows (raised through GameEvents
-// after every change) and the saved records of the Block's and the Quarantine's survivors.
-// Buildings other than the tents, shelves, the daily balance and the hit points come with the
-// base's later work.
+// after every change) and the saved records of the Block's and the Quarantine's survivors; and
+// the base's daily balance: the Quarantine's nights and the Block fed, treated and powered each
+// morning, the Block searched each evening, restocking and the evacuation's trucks. The balance
+// reads the buildings through BaseBalance.h; the hit points come with the base's later work.
 #include <functional>
 #include <string>
 #include <utility>
