@@ -147,7 +147,10 @@ TEST_F(MenuScenario, ANewGameOverASaveAsksThenLoadsTheCityAndTheSettingsReachThe
   r = play.TapControl("Music Volume");
   ASSERT_TRUE(r) << r.message;
   EXPECT_NEAR(KT::KT_GameHelper::BGMVolume(), 0.5f, 0.02f);
-  EXPECT_NEAR(KT::AudioManager::Instance()->mixerVolume("BGMVolume"), KT::KT_GameHelper::LinearToDecibel(0.5f), 0.3f);
+  EXPECT_NEAR(KT::AudioManager::Instance()->mixerVolume("BGMVolume"), bg::LinearToDecibel(0.5f), 0.3f);
+  float heard = 0;
+  ASSERT_TRUE(bg::AudioMixer::Main()->GetFloat("BGMVolume", heard));
+  EXPECT_NEAR(heard, bg::LinearToDecibel(0.5f), 0.3f) << "the mixer's music group";
   auto* musicValue = PlayDriver::Place("Music Volume Value")->gameObject()->GetComponent<bg::Label>();
   EXPECT_EQ(musicValue->text, KT::KT_SettingPanel::VolumeText(KT::KT_GameHelper::BGMVolume()));
   r = play.TapControl("Look Sensitivity");
