@@ -229,6 +229,23 @@ TEST_F(MenuScenario, TheLanguageChosenInTheSettingsChangesTheMenuAndIsKept) {
   EXPECT_NE(Caption("Continue"), "<b>Continue</b>");
 }
 
+// The notice the network check raises once it has brought the player back to the menu: up for its
+// three seconds, then gone, and the menu usable meanwhile.
+TEST_F(MenuScenario, TheNetworkNoticeShowsForThreeSeconds) {
+  PlayDriver play(FromTheMenu());
+  ASSERT_TRUE(play.Start()) << play.error();
+  KT::KT_MainMenuPanel* menu = KT::KT_MainMenuPanel::instance;
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->networkTipsShown());
+  menu->showNetworkTips();
+  play.Step(static_cast<int>(2.8f * kSeconds));
+  EXPECT_TRUE(menu->networkTipsShown());
+  ASSERT_TRUE(play.TapControl("Settings")) << "the notice leaves the menu's buttons free";
+  ASSERT_TRUE(play.TapControl("Settings Close"));
+  play.Step(static_cast<int>(0.4f * kSeconds));
+  EXPECT_FALSE(menu->networkTipsShown());
+}
+
 // Whether a saved picture was drawn: not one flat colour.
 bool Drawn(const std::string& path) {
   int w = 0, h = 0, n = 0;
