@@ -4,10 +4,12 @@
 // after every change) and the saved records of the Block's and the Quarantine's survivors.
 // Buildings other than the tents, shelves, the daily balance and the hit points come with the
 // base's later work.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/BaseBalance.h"
 #include "base/KT_CheckTable.h"
 #include "platform/render/camera.h"
 #include "platform/scene/singleton.h"
@@ -41,12 +43,62 @@ class BaseManager : public bg::Singleton<BaseManager> {
   std::string UnreadableRecordKey() const;
   const std::string& SaveKey() const { return m_SaveKey; }
 
-  void NewDay() {}
-  void EndDay() {}
+  // The start of a day: the Quarantine's night, and from day 4 the Block fed and treated and the
+  // generators' fuel burnt.
+  void NewDay();
+  // The end of a day: the evacuation settled, contraband missed in the Block fined and infected
+  // survivors found in the Block executed.
+  void EndDay();
+
+  // ---- the daily balance ----------------------------------------------------------------------
+  // Where the balance finds the buildings (the buildings hand themselves in; none by default).
+  void SetBuildings(std::function<BaseBuildings()> source) { m_BuildingSource = std::move(source); }
+  BaseBuildings Buildings() const;
+  int GetEneryConsume() const;
+  int GetEneryActualConsume() const;
+  int GetEnergySupply() const;
+  int GetEnergyActualSupply() const;
+  int GetFuelConsume() const;
+  int GetFuelActualConsume() const;
+  int GetProvisionCount() const;
+  int GetMedkitsConsume() const;
+  // The stocks of the unlocked buildings, read now.
+  int DiningRoomProvision() const;
+  int ClinicMedkitsCount() const;
+  int GeneratorFuel() const;
+  // Cuts every consumer when the generators cannot carry them; on a free unlock connects them.
+  void CheckConnect(bool isInit);
+  // What the last morning's balance came to (the day's notices tell the player).
+  struct MorningBalance {
+    int Fed = 0;
+    int ProvisionsUsed = 0;
+    int MedkitsUsed = 0;
+    int FellSick = 0;
+    int Died = 0;
+    int Cured = 0;
+    int FuelBurnt = 0;
+    bool Blackout = false;
+  };
+  const MorningBalance& LastMorning() const { return m_LastMorning; }
+
+  // ---- the evacuation's trucks ------------------------------------------------------------------
+  // Takes a Block survivor off the Block onto the blue or the red truck.
+  void SelectTruck(KT_Survivor* survivor, bool isBlue);
+  const std::vector<bg::Ref<KT_Survivor>>& BlueTruckSurvivors() const { return m_BlueTruckSurvivor; }
+  const std::vector<bg::Ref<KT_Survivor>>& RedTruckSurvivors() const { return m_RedTruckSurvivor; }
+  int TodayEvacuationCount() const { return m_TodayEvacuationCount; }
+  // After a lost tide: the player back at the start, the drone console usable again.
+  void ResetTide();
   // The provision and fuel shelves point themselves out (the shelves come with the base work).
   void ShowShelveTarget() {}
-  // Restocks the shelves by itself when the day's last survivor has left (with the base's work).
-  void AutoSupplyItem() {}
+  // Orders at once, and pays for, what the next morning will lack beyond the buildings' stock and
+  // the shelves' goods (the day's last survivor has left, restocking is on, after day 3).
+  void AutoSupplyItem();
+  // Puts bought goods on the shelves (the base tab has charged for them).
+  void BuySupply(int provision, int medkits, int fuel);
+  int GetProvisionShelves() const;
+  int GetFuelShelves() const;
+  bg::Event<> BuySupplyItemSuccess;
   // A Block survivor has taken its place in the evacuation queue (the evacuation comes with the
   // base's daily work).
   void CheckEvacuationReadyFinish() {}
@@ -132,6 +184,18 @@ class BaseManager : public bg::Singleton<BaseManager> {
   std::vector<Member> m_BlockSurvivors;
   std::vector<Member> m_QuarantineSurvivors;
   int m_TentsBedCount = 0;
+  std::function<BaseBuildings()> m_BuildingSource;
+  MorningBalance m_LastMorning;
+  std::vector<bg::Ref<KT_Survivor>> m_BlueTruckSurvivor;
+  std::vector<bg::Ref<KT_Survivor>> m_RedTruckSurvivor;
+  int m_TodayEvacuationCount = 0;
+  // How long the morning's shortage notice stays up (scene setting).
+  float m_MorningNoticeSeconds = 4;
+
+  void FeedAndHeal(int day);
+  void BurnFuel();
+  void SettleEvacuation();
+  void TellMorning() const;
 };
 
 }  // namespace KT

@@ -25,6 +25,10 @@ struct GameEvents {
   bg::Event<int> MoneyChange;  // the purse after every change
   bg::Event<int> DayChange;    // the day just set
   bg::Event<> DayEnded;        // the day's accounts are closed: time for the report
+  bg::Event<> DroneConsoleArmed;     // the report closed on a corpse-tide day: the tide waits at the console
+  bg::Event<> DefencePurchaseShown;  // the report closed on an evacuation day: the convoy's defence is bought
+  bg::Event<> BattleWon;             // the tide or the convoy's defence is won
+  bg::Event<> BattleLost;            // the wall or the truck has fallen
 
   // ---- notices and speech ----------------------------------------------------------------------
   bg::Event<const std::string&, float> Notice;            // text, seconds
@@ -49,6 +53,11 @@ struct GameEvents {
   bg::Event<ETCButtonType, bool, const std::string&> ButtonShown;  // button, shown, interact name
   bg::Event<ETCButtonType, bool> ButtonLit;                      // a toggle the body keeps is on
   bg::Event<int, bool> WeaponButtonShown;                        // hand slot, shown
+  bg::Event<int, const std::string&> WeaponInfo;                 // hand slot, its piece's name key
+  bg::Event<int> WeaponSelected;                                 // the hand slot held now, -1 for none
+  bg::Event<int> DroneWeaponSelected;                            // the drone slot held now
+  bg::Event<int> RegistryCountChange;                            // the analyzer's charges left
+  bg::Event<int> FlashlightModeChange;                           // 0 off, 1 on, 2 violet
   bg::Event<bool> NextOneInteractable;                           // the next-survivor button
   bg::Event<bool> AutoSupplyShown;                               // the auto-supply switch is offered
   bg::Event<bool> AutoSupplyChanged;                             // the auto-supply setting

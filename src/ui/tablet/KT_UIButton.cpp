@@ -8,8 +8,21 @@
 #include "platform/ui/widgets/button.h"
 #include "platform/ui/widgets/label.h"
 #include "platform/ui/widgets/ui_image.h"
+#include "ui/tablet/KT_TabletStyle.h"
 
 namespace KT {
+
+void KT_TabletClickButton::OnPointerClick(const bg::PointerEventData& e) {
+  if (!IsInteractable() && onLockedTap) {
+    onLockedTap();
+    return;
+  }
+  bg::Button::OnPointerClick(e);
+}
+
+void KT_UIButton::SetLockedTap(std::function<void()> action) {
+  if (auto* click = dynamic_cast<KT_TabletClickButton*>(m_ClickBtn.get())) click->onLockedTap = std::move(action);
+}
 
 void KT_UIButton::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_Index", m_Index);
@@ -62,9 +75,9 @@ KT_UIButton* KT_UIButton::Create(bg::Transform* parent, const std::string& name,
                                  int index) {
   const bg::UiTheme& theme = bg::UiTheme::Get();
   auto* face = bg::GameObject::Create(name, parent)->AddComponent<bg::UiImage>();
-  face->color = theme.raised;
+  face->color = KT_TabletStyle::Get().cardDark;
   face->cornerRadius = 14;
-  auto* click = face->gameObject()->AddComponent<bg::Button>();
+  auto* click = face->gameObject()->AddComponent<KT_TabletClickButton>();
   click->targetGraphic = face;
 
   auto* hl = bg::GameObject::Create("Highlight", face->transform())->AddComponent<bg::UiImage>();
@@ -91,5 +104,6 @@ KT_UIButton* KT_UIButton::Create(bg::Transform* parent, const std::string& name,
 }
 
 BG_REGISTER_COMPONENT(KT_UIButton);
+BG_REGISTER_COMPONENT(KT_TabletClickButton);
 
 }  // namespace KT

@@ -9,6 +9,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
+#include "platform/ui/widgets/button.h"
 
 namespace bg {
 class Button;
@@ -18,6 +19,13 @@ class Transform;
 }  // namespace bg
 
 namespace KT {
+
+// A tablet control's tappable part: a button that, while locked, can still say why it is locked.
+class KT_TabletClickButton : public bg::Button {
+ public:
+  std::function<void()> onLockedTap;
+  void OnPointerClick(const bg::PointerEventData& e) override;
+};
 
 class KT_UIButton : public bg::Component {
  public:
@@ -36,6 +44,8 @@ class KT_UIButton : public bg::Component {
 
   bg::Button* ClickButton() const { return m_ClickBtn.get(); }
   bg::Label* Caption() const { return m_Txt.get(); }
+  // What a tap on the locked button does (a notice); only for buttons built by Create.
+  void SetLockedTap(std::function<void()> action);
 
   // The parts, for buttons built in code (content-built ones set them through their fields).
   void Wire(int index, bg::Button* click, bg::GameObject* highlight, bg::Label* caption);
