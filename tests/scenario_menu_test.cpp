@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/DayManager.h"
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "core/KT_GameHelper.h"
 #include "gl_test_env.h"
@@ -30,6 +31,7 @@
 #include "ui/KT_LoadingPanel.h"
 #include "ui/KT_MainMenuPanel.h"
 #include "ui/KT_SettingPanel.h"
+#include "ui/KT_TabletPanel.h"
 
 namespace {
 
@@ -303,6 +305,14 @@ TEST(RenderGLScenarioMenu, TheMenuTheSettingsTheLoadingScreenAndTheMenuInGerman)
                              20 * kSeconds, "the city"));
   play.Step(30);
   shot("city_de");
+  // The tablet in German: its button as the guide shows it on day 1, then a tap.
+  KT::GameEvents::Get().TabletButtonShown.Invoke(true);
+  play.Step();
+  const PlayResult tablet = play.TapControl("TabletButton");
+  ASSERT_TRUE(tablet) << tablet.message;
+  play.Step(60);
+  ASSERT_TRUE(KT::KT_TabletPanel::Instance()->IsOpen());
+  shot("tablet_de");
 }
 
 }  // namespace

@@ -62,18 +62,13 @@ std::vector<std::string> Overflows(const std::string& language, int& checked) {
   return out;
 }
 
-void ExpectFitsInEveryLanguage(PlayDriver& play, const std::string& where) {
-  for (const char* language : kLanguages) {
-    bg::StringTables::SetLanguage(language);
-    play.Step(2);
-    int checked = 0;
-    const std::vector<std::string> bad = Overflows(language, checked);
-    EXPECT_GT(checked, 5) << where << ": the walk found no texts";
-    std::string all;
-    for (const std::string& b : bad) all += "\n  " + b;
-    EXPECT_TRUE(bad.empty()) << where << ": " << bad.size() << " texts do not fit" << all;
-  }
-  bg::StringTables::SetLanguage("en");
+void ExpectFits(const std::string& language, const std::string& where) {
+  int checked = 0;
+  const std::vector<std::string> bad = Overflows(language, checked);
+  EXPECT_GT(checked, 5) << where << ": the walk found no texts";
+  std::string all;
+  for (const std::string& b : bad) all += "\n  " + b;
+  EXPECT_TRUE(bad.empty()) << where << ": " << bad.size() << " texts do not fit" << all;
 }
 
 class LanguageLayout : public ::testing::Test {
@@ -82,40 +77,58 @@ class LanguageLayout : public ::testing::Test {
     if (!m_dir.empty()) fs::remove_all(m_dir);
     bg::StringTables::ForgetLanguage();
   }
-  // A data folder with a save, so the menu shows Continue too.
-  fs::path WithASave() {
+  // A data folder whose settings speak `language`, with a save, so the menu shows Continue too.
+  fs::path Folder(const std::string& language) {
+    if (!m_dir.empty()) fs::remove_all(m_dir);
     m_dir = fs::temp_directory_path() / ("bg_layout_" + std::to_string(::getpid()));
-    fs::remove_all(m_dir);
     fs::create_directories(m_dir / "data");
     fs::create_directories(m_dir / "prefs");
     std::ofstream(m_dir / "data" / KT::GameManager::SaveFileName)
         << R"({"m_SaveDic":{"GameManager":"{\"SaveMoney\":10}","DayManager":"{\"Day\":2}"}})";
     bg::Prefs::UseFolder((m_dir / "prefs").string());
     bg::Prefs::SetInt(KT::KT_GameHelper::GameSaveKey, 1);
+    bg::Prefs::SetString("Language", language);
     return m_dir;
   }
   fs::path m_dir;
 };
 
 TEST_F(LanguageLayout, TheMainMenuItsSettingsAndTheLoadingScreenFitInEveryLanguage) {
-  play::PlayOptions o;
-  o.start = "menu";
-  o.folder = WithASave();
-  PlayDriver play(o);
-  ASSERT_TRUE(play.Start()) << play.error();
-  ASSERT_TRUE(play.TapControl("Settings"));
-  // The confirmation before a new game over the save is laid out (hidden) with the menu.
-  ExpectFitsInEveryLanguage(play, "main menu");
+  for (const char* language : kLanguages) {
+    play::PlayOptions o;
+    o.start = "menu";
+    o.folder = Folder(language);
+    PlayDriver play(o);
+    ASSERT_TRUE(play.Start()) << play.error();
+    ASSERT_EQ(bg::StringTables::language(), language);
+    ASSERT_TRUE(play.TapControl("Settings"));
+    play.Step(2);
+    // The confirmation before a new game over the save is laid out (hidden) with the menu.
+    ExpectFits(language, "main menu");
+    // Switched while the menu is up: the menu's texts follow and still fit.
+    for (const char* other : kLanguages) {
+      bg::StringTables::SetLanguage(other);
+      play.Step(2);
+      ExpectFits(other, std::string("main menu switched from ") + language);
+    }
+  }
 }
 
+// Each language from the start of a run, so every panel builds its texts in it.
 TEST_F(LanguageLayout, EveryPanelOfTheCityFitsInEveryLanguage) {
-  PlayDriver play;
-  ASSERT_TRUE(play.Start()) << play.error();
-  play.Step(60);
-  // The settings with their in-game buttons.
-  play.Press("Settings");
-  ASSERT_TRUE(KT::KT_SettingPanel::Instance()->isShown());
-  ExpectFitsInEveryLanguage(play, "city");
+  for (const char* language : kLanguages) {
+    play::PlayOptions o;
+    o.folder = Folder(language);
+    o.start = "continue";
+    PlayDriver play(o);
+    ASSERT_TRUE(play.Start()) << play.error();
+    ASSERT_EQ(bg::StringTables::language(), language);
+    play.Step(60);
+    // The settings with their in-game buttons.
+    play.Press("Settings");
+    ASSERT_TRUE(KT::KT_SettingPanel::Instance()->isShown());
+    ExpectFits(language, "city");
+  }
 }
 
 }  // namespace
