@@ -305,6 +305,10 @@ TEST(RenderGLScenarioMenu, TheMenuTheSettingsTheLoadingScreenAndTheMenuInGerman)
                              20 * kSeconds, "the city"));
   play.Step(30);
   shot("city_de");
+  play.Press("Settings");
+  play.Step(2);
+  shot("settings_in_play_de");
+  ASSERT_TRUE(play.TapControl("Settings Resume"));
   // The tablet in German: its button as the guide shows it on day 1, then a tap.
   KT::GameEvents::Get().TabletButtonShown.Invoke(true);
   play.Step();
