@@ -46,6 +46,7 @@ void KT_SettingPanel::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_VolumeRange", m_VolumeRange);
   v.Field("m_SensitivityRange", m_SensitivityRange);
   v.Field("m_MenuScene", m_MenuScene);
+  v.Field("m_GameScene", m_GameScene);
   v.Field("m_Languages", m_Languages);
   v.Field("m_LanguageNames", m_LanguageNames);
 }
@@ -190,7 +191,8 @@ void KT_SettingPanel::SetActive(bool isActive) {
   if (m_Duplicate || !m_CG) return;
   if (isActive) {
     Refresh();
-    m_ButtonArea->gameObject()->SetActive(KT_GameHelper::InGame);
+    // A run started in the game scene itself (--scene) is in play as much as one from the menu.
+    m_ButtonArea->gameObject()->SetActive(KT_GameHelper::InGame || bg::SceneManager::activeScene().name == m_GameScene);
   }
   m_CG->SetVisible(isActive);
 }
