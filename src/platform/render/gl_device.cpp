@@ -76,6 +76,7 @@ void GLDevice::Shutdown() {
 void GLDevice::RenderFrame() {
   gpu::FlushDeletes();
   m_drawCalls = 0;
+  m_triangles = 0;
   Window* win = Window::Current();
   const int W = win ? win->drawableWidth() : 1280, H = win ? win->drawableHeight() : 720;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -113,6 +114,15 @@ void GLDevice::RenderFrame() {
   }
   RestoreState();
   m_lastDrawCalls = m_drawCalls;
+  m_lastTriangles = m_triangles;
+}
+
+void GLDevice::ClearFrame() {
+  Window* win = Window::Current();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, win ? win->drawableWidth() : 1280, win ? win->drawableHeight() : 720);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 Image GLDevice::RenderCameraToImage(Camera& cam, int width, int height) {
@@ -129,9 +139,10 @@ Image GLDevice::RenderCameraToImage(Camera& cam, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-    const int saved = m_drawCalls;
+    const int saved = m_drawCalls, savedTriangles = m_triangles;
     RenderCamera(cam, {fbo, 0, 0, width, height}, 1.0f);
     m_drawCalls = saved;
+    m_triangles = savedTriangles;
     std::vector<uint8_t> raw(img.pixels.size());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -142,6 +142,8 @@ class GLDevice final : public RenderDevice {
   Image RenderCameraToImage(Camera& cam, int width, int height) override;
   std::string deviceName() const override { return m_deviceName; }
   int drawCalls() const override { return m_lastDrawCalls; }
+  int triangles() const override { return m_lastTriangles; }
+  void ClearFrame() override;
 
  private:
   // ---- GPU resources (gl_resources.cpp) ---------------------------------------------------------
@@ -199,6 +201,7 @@ class GLDevice final : public RenderDevice {
   uint64_t m_texVersion = 0;
   uint64_t m_passStamp = 0;
   int m_drawCalls = 0, m_lastDrawCalls = 0;
+  int m_triangles = 0, m_lastTriangles = 0;
 };
 
 }  // namespace bg::gldev

@@ -231,6 +231,7 @@ void GLDevice::DrawItems(std::vector<DrawItem>& items, const glm::mat4& vp, cons
       glDrawElements(GL_TRIANGLES, GLsizei(sm.indexCount), GL_UNSIGNED_INT, offset);
     }
     ++m_drawCalls;
+    m_triangles += int(sm.indexCount / 3 * run);
     i = j;
   }
 }
@@ -375,6 +376,7 @@ void GLDevice::DrawSky(const glm::mat4& vp, const LightSetup& L) {
   glBindVertexArray(m_emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++m_drawCalls;
+  ++m_triangles;
 }
 
 // Lines and trails as camera-facing ribbons, built on the CPU each frame.
@@ -476,6 +478,7 @@ void GLDevice::DrawRibbons(const Camera& cam, const glm::mat4& vp, const LightSe
     glBlendFunc(GL_SRC_ALPHA, r.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     glDrawElements(GL_TRIANGLES, GLsizei(idx.size()), GL_UNSIGNED_INT, nullptr);
     ++m_drawCalls;
+    m_triangles += int(idx.size() / 3);
   }
 }
 
@@ -570,6 +573,7 @@ void GLDevice::RenderCamera(Camera& cam, const Destination& dest, float scale) {
   glBindVertexArray(m_emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++m_drawCalls;
+  ++m_triangles;
 }
 
 }  // namespace bg::gldev

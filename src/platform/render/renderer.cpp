@@ -79,7 +79,7 @@ bool Renderer::Init(App& app) {
 }
 
 void Renderer::Shutdown() {
-  if (m_stats) LogStats();
+  if (m_stats) LogStats(m_headless ? 0.0 : MeasureEmptyFrame(60));
   m_stats = false;
   if (m_device) {
     m_device->Shutdown();
@@ -98,7 +98,26 @@ void Renderer::Render() {
     if (GameObject* go = World::Get().Find(m_viewCamera))
       if (Camera* c = go->GetComponent<Camera>(); c && !c->targetTexture) m_viewCameraFound = true;
   if (m_device) m_device->RenderFrame();
-  if (m_stats) m_statsDrawCalls = drawCalls();
+  if (m_stats) {
+    m_statsDrawCalls = drawCalls();
+    m_statsTriangles = triangles();
+  }
+}
+
+double Renderer::MeasureEmptyFrame(int frames) {
+  Window* w = Window::Current();
+  if (!w || !m_device) return 0;
+  std::vector<double> t;
+  auto now = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  // A few first swaps settle the driver's queue; they are not counted.
+  for (int i = 0; i < frames + 5; ++i) {
+    const double start = now();
+    m_device->ClearFrame();
+    w->Present();
+    if (i >= 5) t.push_back(now() - start);
+  }
+  std::sort(t.begin(), t.end());
+  return t.empty() ? 0 : t[t.size() / 2];
 }
 
 int Renderer::FinishRun() {
@@ -107,7 +126,7 @@ int Renderer::FinishRun() {
   return 2;
 }
 
-void Renderer::LogStats() const {
+void Renderer::LogStats(double emptyFrame) const {
   // The first frames build shaders and upload everything; they are not what a player sees.
   const size_t skip = std::min<size_t>(m_frameTimes.size() / 4, 30);
   std::vector<double> t(m_frameTimes.begin() + static_cast<long>(skip), m_frameTimes.end());
@@ -117,8 +136,11 @@ void Renderer::LogStats() const {
   }
   std::sort(t.begin(), t.end());
   const double median = t[t.size() / 2] * 1000.0, p90 = t[std::min(t.size() - 1, t.size() * 9 / 10)] * 1000.0;
-  log::Info("Renderer stats: %zu frames, median frame %.2f ms, p90 %.2f ms, %d draw calls, quality %d, %s", t.size(),
-            median, p90, m_statsDrawCalls, qualityLevel(), graphicsDeviceName().c_str());
+  log::Info(
+      "Renderer stats: %zu frames, median frame %.2f ms, p90 %.2f ms, %d draw calls, %d triangles, empty frame %.2f ms, "
+      "quality %d, %s",
+      t.size(), median, p90, m_statsDrawCalls, m_statsTriangles, emptyFrame * 1000.0, qualityLevel(),
+      graphicsDeviceName().c_str());
 }
 
 Image Renderer::RenderCameraToImage(Camera& camera, int width, int height) {
