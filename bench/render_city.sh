@@ -2,6 +2,8 @@
 # Frame time of the city at 1280x720 under a virtual display, from the player's eyes and from the
 # overview, at each quality preset. Each run also measures an empty frame (the screen cleared and
 # swapped, nothing drawn) on the same display, so the ratio frame / empty compares across machines.
+# The CPU column is the whole process's CPU time per frame (the GL driver's threads included),
+# which varies far less than the wall clock on a machine shared with other work.
 # Usage: bench/render_city.sh [build-dir] [frames] [views] [qualities]
 #   views: space-separated, "player" (the player's own camera) or a viewpoint of the city
 #   e.g.   bench/render_city.sh build 240 "player Overview" "low medium high"
@@ -14,11 +16,13 @@ qualities="${4:-low medium high}"
 game="$build/bastion-gate"
 [ -x "$game" ] || { echo "no $game: build the game first" >&2; exit 1; }
 
-# Starts play in the city the way a player's New Game does.
-start=(--scene city)
-if "$game" --help 2>/dev/null | grep -q -- "--new-game"; then start=(--new-game --scene city); fi
+# Starts play in the city the way a player's New Game does. A fixed seed and frame step make every
+# run draw the same day: the same survivors at the same places on the same frame.
+start=(--scene city --seed 1 --dt 0.016666)
+if "$game" --help 2>/dev/null | grep -q -- "--new-game"; then start=(--new-game "${start[@]}"); fi
 
-printf '%-10s %-7s %9s %9s %7s %10s %9s %7s\n' view quality "median ms" "p90 ms" draws triangles "empty ms" ratio
+row() { printf '%-10s %-7s %9s %9s %7s %10s %9s %7s %8s\n' "$@"; }
+row view quality "median ms" "p90 ms" draws triangles "empty ms" ratio "CPU ms"
 status=0
 for view in $views; do
   cam=()
@@ -32,13 +36,15 @@ for view in $views; do
       status=1
       continue
     fi
-    median=$(sed -n 's/.*median frame \([0-9.]*\) ms.*/\1/p' <<<"$line")
-    p90=$(sed -n 's/.*p90 \([0-9.]*\) ms.*/\1/p' <<<"$line")
-    draws=$(sed -n 's/.* \([0-9]*\) draw calls.*/\1/p' <<<"$line")
-    tris=$(sed -n 's/.* \([0-9]*\) triangles.*/\1/p' <<<"$line")
-    empty=$(sed -n 's/.*empty frame \([0-9.]*\) ms.*/\1/p' <<<"$line")
+    field() { sed -n "s/.*$1.*/\\1/p" <<<"$line"; }
+    median=$(field 'median frame \([0-9.]*\) ms')
+    p90=$(field 'p90 \([0-9.]*\) ms')
+    draws=$(field ' \([0-9]*\) draw calls')
+    tris=$(field ' \([0-9]*\) triangles')
+    empty=$(field 'empty frame \([0-9.]*\) ms')
+    cpu=$(field 'CPU \([0-9.]*\) ms per frame')
     ratio=$(awk -v m="$median" -v e="$empty" 'BEGIN { if (e > 0) printf "%.1f", m / e; else print "-" }')
-    printf '%-10s %-7s %9s %9s %7s %10s %9s %7s\n' "$view" "$q" "$median" "$p90" "$draws" "$tris" "$empty" "$ratio"
+    row "$view" "$q" "$median" "$p90" "$draws" "$tris" "$empty" "$ratio" "$cpu"
   done
 done
 exit $status

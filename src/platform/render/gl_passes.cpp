@@ -86,7 +86,7 @@ void GLDevice::Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bo
       Material* m = r->materials[std::min<size_t>(s, r->materials.size() - 1)].get();
       if (!m || r->mesh->submeshes[s].indexCount == 0) continue;
       if (casters && IsTransparent(*m)) continue;
-      out.push_back({r, r->mesh.get(), s, m, model, dist, VariantOf(*m, r->skinned())});
+      out.push_back({r, r->mesh.get(), s, m, model, dist, VariantOf(*m, r->skinned()), b, 0});
     }
   }
 }
@@ -101,16 +101,8 @@ void GLDevice::SetFrameUniforms(Program& p, const glm::mat4& vp, const glm::vec3
   glUniform1f(p.Loc("uExposure"), 1.0f);
   glUniform3fv(p.Loc("uSunDir"), 1, glm::value_ptr(L.sunDir));
   glUniform3fv(p.Loc("uSunColor"), 1, glm::value_ptr(L.sunColor));
-  glUniform1i(p.Loc("uSunShadowOn"), L.sunShadow ? 1 : 0);
   glUniformMatrix4fv(p.Loc("uSunShadowMatrix"), 1, GL_FALSE, glm::value_ptr(L.sunMatrix));
   glUniform4fv(p.Loc("uSunShadowParams"), 1, glm::value_ptr(L.sunParams));
-  glUniform1i(p.Loc("uLightCount"), L.count);
-  if (L.count > 0) {
-    glUniform4fv(p.Loc("uLightPos[0]"), L.count, glm::value_ptr(L.pos[0]));
-    glUniform4fv(p.Loc("uLightColor[0]"), L.count, glm::value_ptr(L.color[0]));
-    glUniform4fv(p.Loc("uLightSpot[0]"), L.count, glm::value_ptr(L.spot[0]));
-    glUniform4fv(p.Loc("uLightParams[0]"), L.count, glm::value_ptr(L.params[0]));
-  }
   glUniformMatrix4fv(p.Loc("uSpotShadowMatrix"), 1, GL_FALSE, glm::value_ptr(L.spotMatrix));
   glUniform4fv(p.Loc("uSpotShadowParams"), 1, glm::value_ptr(L.spotParams));
   const float amb = rs.ambientIntensity;
@@ -120,6 +112,46 @@ void GLDevice::SetFrameUniforms(Program& p, const glm::mat4& vp, const glm::vec3
   const glm::vec4 fog(float(rs.fog), rs.fogDensity, rs.fogStart, rs.fogEnd);
   glUniform4fv(p.Loc("uFog"), 1, glm::value_ptr(fog));
   glUniform3fv(p.Loc("uFogColor"), 1, glm::value_ptr(glm::vec3(rs.fogColor)));
+}
+
+void GLDevice::SetLightUniforms(Program& p, const LightSetup& L, uint32_t mask) {
+  mask &= (1u << L.count) - 1u;
+  if (p.lightStamp == m_passStamp && p.lightMask == mask) return;
+  p.lightStamp = m_passStamp;
+  p.lightMask = mask;
+  glm::vec4 pos[kMaxLights], color[kMaxLights], spot[kMaxLights], params[kMaxLights];
+  int n = 0;
+  auto add = [&](int i) {
+    pos[n] = L.pos[i];
+    color[n] = L.color[i];
+    spot[n] = L.spot[i];
+    params[n] = L.params[i];
+    ++n;
+  };
+  // The shader looks the spot shadow up for the first light only.
+  const int first = L.spotShadowSlot >= 0 && (mask & (1u << L.spotShadowSlot)) ? L.spotShadowSlot : -1;
+  if (first >= 0) add(first);
+  for (int i = 0; i < L.count; ++i)
+    if ((mask & (1u << i)) && i != first) add(i);
+  glUniform1i(p.Loc("uLightCount"), n);
+  if (n == 0) return;
+  glUniform4fv(p.Loc("uLightPos[0]"), n, glm::value_ptr(pos[0]));
+  glUniform4fv(p.Loc("uLightColor[0]"), n, glm::value_ptr(color[0]));
+  glUniform4fv(p.Loc("uLightSpot[0]"), n, glm::value_ptr(spot[0]));
+  glUniform4fv(p.Loc("uLightParams[0]"), n, glm::value_ptr(params[0]));
+}
+
+void GLDevice::AssignLights(std::vector<DrawItem>& items, const LightSetup& L) {
+  for (DrawItem& it : items) {
+    it.lights = 0;
+    for (int i = 0; i < L.count; ++i) {
+      // The light's sphere of reach against the object's box.
+      const glm::vec3 c(L.pos[i]);
+      const glm::vec3 nearest = glm::clamp(c, it.bounds.min, it.bounds.max);
+      const glm::vec3 d = nearest - c;
+      if (glm::dot(d, d) <= L.pos[i].w * L.pos[i].w) it.lights |= 1u << i;
+    }
+  }
 }
 
 void GLDevice::SetMaterialUniforms(Program& p, const Material& m) {
@@ -196,7 +228,13 @@ void GLDevice::DrawItems(std::vector<DrawItem>& items, const glm::mat4& vp, cons
              items[j].renderer->receiveShadows == it.renderer->receiveShadows)
         ++j;
     const size_t run = j - i;
+    uint32_t lights = 0;
+    for (size_t k = i; k < j; ++k) lights |= items[k].lights;
     uint32_t variant = it.variant | (run > 1 ? kInstanced : 0u);
+    if ((variant & kLit) && it.renderer->receiveShadows) {
+      if (L.sunShadow) variant |= kSunShadow;
+      if (L.spotShadow && L.spotShadowSlot >= 0 && (lights & (1u << L.spotShadowSlot))) variant |= kSpotShadow;
+    }
     if (depthPass) variant = (variant & (kSkinned | kInstanced | kDissolve | kCutout | kCullOff)) | kDepthOnly;
     Program* p = SurfaceProgram(variant);
     if (!p || !UploadMesh(*it.mesh)) {
@@ -206,9 +244,9 @@ void GLDevice::DrawItems(std::vector<DrawItem>& items, const glm::mat4& vp, cons
     glUseProgram(p->id);
     SetFrameUniforms(*p, vp, eye, L);
     SetMaterialUniforms(*p, *it.material);
+    if (!depthPass) SetLightUniforms(*p, L, lights);
     BindMaterialTextures(*it.material);
     ApplyRasterState(*it.material, depthPass);
-    glUniform1i(p->Loc("uReceiveShadows"), it.renderer->receiveShadows ? 1 : 0);
     if (it.renderer->skinned()) {
       const auto& pal = static_cast<SkinnedMeshRenderer*>(it.renderer)->palette();
       glUniformMatrix4fv(p->Loc("uBones[0]"), kHumanBoneCount, GL_FALSE, glm::value_ptr(pal[0]));
@@ -343,6 +381,7 @@ LightSetup GLDevice::SetupLights(const Camera& cam, const Frustum& viewFrustum, 
     L.params[i] = glm::vec4(std::cos(inner), casts ? 1.0f : 0.0f, 0, 0);
     if (casts) {
       shadowSpot = l;
+      L.spotShadowSlot = i;
       const glm::vec3 fwd = glm::normalize(l->transform()->forward());
       const glm::vec3 up = std::abs(fwd.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
       const glm::mat4 sv = glm::lookAtLH(p, p + fwd, up);
@@ -531,6 +570,7 @@ void GLDevice::RenderCamera(Camera& cam, const Destination& dest, float scale) {
   glFrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
   glCullFace(GL_BACK);
   Collect(frustum, cam.cullingMask, eye, false, m_items);
+  AssignLights(m_items, L);
   std::vector<DrawItem> opaque, transparent;
   for (auto& it : m_items) (IsTransparent(*it.material) ? transparent : opaque).push_back(it);
   SortOpaque(opaque);

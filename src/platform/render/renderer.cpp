@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/app/app.h"
 #include "platform/log/log.h"
@@ -93,6 +94,11 @@ void Renderer::Render() {
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (m_lastFrameStart >= 0) m_frameTimes.push_back(now - m_lastFrameStart);
     m_lastFrameStart = now;
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    const double cpu = double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    if (m_lastFrameCpu >= 0) m_frameCpu.push_back(cpu - m_lastFrameCpu);
+    m_lastFrameCpu = cpu;
   }
   if (!m_viewCamera.empty() && !m_viewCameraFound)
     if (GameObject* go = World::Get().Find(m_viewCamera))
@@ -136,10 +142,13 @@ void Renderer::LogStats(double emptyFrame) const {
   }
   std::sort(t.begin(), t.end());
   const double median = t[t.size() / 2] * 1000.0, p90 = t[std::min(t.size() - 1, t.size() * 9 / 10)] * 1000.0;
+  std::vector<double> c(m_frameCpu.begin() + static_cast<long>(std::min(skip, m_frameCpu.size())), m_frameCpu.end());
+  std::sort(c.begin(), c.end());
+  const double cpu = c.empty() ? 0.0 : c[c.size() / 2] * 1000.0;
   log::Info(
       "Renderer stats: %zu frames, median frame %.2f ms, p90 %.2f ms, %d draw calls, %d triangles, empty frame %.2f ms, "
-      "quality %d, %s",
-      t.size(), median, p90, m_statsDrawCalls, m_statsTriangles, emptyFrame * 1000.0, qualityLevel(),
+      "CPU %.1f ms per frame, quality %d, %s",
+      t.size(), median, p90, m_statsDrawCalls, m_statsTriangles, emptyFrame * 1000.0, cpu, qualityLevel(),
       graphicsDeviceName().c_str());
 }
 

@@ -92,8 +92,11 @@ class Renderer : public Subsystem {
   std::unique_ptr<RenderDevice> m_device;
   // BG_RENDER_STATS=1: frame intervals are kept and summed up at shutdown (bench/gallery_frame_time.sh).
   bool m_stats = false;
-  double m_lastFrameStart = -1;
+  double m_lastFrameStart = -1, m_lastFrameCpu = -1;
   std::vector<double> m_frameTimes;
+  // CPU time of the whole process per frame (the GL driver's own threads included): on a machine
+  // shared with other work it varies far less than the wall-clock frame.
+  std::vector<double> m_frameCpu;
   int m_statsDrawCalls = 0;
   int m_statsTriangles = 0;
   QualityLevel m_quality = QualityLevel::High;
