@@ -37,7 +37,8 @@ bool GLDevice::Init() {
   glClear(GL_DEPTH_BUFFER_BIT);
   m_skyProgram = Link(shaders::kFullscreenVertex, shaders::kSkyFragment, {});
   m_postProgram = Link(shaders::kFullscreenVertex, shaders::kPostFragment, {});
-  if (!m_skyProgram.id || !m_postProgram.id) return false;
+  m_postSmoothProgram = Link(shaders::kFullscreenVertex, shaders::kPostFragment, {"ANTIALIAS"});
+  if (!m_skyProgram.id || !m_postProgram.id || !m_postSmoothProgram.id) return false;
   if (!SurfaceProgram(kLit)) return false;
   log::Info("Renderer: OpenGL %s on %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             m_deviceName.c_str());
@@ -51,6 +52,7 @@ void GLDevice::Shutdown() {
   m_programs.clear();
   glDeleteProgram(m_skyProgram.id);
   glDeleteProgram(m_postProgram.id);
+  glDeleteProgram(m_postSmoothProgram.id);
   for (auto& [k, t] : m_targets) FreeTargets(t);
   m_targets.clear();
   FreeShadow(m_sunShadow);

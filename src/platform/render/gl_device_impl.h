@@ -201,7 +201,7 @@ class GLDevice final : public RenderDevice {
   uint32_t m_generation = 0;
   std::string m_deviceName;
   std::map<uint32_t, Program> m_programs;
-  Program m_skyProgram, m_postProgram;
+  Program m_skyProgram, m_postProgram, m_postSmoothProgram;
   std::map<uint64_t, Targets> m_targets;
   std::map<const RenderTexture*, std::pair<GLuint, GLuint>> m_rtFbos;
   ShadowMap m_sunShadow, m_spotShadow, m_noShadow;

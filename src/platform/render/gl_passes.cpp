@@ -597,8 +597,10 @@ void GLDevice::RenderCamera(Camera& cam, const Destination& dest, float scale) {
   glViewport(dest.x, dest.y, dest.w, dest.h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
-  Program& p = m_postProgram;
+  const bool smooth = m_renderer.preset().postAntiAlias && t->samples <= 1;
+  Program& p = smooth ? m_postSmoothProgram : m_postProgram;
   glUseProgram(p.id);
+  if (smooth) glUniform2f(p.Loc("uTexel"), 1.0f / float(sw), 1.0f / float(sh));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, t->color);
   m_texMaterial = nullptr;

@@ -26,6 +26,11 @@ struct QualityPreset {
   float renderScale;  // of the window's pixels
   float shadowDistance;
   int maxLights;      // spot and point lights per frame
+  // Edges smoothed in the post pass from the finished picture: a fraction of what multisampling
+  // costs on a CPU rasteriser, which shades every sample.
+  bool postAntiAlias;
+  // Cheaper lighting: no normal maps and a single filtered shadow tap.
+  bool simpleShading;
 };
 
 class RenderDevice {

@@ -386,8 +386,39 @@ uniform float uContrast;
 uniform float uExposure;
 uniform vec3 uFilter;
 uniform vec4 uArea;
+#ifdef ANTIALIAS
+uniform vec2 uTexel;  // one source pixel in UV
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// Edge smoothing from the finished picture: the four diagonal neighbours give the direction
+// across the edge, and two or four taps along it blend the stair steps away; a blend that steps
+// outside the neighbourhood's brightness range (a texture detail, not an edge) falls back to two.
+vec3 Smoothed(vec2 uv) {
+  vec3 m = texture(uScene, uv).rgb;
+  float lm = Luma(m);
+  float nw = Luma(texture(uScene, uv + vec2(-1.0, -1.0) * uTexel).rgb);
+  float ne = Luma(texture(uScene, uv + vec2(1.0, -1.0) * uTexel).rgb);
+  float sw = Luma(texture(uScene, uv + vec2(-1.0, 1.0) * uTexel).rgb);
+  float se = Luma(texture(uScene, uv + vec2(1.0, 1.0) * uTexel).rgb);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
+  float lb = Luma(b);
+  vec3 smoothed = (lb < lo || lb > hi) ? a : b;
+  // Flat areas keep their own pixel, so textures stay as sharp as they were drawn.
+  return hi - lo < max(0.0312, hi * 0.125) ? m : smoothed;
+}
+#endif
 void main() {
+#ifdef ANTIALIAS
+  vec3 c = Smoothed(uSourceRect.xy + vUV * uSourceRect.zw);
+#else
   vec3 c = texture(uScene, uSourceRect.xy + vUV * uSourceRect.zw).rgb;
+#endif
   if (vUV.x < uArea.x || vUV.y < uArea.y || vUV.x > uArea.x + uArea.z || vUV.y > uArea.y + uArea.w) {
     oColor = vec4(c, 1.0);
     return;
