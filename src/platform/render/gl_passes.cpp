@@ -235,6 +235,9 @@ void GLDevice::DrawItems(std::vector<DrawItem>& items, const glm::mat4& vp, cons
       if (L.sunShadow) variant |= kSunShadow;
       if (L.spotShadow && L.spotShadowSlot >= 0 && (lights & (1u << L.spotShadowSlot))) variant |= kSpotShadow;
     }
+    // The low preset's stand-in for the lit shader: flat normals and a single shadow tap. Scars
+    // stay, because the player reads them.
+    if ((variant & kLit) && m_renderer.preset().simpleShading) variant = (variant & ~kNormalMap) | kLowQuality;
     if (depthPass) variant = (variant & (kSkinned | kInstanced | kDissolve | kCutout | kCullOff)) | kDepthOnly;
     Program* p = SurfaceProgram(variant);
     if (!p || !UploadMesh(*it.mesh)) {

@@ -20,7 +20,7 @@ Renderer* g_renderer = nullptr;
 // Shadow map size, MSAA samples, render scale, shadow distance, local lights, post-pass edge
 // smoothing, simple shading.
 constexpr QualityPreset kPresets[3] = {
-    {1024, 1, 0.75f, 30.0f, 4, false, false},
+    {1024, 1, 0.75f, 30.0f, 4, false, true},
     {2048, 1, 1.0f, 50.0f, 6, true, false},
     {2048, 4, 1.0f, 70.0f, 8, false, false},
 };
