@@ -403,7 +403,13 @@ TEST_F(RegistrySave, RestoringAQuarantineWhereOneTurnedKillsTheOthers) {
   EXPECT_TRUE(held[0]->IsDeath);
   EXPECT_FALSE(held[1]->IsDeath) << "the turned one is left to the guards";
   EXPECT_TRUE(held[2]->IsDeath);
-  EXPECT_EQ(base->QuarantineSurvivors(), std::vector<KT_Survivor*>{held[1]});
+  // The bodies stay in the pen, and count for its upkeep, until the Quarantine is cleared.
+  EXPECT_EQ(base->QuarantineSurvivors(), held);
+  EXPECT_FALSE(held[0]->InQuarantine());
+  base->Save();
+  const BaseManager::BaseMgrData again = Parse(game->GetSaveData("BaseManager"));
+  ASSERT_EQ(again.QuarantineSurvivorData.size(), 1u) << "only the living are saved";
+  EXPECT_TRUE(again.QuarantineSurvivorData[0].FallInZombie);
 }
 
 TEST_F(RegistrySave, SavedStandsAndBedsTheBaseNoLongerHasAreTradedForFreeOnes) {

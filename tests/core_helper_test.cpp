@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "platform/audio/audio_mixer.h"
 
 namespace {
 
@@ -27,11 +28,12 @@ TEST(CoreMoneyFormat, ColourSignAndMagnitude) {
   for (const Case& c : cases) EXPECT_EQ(KT_GameHelper::MoneyFormat(c.money), c.want) << c.money;
 }
 
+// The settings convert through the engine's one conversion.
 TEST(CoreLinearToDecibel, SilenceFullAndHalf) {
-  EXPECT_FLOAT_EQ(KT_GameHelper::LinearToDecibel(0.0f), -144.0f);
-  EXPECT_FLOAT_EQ(KT_GameHelper::LinearToDecibel(1.0f), 0.0f);
-  EXPECT_NEAR(KT_GameHelper::LinearToDecibel(0.5f), -6.0206f, 1e-4);
-  EXPECT_NEAR(KT_GameHelper::LinearToDecibel(0.001f), -60.0f, 1e-3) << "small is not silent";
+  EXPECT_FLOAT_EQ(bg::LinearToDecibel(0.0f), -144.0f);
+  EXPECT_FLOAT_EQ(bg::LinearToDecibel(1.0f), 0.0f);
+  EXPECT_NEAR(bg::LinearToDecibel(0.5f), -6.0206f, 1e-4);
+  EXPECT_NEAR(bg::LinearToDecibel(0.001f), -60.0f, 1e-3) << "small is not silent";
 }
 
 // Settings need the preferences and the mixer, so they run in the small scene.

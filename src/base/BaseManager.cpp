@@ -5,6 +5,7 @@
 
 #include "base/KT_CheckTable.h"
 #include "base/KT_Tents.h"
+#include "core/DayManager.h"
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "core/KT_GameHelper.h"
@@ -14,6 +15,8 @@
 #include "platform/scene/registry.h"
 #include "platform/text/json.h"
 #include "platform/time/random.h"
+#include "player/KT_CharacterMovement.h"
+#include "survivors/KT_Object.h"
 #include "survivors/KT_Survivor.h"
 #include "survivors/SurvivorManager.h"
 
@@ -37,6 +40,10 @@ void BaseManager::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_EntranceCheckTable", m_EntranceCheckTable);
   v.Field("m_QuarantineCheckTable", m_QuarantineCheckTable);
   v.Field("m_StandsFullNoticeSeconds", m_StandsFullNoticeSeconds);
+  v.Field("m_MorningNoticeSeconds", m_MorningNoticeSeconds);
+  v.Field("m_WallMaxHP", m_WallMaxHP);
+  v.Field("m_TruckMaxHP", m_TruckMaxHP);
+  VisitBuildingFields(v);
 }
 
 void BaseManager::OnDestroy() {
@@ -109,11 +116,7 @@ void BaseManager::ClearQuarantine() {
 
 void BaseManager::ClearBlock() {
   // Each death takes its survivor out of the Block (and its tent) through the death event.
-  for (KT_Survivor* s : Live(m_BlockSurvivors)) {
-    if (s->IsDeath) continue;
-    s->IsDeath = true;
-    s->DeathEvent.Invoke(s);
-  }
+  for (KT_Survivor* s : Live(m_BlockSurvivors)) s->Death(glm::vec3(0, 1, 0));
   GameEvents::Get().BlockSurvivorChange.Invoke(BlockSurvivorCount(), m_TentsBedCount);
 }
 
@@ -164,6 +167,7 @@ void BaseManager::CheckTents() {
   events.SmallTentsBedCountChange.Invoke(small);
   events.BigTentsBedCountChange.Invoke(big);
   events.BlockSurvivorChange.Invoke(BlockSurvivorCount(), m_TentsBedCount);
+  RaiseTentsEnergy();
 }
 
 std::pair<int, int> BaseManager::GetSurvivorCount() const {
@@ -220,9 +224,7 @@ KT_Tents* BaseManager::GetRandomTents() const {
 // ---- persistence -------------------------------------------------------------------------------------
 
 std::string BaseManager::UnreadableRecordKey() const {
-  for (const auto* tents : {&m_SmallTents, &m_BigTents})
-    for (const auto& t : *tents)
-      if (t && !t->RecordReadable()) return t->SaveKey();
+  if (std::string key = UnreadableBuildingKey(); !key.empty()) return key;
   GameManager* game = GameManager::Instance();
   const std::string text = game ? game->GetSaveData(m_SaveKey) : std::string();
   if (!text.empty() && !bg::FromJsonText<BaseMgrData>(text)) return m_SaveKey;
@@ -230,10 +232,7 @@ std::string BaseManager::UnreadableRecordKey() const {
 }
 
 void BaseManager::Load() {
-  for (const auto* tents : {&m_SmallTents, &m_BigTents})
-    for (const auto& t : *tents)
-      if (t) t->Load();
-  CheckTents();
+  LoadBuildings();
 
   GameManager* game = GameManager::Instance();
   const std::string text = game ? game->GetSaveData(m_SaveKey) : std::string();
@@ -307,11 +306,8 @@ bg::Routine BaseManager::CheckQuarantineSurvivor() {
   const bool anyTurned = std::any_of(held.begin(), held.end(), [](KT_Survivor* s) { return s->FallInZombie(); });
   if (!anyTurned) co_return;
   // One turned overnight in the pen: the others did not survive it.
-  for (KT_Survivor* s : held) {
-    if (s->FallInZombie() || s->IsDeath) continue;
-    s->IsDeath = true;
-    s->DeathEvent.Invoke(s);
-  }
+  for (KT_Survivor* s : held)
+    if (!s->FallInZombie()) s->QuarantineBeKill();
 }
 
 bg::Routine BaseManager::CheckBlockSurvivor() {
@@ -327,13 +323,291 @@ bg::Routine BaseManager::CheckBlockSurvivor() {
 }
 
 void BaseManager::Save() {
-  for (const auto* tents : {&m_SmallTents, &m_BigTents})
-    for (const auto& t : *tents)
-      if (t) t->Save();
+  SaveBuildings();
   BaseMgrData data;
-  for (KT_Survivor* s : Live(m_BlockSurvivors)) data.BlockSurvivorData.push_back(s->Save());
-  for (KT_Survivor* s : Live(m_QuarantineSurvivors)) data.QuarantineSurvivorData.push_back(s->Save());
+  // A body killed in the pen waits there for the purge; it is no survivor to bring back to life.
+  for (KT_Survivor* s : Live(m_BlockSurvivors))
+    if (!s->IsDeath) data.BlockSurvivorData.push_back(s->Save());
+  for (KT_Survivor* s : Live(m_QuarantineSurvivors))
+    if (!s->IsDeath) data.QuarantineSurvivorData.push_back(s->Save());
   if (GameManager* game = GameManager::Instance()) game->SetSaveData(m_SaveKey, bg::ToJsonText(data));
+}
+
+// ---- the daily balance ---------------------------------------------------------------------------------
+
+namespace {
+const glm::vec3 kUp(0, 1, 0);
+
+int Ceil(float v) { return static_cast<int>(std::ceil(v - 1e-4f)); }
+
+// Takes `wanted` from the stores in order, each giving all it has or what is still missing.
+template <class Store>
+int TakeInOrder(const std::vector<Store*>& stores, int wanted) {
+  int taken = 0;
+  for (Store* store : stores) {
+    if (wanted - taken <= 0) break;
+    if (!store || !store->IsUnlock()) continue;
+    const int give = std::min(store->CurrentStock(), wanted - taken);
+    if (give <= 0) continue;
+    store->UseSupply(give);
+    taken += give;
+  }
+  return taken;
+}
+
+template <class Store>
+int StockOf(const std::vector<Store*>& stores) {
+  int n = 0;
+  for (Store* s : stores)
+    if (s && s->IsUnlock()) n += s->CurrentStock();
+  return n;
+}
+
+void Book(SettlementType type, int money) {
+  if (GameManager* game = GameManager::Instance()) game->GiveMoney(type, money, 1);
+}
+}  // namespace
+
+BaseBuildings BaseManager::Buildings() const { return m_BuildingSource ? m_BuildingSource() : CollectBuildings(); }
+
+int BaseManager::GetEneryConsume() const {
+  int n = 0;
+  for (IEnergyConsumer* c : Buildings().Consumers)
+    if (c && c->IsUnlock()) n += c->CurrentConsumeEnergy();
+  return n;
+}
+
+int BaseManager::GetEneryActualConsume() const {
+  int n = 0;
+  for (IEnergyConsumer* c : Buildings().Consumers)
+    if (c && c->IsUnlock() && c->IsConnect()) n += c->CurrentConsumeEnergy();
+  return n;
+}
+
+int BaseManager::GetEnergySupply() const {
+  int n = 0;
+  for (IGenerator* g : Buildings().Generators)
+    if (g && g->IsUnlock()) n += g->CuttentEnergy();
+  return n;
+}
+
+int BaseManager::GetEnergyActualSupply() const {
+  int n = 0;
+  for (IGenerator* g : Buildings().Generators)
+    if (g && g->IsUnlock()) n += std::min(4 * g->CurrentStock(), g->CuttentEnergy());
+  return n;
+}
+
+int BaseManager::GetFuelConsume() const { return (GetEneryConsume() + 3) / 4; }
+
+int BaseManager::GetFuelActualConsume() const { return (GetEneryActualConsume() + 3) / 4; }
+
+int BaseManager::GetProvisionCount() const {
+  float n = 0;
+  for (KT_Survivor* s : Live(m_BlockSurvivors)) n += s->IsSick() ? 1.5f : 1.0f;
+  return Ceil(n);
+}
+
+int BaseManager::GetMedkitsConsume() const {
+  const std::vector<KT_Survivor*> block = Live(m_BlockSurvivors);
+  return static_cast<int>(std::count_if(block.begin(), block.end(), [](KT_Survivor* s) { return s->IsSick(); }));
+}
+
+int BaseManager::DiningRoomProvision() const { return StockOf(Buildings().DiningRooms); }
+
+int BaseManager::ClinicMedkitsCount() const { return StockOf(Buildings().Clinics); }
+
+int BaseManager::GeneratorFuel() const { return StockOf(Buildings().Generators); }
+
+void BaseManager::CheckConnect(bool isInit) {
+  const BaseBuildings buildings = Buildings();
+  if (GetEnergySupply() < GetEneryActualConsume()) {
+    for (IEnergyConsumer* c : buildings.Consumers)
+      if (c && c->IsUnlock()) c->SetConnect(false);
+  } else if (isInit) {
+    for (IEnergyConsumer* c : buildings.Consumers)
+      if (c && c->IsUnlock()) c->SetConnect(true);
+  }
+  CheckBuildingsAndLines();
+}
+
+void BaseManager::NewDay() {
+  DayManager* days = DayManager::Instance();
+  const int day = days ? days->Day() : 1;
+  // Every morning starts at the quarters; a new game's first already does, where the scene has the player.
+  if (KT_CharacterMovement* player = KT_CharacterMovement::Instance(); player && m_CharacterTrans && day > 1)
+    player->Init(m_CharacterTrans.get());
+  ParkGoodsCart();
+  m_LastMorning = MorningBalance{};
+
+  const std::vector<KT_Survivor*> held = Live(m_QuarantineSurvivors);
+  for (KT_Survivor* s : held) s->NextDay();
+  if (std::any_of(held.begin(), held.end(), [](KT_Survivor* s) { return s->FallInZombie(); }))
+    for (KT_Survivor* s : held)
+      if (!s->FallInZombie()) s->QuarantineBeKill();
+
+  if (day <= 3) return;
+  FeedAndHeal(day);
+  BurnFuel();
+  TellMorning();
+  KT_GameHelper::DelayEvent(
+      0.1f,
+      [this] {
+        CheckConnect(false);
+        CheckSurvivor();
+      },
+      this);
+}
+
+void BaseManager::FeedAndHeal(int) {
+  struct Mouth {
+    bg::Ref<KT_Survivor> who;
+    bool medkit = false;
+    bool starving = false;
+  };
+  const BaseBuildings buildings = Buildings();
+  float provision = static_cast<float>(DiningRoomProvision());
+  int medkits = ClinicMedkitsCount();
+  float eaten = 0;
+  int medkitsUsed = 0;
+  std::vector<Mouth> mouths;
+  for (KT_Survivor* s : Live(m_BlockSurvivors)) {
+    Mouth m{bg::Ref<KT_Survivor>(s)};
+    if (medkits > 0 && s->IsSick()) {
+      --medkits;
+      ++medkitsUsed;
+      m.medkit = true;
+    }
+    const float ration = s->IsSick() ? 1.5f : 1.0f;
+    if (provision >= ration) {
+      provision -= ration;
+      eaten += ration;
+      ++m_LastMorning.Fed;
+    } else if (s->IsSick()) {
+      m.starving = true;
+    } else {
+      s->SetIsSick(true);
+      s->SadEmote();
+      ++m_LastMorning.FellSick;
+    }
+    mouths.push_back(m);
+  }
+  m_LastMorning.ProvisionsUsed = TakeInOrder(buildings.DiningRooms, Ceil(eaten));
+  m_LastMorning.MedkitsUsed = TakeInOrder(buildings.Clinics, medkitsUsed);
+  for (Mouth& m : mouths) {
+    KT_Survivor* s = m.who.get();
+    if (!s || !m.starving) continue;
+    if (m.medkit) {
+      // The medkit kept it alive, not well: it is used all the same.
+      m.medkit = false;
+      continue;
+    }
+    s->Death(kUp);
+    ++m_LastMorning.Died;
+  }
+  for (Mouth& m : mouths) {
+    KT_Survivor* s = m.who.get();
+    if (!s || !m.medkit || s->IsDeath) continue;
+    s->SetIsSick(false);
+    s->NormalEmote();
+    ++m_LastMorning.Cured;
+  }
+}
+
+void BaseManager::BurnFuel() {
+  const BaseBuildings buildings = Buildings();
+  if (GetEnergyActualSupply() < GetFuelActualConsume()) {
+    for (IEnergyConsumer* c : buildings.Consumers)
+      if (c && c->IsUnlock()) c->SetConnect(false);
+    m_LastMorning.Blackout = true;
+    return;
+  }
+  // What the generators do not hold is simply not burnt.
+  m_LastMorning.FuelBurnt = TakeInOrder(buildings.Generators, GetFuelActualConsume());
+}
+
+void BaseManager::TellMorning() const {
+  std::string text;
+  auto add = [&text](const char* key, int n) {
+    if (n <= 0) return;
+    std::string line = KT_GameHelper::GetLocalizedText(key);
+    if (const size_t at = line.find("{0}"); at != std::string::npos) line.replace(at, 3, std::to_string(n));
+    text += (text.empty() ? "" : "\n") + line;
+  };
+  add("BASE_MORNING_DIED", m_LastMorning.Died);
+  add("BASE_MORNING_FELL_SICK", m_LastMorning.FellSick);
+  add("BASE_MORNING_CURED", m_LastMorning.Cured);
+  add("BASE_MORNING_BLACKOUT", m_LastMorning.Blackout ? 1 : 0);
+  if (text.empty()) return;
+  bg::log::Info("BaseManager: the morning: %s", text.c_str());
+  GameEvents::Get().Notice.Invoke(text, m_MorningNoticeSeconds);
+}
+
+void BaseManager::EndDay() {
+  DayManager* days = DayManager::Instance();
+  if (days && days->IsEvacuationDay()) SettleEvacuation();
+  std::vector<bg::Ref<KT_Survivor>> found;
+  for (KT_Survivor* s : Live(m_BlockSurvivors)) {
+    if (s->IsDeath) continue;
+    for (KT_Object* o : s->GetBagObject())
+      if (o && o->ObjectType() == ObjectType::Weapon) Book(SettlementType::ContrabandMissed, KT_GameHelper::Daily_ContrabandMissed);
+    if (s->Data().IsInfector) {
+      Book(SettlementType::KillPenalty, KT_GameHelper::Daily_KillPenalty);
+      found.emplace_back(s);
+    }
+  }
+  for (auto& s : found)
+    if (s) s->Death(kUp);
+}
+
+void BaseManager::ResetTide() {
+  if (KT_CharacterMovement* player = KT_CharacterMovement::Instance(); player && m_CharacterTrans)
+    player->Init(m_CharacterTrans.get());
+  GameEvents::Get().DroneConsoleArmed.Invoke();
+}
+
+void BaseManager::SelectTruck(KT_Survivor* survivor, bool isBlue) {
+  if (!survivor || !Contains(m_BlockSurvivors, survivor)) return;
+  RemoveBlockSurvivor(survivor);
+  (isBlue ? m_BlueTruckSurvivor : m_RedTruckSurvivor).emplace_back(survivor);
+  if (!m_TruckTrans) return;
+  bg::Ref<KT_Survivor> who(survivor);
+  survivor->MoveToTarget(m_TruckTrans->position(), [who] {
+    if (who) who->gameObject()->SetActive(false);
+  });
+}
+
+void BaseManager::SettleEvacuation() {
+  m_TodayEvacuationCount = 0;
+  auto leave = [](KT_Survivor* s) {
+    s->RemoveMaterial();
+    bg::Destroy(s->gameObject());
+  };
+  for (auto& ref : m_RedTruckSurvivor) {
+    KT_Survivor* s = ref.get();
+    if (!s) continue;
+    if (!s->Data().IsInfector && s->Sex() == KT::Sex::Female)
+      Book(SettlementType::EvacuationCorrectsorted, KT_GameHelper::Daily_EvacuationCorrectsorted);
+    else
+      Book(SettlementType::EvacuationIncorrectsorted, KT_GameHelper::Daily_EvacuationIncorrectsorted);
+    leave(s);
+  }
+  for (auto& ref : m_BlueTruckSurvivor) {
+    KT_Survivor* s = ref.get();
+    if (!s) continue;
+    if (s->Data().IsInfector)
+      Book(SettlementType::EvacuationIncorrectsorted, KT_GameHelper::Daily_EvacuationIncorrectsorted);
+    else
+      Book(SettlementType::EvacuationNorule, KT_GameHelper::Daily_EvacuationNorule);
+    leave(s);
+  }
+  if (GameManager* game = GameManager::Instance()) {
+    const auto& rows = game->dailySettlements();
+    for (SettlementType t : {SettlementType::EvacuationCorrectsorted, SettlementType::EvacuationNorule})
+      if (auto it = rows.find(t); it != rows.end()) m_TodayEvacuationCount += it->second.Count;
+  }
+  m_RedTruckSurvivor.clear();
+  m_BlueTruckSurvivor.clear();
 }
 
 BG_REGISTER_COMPONENT(BaseManager);

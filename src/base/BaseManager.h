@@ -4,12 +4,16 @@
 // after every change) and the saved records of the Block's and the Quarantine's survivors.
 // Buildings other than the tents, shelves, the daily balance and the hit points come with the
 // base's later work.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/BaseBalance.h"
+#include "base/BaseTypes.h"
 #include "base/KT_CheckTable.h"
 #include "platform/render/camera.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/singleton.h"
 #include "platform/time/event.h"
 #include "platform/time/routine.h"
@@ -17,9 +21,18 @@
 
 namespace KT {
 
+class KT_Base;
 class KT_CheckTable;
+class KT_Clinic;
+class KT_ConsumeBase;
+class KT_DiningRoom;
+class KT_Generator;
+class KT_GoodsCart;
+class KT_GoodsShelves;
+class KT_SupplyItem;
 class KT_Survivor;
 class KT_Tents;
+class KT_Tower;
 
 class BaseManager : public bg::Singleton<BaseManager> {
  public:
@@ -41,12 +54,56 @@ class BaseManager : public bg::Singleton<BaseManager> {
   std::string UnreadableRecordKey() const;
   const std::string& SaveKey() const { return m_SaveKey; }
 
-  void NewDay() {}
-  void EndDay() {}
-  // The provision and fuel shelves point themselves out (the shelves come with the base work).
-  void ShowShelveTarget() {}
-  // Restocks the shelves by itself when the day's last survivor has left (with the base's work).
-  void AutoSupplyItem() {}
+  // The start of a day: the Quarantine's night, and from day 4 the Block fed and treated and the
+  // generators' fuel burnt.
+  void NewDay();
+  // The end of a day: the evacuation settled, contraband missed in the Block fined and infected
+  // survivors found in the Block executed.
+  void EndDay();
+
+  // ---- the daily balance ----------------------------------------------------------------------
+  // Where the balance finds the buildings (the buildings hand themselves in; none by default).
+  void SetBuildings(std::function<BaseBuildings()> source) { m_BuildingSource = std::move(source); }
+  BaseBuildings Buildings() const;
+  int GetEneryConsume() const;
+  int GetEneryActualConsume() const;
+  int GetEnergySupply() const;
+  int GetEnergyActualSupply() const;
+  int GetFuelConsume() const;
+  int GetFuelActualConsume() const;
+  int GetProvisionCount() const;
+  int GetMedkitsConsume() const;
+  // The stocks of the unlocked buildings, read now.
+  int DiningRoomProvision() const;
+  int ClinicMedkitsCount() const;
+  int GeneratorFuel() const;
+  // Cuts every consumer when the generators cannot carry them; on a free unlock connects them.
+  void CheckConnect(bool isInit);
+  // What the last morning's balance came to (the day's notices tell the player).
+  struct MorningBalance {
+    int Fed = 0;
+    int ProvisionsUsed = 0;
+    int MedkitsUsed = 0;
+    int FellSick = 0;
+    int Died = 0;
+    int Cured = 0;
+    int FuelBurnt = 0;
+    bool Blackout = false;
+  };
+  const MorningBalance& LastMorning() const { return m_LastMorning; }
+
+  // ---- the evacuation's trucks ------------------------------------------------------------------
+  // Takes a Block survivor off the Block onto the blue or the red truck.
+  void SelectTruck(KT_Survivor* survivor, bool isBlue);
+  const std::vector<bg::Ref<KT_Survivor>>& BlueTruckSurvivors() const { return m_BlueTruckSurvivor; }
+  const std::vector<bg::Ref<KT_Survivor>>& RedTruckSurvivors() const { return m_RedTruckSurvivor; }
+  int TodayEvacuationCount() const { return m_TodayEvacuationCount; }
+  // After a lost tide: the player back at the start, the drone console usable again.
+  void ResetTide();
+  // The provision and fuel shelves point themselves out.
+  void ShowShelveTarget();
+  // Orders what the next day will lack onto the shelves and pays for it at once (no money check).
+  void AutoSupplyItem();
   // A Block survivor has taken its place in the evacuation queue (the evacuation comes with the
   // base's daily work).
   void CheckEvacuationReadyFinish() {}
@@ -99,6 +156,66 @@ class BaseManager : public bg::Singleton<BaseManager> {
   // How long the notice that the Block's stands are all taken stays up (scene setting).
   float StandsFullNoticeSeconds() const { return m_StandsFullNoticeSeconds; }
 
+  // ---- the wall and the trucks in a fight (BaseManager_defence.cpp) ----------------------------
+  // Writing either stores it and shows it over its maximum on the drone panel's bar.
+  float WallHP() const { return m_WallHP; }
+  void SetWallHPValue(float value);
+  float TruckHP() const { return m_TruckHP; }
+  void SetTruckHPValue(float value);
+  float WallMaxHP() const { return m_WallMaxHP; }
+  float TruckMaxHP() const { return m_TruckMaxHP; }
+  // Fill to the maximum as a fight begins.
+  void SetWallHP();
+  void SetTruckHP();
+  // The towers cut what the wall takes (DamageCut); the trucks take every blow whole.
+  void WallDamage(float damage);
+  void TruckDamage(float damage);
+
+  // ---- buildings, power and supplies (BaseManager_buildings.cpp) ------------------------------
+  // Every building in load order: generators, dining rooms, small and big tents, clinics, towers,
+  // then the provision, medkit and fuel shelves.
+  std::vector<KT_Base*> AllBuildings() const;
+  // The consumers in the power check's order: dining rooms, small tents, big tents, clinics, towers.
+  std::vector<KT_ConsumeBase*> Consumers() const;
+  const std::vector<bg::Ref<KT_Generator>>& Generators() const { return m_Generators; }
+  const std::vector<bg::Ref<KT_DiningRoom>>& DiningRooms() const { return m_DiningRooms; }
+  const std::vector<bg::Ref<KT_Clinic>>& Clinics() const { return m_Clinics; }
+  const std::vector<bg::Ref<KT_Tower>>& Towers() const { return m_Towers; }
+  KT_GoodsShelves* ProvisionShelves() const;
+  KT_GoodsShelves* MedkitsShelves() const;
+  KT_GoodsShelves* FuelShelves() const;
+  KT_GoodsCart* GoodsCart() const;
+  // What the daily balance reads of the buildings, in array order.
+  BaseBuildings CollectBuildings() const;
+  // Loads every building (and its drop area), checks the power, parks the cart.
+  void LoadBuildings();
+  void SaveBuildings();
+  // The key of the first building record the store holds but cannot read; empty when all can.
+  std::string UnreadableBuildingKey() const;
+  // Back to its spawn place (each morning, and on loading).
+  void ParkGoodsCart();
+
+  void CheckGenerator();
+  void CheckDiningRoom();
+  void CheckClinic();
+  void CheckTower();
+  void CheckDiningRoomProvision();
+  void CheckClinicMedkits();
+  // Recounts every kind of building and redraws the base map's power lines (after the power check).
+  void CheckBuildingsAndLines();
+  void CheckDay3();
+  int GetProvisionShelves() const;
+  int GetMedkitsShelves() const;
+  int GetFuelShelves() const;
+  // Each shelf refilled to its count plus the number ordered; then the shelf buttons reset.
+  void BuySupply(int provision, int medkits, int fuel);
+  // A new item of that kind from its template, or null without one.
+  KT_SupplyItem* GetSupplyItem(SupplyItemType type);
+  // Factor on damage against the wall from the connected towers.
+  float DamageCut() const { return m_DamageCut; }
+  // The towers' factor set outright (tests and fights that stand without towers).
+  void SetDamageCut(float cut) { m_DamageCut = cut; }
+
  private:
   struct Member {
     bg::Ref<KT_Survivor> survivor;
@@ -126,12 +243,41 @@ class BaseManager : public bg::Singleton<BaseManager> {
   bg::Ref<KT_CheckTable> m_EntranceCheckTable;
   bg::Ref<KT_CheckTable> m_QuarantineCheckTable;
   float m_StandsFullNoticeSeconds = 3;
+  float m_WallMaxHP = 1000;
+  float m_TruckMaxHP = 500;
+  float m_WallHP = 0;
+  float m_TruckHP = 0;
+
+  // Buildings and supplies.
+  void VisitBuildingFields(bg::FieldVisitor& v);
+  // The tents' draw and the base's totals, after the tents' beds.
+  void RaiseTentsEnergy();
+  std::vector<bg::Ref<KT_Generator>> m_Generators;
+  std::vector<bg::Ref<KT_DiningRoom>> m_DiningRooms;
+  std::vector<bg::Ref<KT_Clinic>> m_Clinics;
+  std::vector<bg::Ref<KT_Tower>> m_Towers;
+  bg::Ref<KT_GoodsShelves> m_ProvisionShelves, m_MedkitsShelves, m_FuelShelves;
+  std::vector<bg::PrefabRef> m_SupplyPre;  // indexed by SupplyItemType
+  bg::Ref<KT_GoodsCart> m_GoodsCart;
+  float m_DamageCut = 1;
 
   // Run time.
   std::vector<bool> m_IsStand;  // beside m_SurvivorStand
   std::vector<Member> m_BlockSurvivors;
   std::vector<Member> m_QuarantineSurvivors;
   int m_TentsBedCount = 0;
+  std::function<BaseBuildings()> m_BuildingSource;
+  MorningBalance m_LastMorning;
+  std::vector<bg::Ref<KT_Survivor>> m_BlueTruckSurvivor;
+  std::vector<bg::Ref<KT_Survivor>> m_RedTruckSurvivor;
+  int m_TodayEvacuationCount = 0;
+  // How long the morning's shortage notice stays up (scene setting).
+  float m_MorningNoticeSeconds = 4;
+
+  void FeedAndHeal(int day);
+  void BurnFuel();
+  void SettleEvacuation();
+  void TellMorning() const;
 };
 
 }  // namespace KT

@@ -25,6 +25,10 @@ struct GameEvents {
   bg::Event<int> MoneyChange;  // the purse after every change
   bg::Event<int> DayChange;    // the day just set
   bg::Event<> DayEnded;        // the day's accounts are closed: time for the report
+  bg::Event<> DroneConsoleArmed;     // the report closed on a corpse-tide day: the tide waits at the console
+  bg::Event<> DefencePurchaseShown;  // the report closed on an evacuation day: the convoy's defence is bought
+  bg::Event<> BattleWon;             // the tide or the convoy's defence is won
+  bg::Event<> BattleLost;            // the wall or the truck has fallen
 
   // ---- notices and speech ----------------------------------------------------------------------
   bg::Event<const std::string&, float> Notice;            // text, seconds
@@ -43,12 +47,34 @@ struct GameEvents {
   bg::Event<int> TentsBedCountChange;        // beds in all unlocked tents
   bg::Event<int> SmallTentsBedCountChange;   // beds in the unlocked small tents
   bg::Event<int> BigTentsBedCountChange;     // beds in the unlocked big tents
+  bg::Event<int> SmallTentsEnergyConsumeChange;   // energy drawn by the connected small tents
+  bg::Event<int> BigTentsEnergyConsumeChange;     // energy drawn by the connected big tents
+  bg::Event<int> DiningRoomSeatChange;            // seats in the unlocked dining rooms
+  bg::Event<int> DiningRoomEnergyConsumeChange;   // energy drawn by the connected dining rooms
+  bg::Event<int> DiningRoomProvisionChange;       // provisions lying in the dining rooms' drop areas
+  bg::Event<int> ClinicSeatChange;                // seats in the unlocked clinics
+  bg::Event<int> ClinicEnergyConsumeChange;       // energy drawn by the connected clinics
+  bg::Event<int> ClinicMedkitsCountChange;        // medkits lying in the clinics' drop areas
+  bg::Event<int> TowerEnergyConsumeChange;        // energy drawn by the connected towers
+  bg::Event<int> BuildingEnergyConsumeChange;     // energy every unlocked consumer wants
+  bg::Event<int> FuelConsumeChange;               // fuel wanted a day
+  bg::Event<int> GeneratorEnergySupplyChange;     // the unlocked generators' capacity
+  bg::Event<int> GeneratorFuelChange;             // fuel lying in the generators' drop areas
+  bg::Event<> BuySupplyItemSuccess;               // an order reached the shelves
+  // The base map's power lines: locked, connected and disconnected line numbers.
+  bg::Event<const std::vector<int>&, const std::vector<int>&, const std::vector<int>&> ConnectLinesChanged;
+  bg::Event<bool> GoodsCartDriven;                // the player got into (true) or out of the goods cart
 
   // ---- the on-screen controls ------------------------------------------------------------------
   bg::Event<bool> HudShown;                                      // the controls and the corner panel
   bg::Event<ETCButtonType, bool, const std::string&> ButtonShown;  // button, shown, interact name
   bg::Event<ETCButtonType, bool> ButtonLit;                      // a toggle the body keeps is on
   bg::Event<int, bool> WeaponButtonShown;                        // hand slot, shown
+  bg::Event<int, const std::string&> WeaponInfo;                 // hand slot, its piece's name key
+  bg::Event<int> WeaponSelected;                                 // the hand slot held now, -1 for none
+  bg::Event<int> DroneWeaponSelected;                            // the drone slot held now
+  bg::Event<int> RegistryCountChange;                            // the analyzer's charges left
+  bg::Event<int> FlashlightModeChange;                           // 0 off, 1 on, 2 violet
   bg::Event<bool> NextOneInteractable;                           // the next-survivor button
   bg::Event<bool> AutoSupplyShown;                               // the auto-supply switch is offered
   bg::Event<bool> AutoSupplyChanged;                             // the auto-supply setting
@@ -58,6 +84,16 @@ struct GameEvents {
   bg::Event<int, bool> TabletTabInteractable;  // tab, interactable
   bg::Event<bool> TabletButtonShown;          // the corner panel's tablet button
   bg::Event<KT_Survivor*> SurvivorAtCheck;    // the survivor standing at a check, or none
+  bg::Event<KT_Survivor*> SurvivorMeasured;   // a tool read this survivor's values for the first time
+
+  // ---- the consoles ----------------------------------------------------------------------------
+  bg::Event<> DefencePurchaseOpened;  // the drone console was used: the defence purchase opens
+  bg::Event<> EvacuationStarted;      // the evacuation console was used: the sorting begins
+
+  // ---- the fights ----------------------------------------------------------------------------
+  bg::Event<bool> DronePanelShown;       // the drone's controls replace the HUD (true) or go
+  bg::Event<float> DefenceHPChange;      // the wall's or the trucks' hit points over their maximum
+  bg::Event<int, int> EquipmentCountChange;  // kind (0 bombs, 1 bait, 2 air strikes), stock
 
   // ---- guide pointers --------------------------------------------------------------------------
   bg::Event<bg::Transform*> GuideShown;   // a pointer over this place, until hidden

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/crypto/base64.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/crypto/des.h"
 #include "platform/storage/prefs.h"
 #include "platform/text/string_table.h"
@@ -50,7 +51,7 @@ float KT_GameHelper::BGMVolume() { return ReadSetting(m_BGMVolume, BGMKey); }
 void KT_GameHelper::SetBGMVolume(float value) {
   m_BGMVolume = value;
   bg::Prefs::SetFloat(BGMKey, value);
-  if (AudioManager* audio = AudioManager::Instance()) audio->SetMixerVolume(LinearToDecibel(value), "BGMVolume");
+  if (AudioManager* audio = AudioManager::Instance()) audio->SetMixerVolume(bg::LinearToDecibel(value), "BGMVolume");
 }
 
 float KT_GameHelper::SFXVolume() { return ReadSetting(m_SFXVolume, SFXKey); }
@@ -58,14 +59,12 @@ float KT_GameHelper::SFXVolume() { return ReadSetting(m_SFXVolume, SFXKey); }
 void KT_GameHelper::SetSFXVolume(float value) {
   m_SFXVolume = value;
   bg::Prefs::SetFloat(SFXKey, value);
-  if (AudioManager* audio = AudioManager::Instance()) audio->SetMixerVolume(LinearToDecibel(value), "SFXVolume");
+  if (AudioManager* audio = AudioManager::Instance()) audio->SetMixerVolume(bg::LinearToDecibel(value), "SFXVolume");
 }
 
-void KT_GameHelper::ReloadSettings() { m_Sensitivity = m_BGMVolume = m_SFXVolume = -1; }
-
-float KT_GameHelper::LinearToDecibel(float linearVolume) {
-  if (linearVolume == 0.0f) return -144.0f;
-  return 20.0f * std::log10(linearVolume);
+void KT_GameHelper::ReloadSettings() {
+  m_Sensitivity = m_BGMVolume = m_SFXVolume = -1;
+  bg::StringTables::ForgetLanguage();
 }
 
 bool KT_GameHelper::AutoSupplyOn() { return m_AutoSupplyOn; }

@@ -15,6 +15,7 @@
 
 #include "platform/time/random.h"
 #include "platform/time/timers.h"
+#include "services/ItemMaterail.h"
 
 // BG_SAVE_KEY and BG_SAVE_IV are build settings (CMake cache variables of the same names).
 #if !defined(BG_SAVE_KEY) || !defined(BG_SAVE_IV)
@@ -69,10 +70,8 @@ class KT_GameHelper {
   static void SetBGMVolume(float value);
   static float SFXVolume();
   static void SetSFXVolume(float value);
-  // Forgets the cached settings, so the next read comes from the preferences again.
+  // Forgets the cached settings (the language too), so the next read comes from the preferences again.
   static void ReloadSettings();
-
-  static float LinearToDecibel(float linearVolume);
 
   // Whether the shelves restock themselves; not saved, every entry into the game scene turns it on.
   static bool AutoSupplyOn();
@@ -118,6 +117,10 @@ class KT_GameHelper {
 
   // ---- money -------------------------------------------------------------------------------
   static std::string MoneyFormat(int money);
+
+  // ---- impacts -------------------------------------------------------------------------------
+  // The impact material of a physics material's name: exact names, Concrete for any other.
+  static ItemMaterail GetItemMaterail(const std::string& materailName);
 
   static constexpr int Daily_BaseCost = -150;
   static constexpr int Daily_SurvivorCost = -100;

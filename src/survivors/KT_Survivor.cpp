@@ -228,6 +228,19 @@ void KT_Survivor::Load(const SurvivorSaveData& saved) {
   RebuildBody();
   RepaintSigns();
   RebuildBag();
+  // The papers' photo is taken again, without the hat as at creation.
+  const BodyPart* hat = ActivePart(BodyType::Hat);
+  if (hat) {
+    ShowPart(BodyType::Hat, false);
+    ShowPart(BodyType::Hair, true);
+  }
+  TakePhoto();
+  if (hat) {
+    ShowPart(BodyType::Hat, true);
+    ShowPart(BodyType::Hair, false);
+  }
+  if (IsSick()) SadEmote();
+  if (InQuarantine()) CheckInQuarantine();
   // A restored body stands where it was saved, ready to walk and to be touched.
   SetAgentEnabled(true);
   SwitchToCheckColliders();

@@ -178,6 +178,22 @@ class KT_Survivor : public bg::Component {
   // Rebuilds a saved bag: the templates at those indexes of the type's array.
   void SpawnObject(ObjectType type, const std::vector<int>& indexes);
 
+  // ---- fate (KT_Survivor_fate.cpp) ---------------------------------------------------------------
+  // One night in the Quarantine: counts it, fades a harmless red skin on day 2, and turns an
+  // infected survivor green after the first night and into a zombie after the second.
+  void NextDay();
+  // Puts back what the Quarantine nights did to a survivor restored from the save.
+  void CheckInQuarantine();
+  // Dies: the body falls limp along deathDir, the bag goes, DeathEvent tells the registers and
+  // the check, and the body leaves the world 5 s later.
+  void Death(const glm::vec3& deathDir);
+  // Shot by the player: books the liquidation reward or the kill penalty once, then dies.
+  void Bekill(const glm::vec3& deathDir);
+  // Killed in the pen by a turned survivor: no money, no death event, the body stays.
+  void QuarantineBeKill();
+  // How long a dead body lies before it is taken away.
+  static constexpr float DeathRemoveSeconds = 5.0f;
+
   // ---- walks -------------------------------------------------------------------------------------
   // Every walk goes over the navmesh with the agent. A walk that cannot finish (the place is off
   // the navmesh or cut off from it, or the agent makes no headway for a while) ends where it got
@@ -295,6 +311,11 @@ class KT_Survivor : public bg::Component {
   AppearanceData* Appearance(BodyType type);
   const AppearanceData* Appearance(BodyType type) const;
   void SetAgentEnabled(bool enabled);
+  // Fate's steps (KT_Survivor_fate.cpp).
+  void FadeRedSkin();
+  void TurnGreen();
+  void TurnZombie();
+  void GoLimp();
 
   void Wear(const BodyPart& part);
   void ShowPart(BodyType type, bool show);

@@ -89,6 +89,16 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::string_view text, std::str
   return mixer;
 }
 
+std::shared_ptr<AudioMixer> AudioMixer::LoadNamedAsset(std::string_view name) {
+  return name == "Main" ? Main() : nullptr;
+}
+
+std::shared_ptr<AudioMixerGroup> AudioMixerGroup::LoadNamedAsset(std::string_view name) {
+  std::shared_ptr<AudioMixer> mixer = AudioMixer::Main();
+  AudioMixerGroup* group = mixer->FindGroup(name);
+  return group ? std::shared_ptr<AudioMixerGroup>(mixer, group) : nullptr;
+}
+
 std::shared_ptr<AudioMixer> AudioMixer::Main() {
   static ContentStamp stamp;  // the root the registered mixer was read from
   if (auto existing = Assets::Get<AudioMixer>("Main"); existing && !stamp.Stale()) return existing;

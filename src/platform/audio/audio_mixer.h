@@ -26,6 +26,8 @@ class AudioMixerGroup {
   void SetVolumeDecibels(float dB) { m_volumeDb = dB; }
   // Gain of this group times every parent's, as a linear factor.
   float EffectiveGain() const;
+  // A scene naming a group of the game's mixer loads that mixer if nothing has yet.
+  static std::shared_ptr<AudioMixerGroup> LoadNamedAsset(std::string_view name);
 
  private:
   std::string m_name;
@@ -39,6 +41,8 @@ class AudioMixer {
   // root changes (a built-in Master/BGM/SFX layout when the file is missing or broken), and
   // registered in Assets as "Main".
   static std::shared_ptr<AudioMixer> Main();
+  // "Main" names the game's mixer in scene files; other names are not loaded on demand.
+  static std::shared_ptr<AudioMixer> LoadNamedAsset(std::string_view name);
   // Builds a mixer from the text of a mixer file; null (and a log line) when it cannot be read.
   static std::shared_ptr<AudioMixer> FromJson(std::string_view text, std::string_view origin);
   // The built-in layout: Master with BGM and SFX under it, exposing BGMVolume and SFXVolume.

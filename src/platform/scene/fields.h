@@ -373,6 +373,11 @@ struct FieldTraits<Ref<T>> {
   }
 };
 
+// Asset types that are read on first use (the mixer and its groups) give a static
+// LoadNamedAsset(name), so a scene that names one loads it rather than depending on who ran first.
+template <class T>
+concept LoadsNamedAssets = requires(std::string_view name) { T::LoadNamedAsset(name); };
+
 // Assets by name through Assets::Get<T>. A missing name is an error, null clears the field.
 template <class T>
 struct FieldTraits<std::shared_ptr<T>> {
@@ -385,6 +390,8 @@ struct FieldTraits<std::shared_ptr<T>> {
     }
     if (!j.is_string()) return ctx.Fail("expected an asset name, got " + detail::Describe(j));
     std::shared_ptr<Stored> found = Assets::Get<Stored>(j.get_string());
+    if constexpr (LoadsNamedAssets<Stored>)
+      if (!found) found = Stored::LoadNamedAsset(j.get_string());
     if (!found) return detail::UnknownAsset(j, typeid(Stored), ctx);
     v = std::move(found);
     return true;
