@@ -16,10 +16,10 @@ qualities="${4:-low medium high}"
 game="$build/bastion-gate"
 [ -x "$game" ] || { echo "no $game: build the game first" >&2; exit 1; }
 
-# Starts play in the city the way a player's New Game does. A fixed seed and frame step make every
-# run draw the same day: the same survivors at the same places on the same frame.
+# Starts play straight in the city, without the menu and loading screen, so every counted frame is
+# the city. A fixed seed and frame step make every run draw the same day: the same survivors at the
+# same places on the same frame.
 start=(--scene city --seed 1 --dt 0.016666)
-if "$game" --help 2>/dev/null | grep -q -- "--new-game"; then start=(--new-game "${start[@]}"); fi
 
 row() { printf '%-10s %-7s %9s %9s %7s %10s %9s %7s %8s\n' "$@"; }
 row view quality "median ms" "p90 ms" draws triangles "empty ms" ratio "CPU ms"
