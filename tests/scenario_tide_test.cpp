@@ -283,7 +283,7 @@ class RenderGLScenarioTide : public ::testing::Test {
   static play::PlayOptions Windowed() {
     play::PlayOptions o;
     o.windowed = true;
-    o.screen = {640, 360};
+    o.screen = {480, 270};
     o.quality = "low";
     return o;
   }
@@ -307,13 +307,16 @@ class RenderGLScenarioTide : public ::testing::Test {
   PlayDriver play{Windowed()};
 };
 
+// A tide drawn by the CPU rasteriser: left out of the sanitizer build, where the headless tide
+// scenarios above play the same fight.
+#if !defined(__SANITIZE_ADDRESS__)
 TEST_F(RenderGLScenarioTide, TheHordeAtTheWallAnExplosionAndTheHits) {
   KT::GameEvents::Get().DefencePurchaseShown.Invoke();
   play.Step();
   for (const char* tap : {"BombAdd", "BaitAdd", "AirStrikeAdd", "DefenceNext"}) ASSERT_TRUE(play.TapControl(tap)) << tap;
   ASSERT_TRUE(play.Player()->InDrone);
   // The walk over the plain is fast-forwarded: only its end is drawn.
-  bg::Time::timeScale = 15;
+  bg::Time::timeScale = 20;
   PlayResult r = play.WaitUntil([] {
     int attacking = 0;
     for (auto& [k, z] : Zombies()->Zombies()) attacking += z && z->IsAttacking();
@@ -343,6 +346,7 @@ TEST_F(RenderGLScenarioTide, TheHordeAtTheWallAnExplosionAndTheHits) {
   Save("tide_gatling_hits.png");
   play.Release("Fire");
 }
+#endif
 
 }  // namespace
 
@@ -485,5 +489,57 @@ TEST_F(ScenarioTide, SortingOntoTheTrucksIsJudgedAtTheDaysEnd) {
   EXPECT_EQ(count(KT::SettlementType::EvacuationIncorrectsorted), expectWrong);
   EXPECT_EQ(base->TodayEvacuationCount(), expectCorrect + expectNorule);
 }
+
+}  // namespace
+
+namespace {
+
+// Day 5 drawn: the sorting panel over the line-up at the trucks, and the convoy on the road seen
+// from the drone during its halt.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(RenderGLScenarioTide, TheSortingPanelAndTheConvoyOnTheRoad) {
+  KT::DayManager::Instance()->SetDay(5);
+  KT::SurvivorManager* survivors = KT::SurvivorManager::Instance();
+  KT::BaseManager* base = KT::BaseManager::Instance();
+  std::vector<bg::Ref<KT::KT_Survivor>> admitted;
+  for (int i = 0; i < 3; ++i) {
+    if (survivors->TodayData().empty()) survivors->PlanDay(5);
+    admitted.emplace_back(survivors->CreateSurvivorNow());
+  }
+  play.Step(30);
+  for (auto& s : admitted)
+    if (s) s->MoveToBlock();
+  bg::Time::timeScale = 20;
+  PlayResult r = play.WaitUntil([&] { return base->BlockSurvivorCount() >= 2; }, 60 * kSeconds, "two in the Block");
+  ASSERT_TRUE(r) << r.message;
+  base->BeginEvacuation();  // the evacuation console
+  KT::KT_EvacuationPanel* panel = KT::KT_EvacuationPanel::Instance();
+  r = play.WaitUntil([&] { return panel->IsShown(); }, 60 * kSeconds, "the sorting panel");
+  bg::Time::timeScale = 1;
+  ASSERT_TRUE(r) << r.message;
+  ASSERT_TRUE(play.TapControl("BlueTruck"));
+  play.Step(5);
+  if (bg::Window* window = bg::Window::Current()) {
+    EXPECT_TRUE(window->SaveScreenshot(Out("evacuation_sorting_dialog.png")));
+  }
+  ASSERT_TRUE(play.TapControl("EvacuationAccept"));
+  play.Step(20);
+  if (bg::Window* window = bg::Window::Current()) {
+    EXPECT_TRUE(window->SaveScreenshot(Out("evacuation_sorting_panel.png")));
+  }
+  ASSERT_TRUE(play.TapControl("EvacuationFinish"));
+
+  KT::GameEvents::Get().DefencePurchaseShown.Invoke();
+  play.Step();
+  ASSERT_TRUE(play.TapControl("DefenceNext"));
+  bg::Time::timeScale = 20;
+  r = play.WaitUntil([] { return Zombies()->ZombieEvacuationStop(); }, 60 * kSeconds, "the convoy's halt");
+  bg::Time::timeScale = 1;
+  ASSERT_TRUE(r) << r.message;
+  ASSERT_EQ(Zombies()->Trucks().size(), 5u);
+  AimAt(play, Zombies()->Trucks()[2]->transform()->position(), 240, true);
+  Save("convoy_on_the_road.png");
+}
+#endif
 
 }  // namespace
