@@ -67,14 +67,16 @@ void BM_CityNavMeshBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_CityNavMeshBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Runs the game on the city for 240 frames and reads the renderer's frame statistics.
+// Runs a new game in the city (through the main menu, as a player enters it) and reads the
+// renderer's frame statistics; the menu and loading frames come first and are mostly among the
+// frames the statistics leave out.
 void BM_CityFrameXvfb(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display: run under xvfb-run");
     return;
   }
   const std::string cmd = std::string("BG_RENDER_STATS=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ") + BG_BINARY_DIR +
-                          "/bastion-gate --scene city --frames 240 --windowed 1280x720 2>&1";
+                          "/bastion-gate --new-game --frames 300 --windowed 1280x720 2>&1";
   for (auto _ : state) {
     double median = -1, p90 = -1;
     int draws = 0;

@@ -84,6 +84,37 @@ TEST(CommandLine, NamesThatNameNothingEndTheRunWithTwo) {
   }
 }
 
+// Without an option the main menu waits for the player, also under --frames; --new-game and
+// --continue press its buttons.
+TEST(CommandLine, PlayStartsFromTheMenuOnlyWhenTheCommandLineAsks) {
+  ASSERT_TRUE(fs::exists(kGame)) << kGame;
+  struct Case {
+    const char* what;
+    std::string args;
+    int code;
+    bool city;         // the city was entered
+    std::string line;  // in an error line of the output, or empty
+  };
+  const Case cases[] = {
+      {"no option", "--headless --frames 150", 0, false, ""},
+      {"a new game", "--headless --frames 240 --new-game", 0, true, ""},
+      {"continue with nothing saved", "--headless --frames 240 --continue", 1, false, "--continue"},
+      {"both at once", "--headless --frames 5 --new-game --continue", 2, false, ""},
+      {"a new game in another scene", "--headless --frames 5 --new-game --scene gallery", 2, false, ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunGameProcess(c.args);
+    EXPECT_EQ(run.code, c.code) << c.what << "\n" << run.output;
+    EXPECT_EQ(run.output.find("scene \"city\" loaded") != std::string::npos, c.city) << c.what << "\n" << run.output;
+    if (c.code == 0) {
+      EXPECT_NE(run.output.find("scene \"MainMenu\" loaded"), std::string::npos) << c.what << "\n" << run.output;
+    }
+    if (!c.line.empty()) {
+      EXPECT_TRUE(HasLine(run.output, c.line)) << c.what << "\n" << run.output;
+    }
+  }
+}
+
 TEST(CommandLine, AScreenshotThatCannotBeWrittenEndsTheRunWithOne) {
   ASSERT_TRUE(fs::exists(kGame)) << kGame;
   // Mesa keeps a few allocations to the end, which LeakSanitizer can only report as "unknown
@@ -135,6 +166,7 @@ class BrokenContent : public ::testing::Test {
     options.headless = true;
     options.frames = frames;
     options.seed = 1;
+    options.newGame = true;
     bg::log::SetQuiet(true);
     bg::log::BeginCapture();
     Outcome run;

@@ -3,7 +3,10 @@
 // from the dining rooms and clinics, the generators' fuel, and the day-end search of the Block.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,9 +18,16 @@
 #include "platform/render/material.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene/world.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/widgets/button.h"
+#include "platform/ui/widgets/label.h"
 #include "survivors/KT_Bag.h"
 #include "survivors/KT_Object.h"
 #include "survivors_fixture.h"
+#include "ui/KT_DailyReportPanel.h"
+#include "ui/KT_DefeatPanel.h"
+#include "ui/KT_VictoryPanel.h"
 
 namespace {
 
@@ -40,6 +50,12 @@ struct FakeGenerator : IGenerator {
   void UseSupply(int count) override { fuel -= count; }
   int CuttentEnergy() const override { return capacity; }
   int fuel, capacity;
+};
+struct FakeShelf : ISupplyShelf {
+  explicit FakeShelf(int count) : count(count) {}
+  int CurrentCount() const override { return count; }
+  void CreateGoods(int n) override { count += n; }
+  int count;
 };
 struct FakeConsumer : IEnergyConsumer {
   explicit FakeConsumer(int energy, bool unlocked = true) : energy(energy), unlocked(unlocked) {}
@@ -70,6 +86,9 @@ class Fate : public survivors_test::SurvivorWorld {
       for (auto& d : dining) b.DiningRooms.push_back(&d);
       for (auto& c : clinics) b.Clinics.push_back(&c);
       for (auto& c : consumers) b.Consumers.push_back(&c);
+      b.ProvisionShelves = &provisionShelf;
+      b.MedkitsShelves = &medkitShelf;
+      b.FuelShelves = &fuelShelf;
       return b;
     });
   }
@@ -105,6 +124,7 @@ class Fate : public survivors_test::SurvivorWorld {
   std::vector<FakeGenerator> generators;
   std::vector<FakeStore> dining, clinics;
   std::vector<FakeConsumer> consumers;
+  FakeShelf provisionShelf{0}, medkitShelf{0}, fuelShelf{0};
 };
 
 // ---- the Quarantine --------------------------------------------------------------------------------
@@ -335,7 +355,45 @@ TEST_F(Fate, ConnectingCutsEverythingWhileTheGeneratorsCannotCarryIt) {
   EXPECT_TRUE(consumers[0].connected && consumers[1].connected);
 }
 
+TEST_F(Fate, RestockingOrdersWhatTomorrowLacksBeyondStockAndShelvesAndChargesAtOnce) {
+  std::vector<KT_Survivor*> p = People(4);
+  for (KT_Survivor* s : p) Admit(s);
+  p[0]->SetIsSick(true);
+  p[1]->SetIsSick(true);
+  // Tomorrow: ceiling(2 + 3) = 5 provisions, 2 medkits, ceiling(18 / 4) = 5 fuel.
+  dining = {FakeStore(1)};
+  clinics = {FakeStore(2)};
+  consumers = {FakeConsumer(18)};
+  generators = {FakeGenerator(1, 40)};
+  provisionShelf.count = 1;
+  fuelShelf.count = 0;
+  game->SetMoney(100);
+  base->AutoSupplyItem();
+  int count = 0;
+  EXPECT_EQ(Row(SettlementType::ResourcesCost, &count), -(3 * 80 + 4 * 60));
+  EXPECT_EQ(count, 3 + 4);
+  EXPECT_EQ(provisionShelf.count, 4);
+  EXPECT_EQ(fuelShelf.count, 4);
+  EXPECT_EQ(medkitShelf.count, 0) << "the clinic has the medkits tomorrow needs";
+  EXPECT_EQ(game->Money(), 100 - 480) << "no money check: the purse goes below zero";
+  base->AutoSupplyItem();
+  EXPECT_EQ(Row(SettlementType::ResourcesCost, &count), -480) << "what lies on the shelves is not ordered again";
+}
+
 // ---- the day's end --------------------------------------------------------------------------------------
+
+TEST_F(Fate, LyingDownTwiceTheSameDayBooksTheUpkeepOnce) {
+  KT_Survivor* s = People(1).front();
+  s->Data().IsInfector = false;
+  Admit(s);
+  const int money = game->Money();
+  game->EndDay();
+  game->EndDay();
+  EXPECT_EQ(game->Money(), money - 150 - 100);
+  game->ResetDay();
+  game->EndDay();
+  EXPECT_EQ(game->Money(), money - 2 * (150 + 100)) << "the next day ends again";
+}
 
 TEST_F(Fate, TheBlockIsSearchedContrabandIsFinedAndTheInfectedAreExecuted) {
   std::vector<KT_Survivor*> p = People(10);
@@ -390,5 +448,231 @@ TEST_F(Fate, AnEvacuationDaySettlesBothTrucks) {
   EXPECT_EQ(base->TodayEvacuationCount(), 2);
   EXPECT_TRUE(base->RedTruckSurvivors().empty() && base->BlueTruckSurvivors().empty());
 }
+
+// ---- the daily report over several days -----------------------------------------------------------------
+
+namespace report_test {
+
+using namespace KT;
+
+class Report : public Fate {
+ protected:
+  void SetUp() override {
+    Fate::SetUp();
+    report = Add<KT_DailyReportPanel>("DailyReport");
+  }
+  // What the report says, against the ledger: the rows listed, the sums and the money after.
+  void ExpectTheLedger(int moneyBefore, const std::string& what) {
+    const auto income = game->GetIncome(), cost = game->GetCost();
+    int in = 0, out = 0;
+    for (const auto& r : income) in += r.Money;
+    for (const auto& r : cost) out += r.Money;
+    EXPECT_EQ(report->ShownIncomeRows(), static_cast<int>(income.size())) << what;
+    EXPECT_EQ(report->ShownCostRows(), static_cast<int>(cost.size())) << what;
+    EXPECT_EQ(report->IncomeSum(), in) << what;
+    EXPECT_EQ(report->CostSum(), out) << what;
+    EXPECT_EQ(report->IncomeTotalText(), "$" + std::to_string(in)) << what;
+    EXPECT_EQ(report->CostTotalText(), "-$" + std::to_string(-out)) << what;
+    EXPECT_EQ(game->Money(), moneyBefore + in + out) << what << ": money after = before + income - cost";
+    int shown = 0;
+    for (const auto& item : report->IncomeItems()) shown += item.m_Root->activeSelf();
+    for (const auto& item : report->CostItems()) shown += item.m_Root->activeSelf();
+    EXPECT_EQ(shown, static_cast<int>(income.size() + cost.size())) << what << ": surplus rows are hidden";
+  }
+  KT_DailyReportPanel* report = nullptr;
+};
+
+TEST_F(Report, OverSeveralDaysTheTotalsAreTheLedgerWithConfiscationsDeathsRecoveriesAndShortages) {
+  std::vector<KT_Survivor*> p = People(12, 5);
+  std::vector<KT_Survivor*> bagged;
+  for (KT_Survivor* s : p)
+    if (s->Bag() && !s->GetBagObject().empty()) bagged.push_back(s);
+  ASSERT_GE(bagged.size(), 2u);
+  for (KT_Survivor* s : p) s->Data().IsInfector = false;
+  consumers = {FakeConsumer(8)};
+
+  struct Day {
+    int day;
+    int provisions, medkits;  // in the dining room and the clinic that morning
+    int admit;                // survivors sent to the Block (+350 each)
+    bool confiscate;          // a weapon or a harmless object taken out of a bag on the table
+    bool infectedIn;          // the first admitted is infected: found in the evening
+  };
+  const Day plan[] = {
+      {4, 0, 0, 4, true, false},   // an empty Block eats nothing
+      {5, 3, 0, 2, false, true},   // four eat three: one falls sick; an infected one is executed
+      {6, 10, 1, 1, true, false},  // the sick one is fed and treated: it recovers
+      {7, 0, 0, 0, false, false},  // nothing to eat: everyone falls sick
+      {8, 0, 0, 0, false, false},  // still nothing: the sick starve
+  };
+  size_t next = 0;
+  int fellSick = 0, cured = 0, died = 0, executed = 0;
+  for (const Day& d : plan) {
+    const std::string what = "day " + std::to_string(d.day);
+    game->ResetDay();
+    const int before = game->Money();
+    dining = {FakeStore(d.provisions)};
+    clinics = {FakeStore(d.medkits)};
+    generators = {FakeGenerator(2, 20)};
+    days->SetDay(d.day);
+    base->NewDay();  // the morning: feeding, healing, fuel and what runs short
+    Frames(6);
+    fellSick += base->LastMorning().FellSick;
+    cured += base->LastMorning().Cured;
+    died += base->LastMorning().Died;
+    for (int i = 0; i < d.admit && next < p.size(); ++i, ++next) {
+      Admit(p[next]);
+      game->GiveMoney(SettlementType::MoveToBlock, KT_GameHelper::Daily_MoveToBlock, 1);
+      if (d.infectedIn && i == 0) p[next]->Data().IsInfector = true;
+    }
+    if (d.confiscate) {
+      KT_Survivor* owner = bagged.back();
+      bagged.pop_back();
+      KT_Object* o = owner->GetBagObject().front();
+      o->Interactable = true;
+      o->Interact();
+    }
+    const int blocked = base->BlockSurvivorCount();
+    game->EndDay();  // upkeep, the Block searched, the report up
+    executed += blocked - base->BlockSurvivorCount();
+    ASSERT_TRUE(report->isShown()) << what;
+    ExpectTheLedger(before, what);
+    report->SetActive(false);
+  }
+  EXPECT_EQ(fellSick, 1 + 6);
+  EXPECT_EQ(cured, 1);
+  EXPECT_EQ(died, 6);
+  EXPECT_EQ(executed, 1);
+}
+
+TEST_F(Report, EachLabelReadsAsThePlayerExpects) {
+  struct Case {
+    int net;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "<color=grey>[$0]</color>"}, Case{-250, "<color=red>[-$250]</color>"},
+                        Case{1200, "<color=green>[$1200]</color>"}})
+    EXPECT_EQ(KT_DailyReportPanel::DailyChangeFormat(c.net), c.text);
+
+  // A day with income only: the cost side is empty and reads -$0.
+  game->GiveMoney(SettlementType::MoveToBlock, 350, 1);
+  game->GiveMoney(SettlementType::MoveToBlock, 350, 1);
+  report->SetActive(true);
+  EXPECT_EQ(report->ShownCostRows(), 0);
+  EXPECT_EQ(report->CostTotalText(), "-$0");
+  ASSERT_EQ(report->ShownIncomeRows(), 1);
+  EXPECT_EQ(report->IncomeItems()[0].m_CountTxt->text, "<color=green>2</color>");
+  EXPECT_EQ(report->IncomeItems()[0].m_MoneyTxt->text, KT_GameHelper::MoneyFormat(700));
+  EXPECT_EQ(report->IncomeItems()[0].m_ReportNameTxt->text, KT_GameHelper::GetLocalizedText("REPORT_MOVETOBLOCK"));
+  EXPECT_FALSE(game->PlayBgSound()) << "the ambient sounds pause while the report is up";
+  report->SetActive(false);
+  EXPECT_TRUE(game->PlayBgSound());
+
+  // A row booked with count 0 changes the money but is not listed.
+  game->ResetDay();
+  game->GiveMoney(SettlementType::BaseCost, -150, 1);
+  game->GiveMoney(SettlementType::KillPenalty, -1300, 0);
+  report->SetActive(true);
+  EXPECT_EQ(report->ShownCostRows(), 1);
+  EXPECT_EQ(report->CostTotalText(), "-$150");
+  EXPECT_EQ(report->CostItems()[0].m_CountTxt->text, "<color=red>1</color>");
+}
+
+}  // namespace report_test
+
+// ---- the battle panels ------------------------------------------------------------------------------------
+
+namespace battle_test {
+
+using namespace KT;
+
+// The panels over a base whose next day is saved into a folder of the test's own.
+class Battle : public Fate {
+ protected:
+  void SetUp() override {
+    Fate::SetUp();
+    m_dir = std::filesystem::temp_directory_path() / ("bg_battle_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(m_dir / "data");
+    std::filesystem::create_directories(m_dir / "prefs");
+    bg::DataFolder::UseFolder((m_dir / "data").string());
+    bg::Prefs::UseFolder((m_dir / "prefs").string());
+    defeat = Add<KT_DefeatPanel>("Defeat");
+    victory = Add<KT_VictoryPanel>("Victory");
+  }
+  void TearDown() override {
+    Fate::TearDown();
+    std::filesystem::remove_all(m_dir);
+  }
+  KT_DefeatPanel* defeat = nullptr;
+  KT_VictoryPanel* victory = nullptr;
+
+ private:
+  std::filesystem::path m_dir;
+};
+
+TEST_F(Battle, ALostTideIsPricedByTheCleanInTheBlockAndGivingUpCostsTheBlock) {
+  std::vector<KT_Survivor*> p = People(6, 7);
+  for (int i = 0; i < 6; ++i) {
+    p[i]->Data().IsInfector = i >= 4;
+    Admit(p[i]);
+  }
+  days->SetDay(7);
+  ASSERT_TRUE(days->IsCorpseTide());
+  game->SetMoney(500);
+  GameEvents::Get().BattleLost.Invoke();
+  ASSERT_TRUE(defeat->isShown());
+  EXPECT_EQ(defeat->Price(), 800);
+  EXPECT_FALSE(defeat->CanRevive()) << "the pay button is greyed out below the price";
+  defeat->Revive();
+  EXPECT_TRUE(defeat->isShown()) << "paying without the money does nothing";
+  EXPECT_EQ(game->Money(), 500);
+  defeat->GiveUp();
+  EXPECT_FALSE(defeat->isShown());
+  EXPECT_TRUE(std::all_of(p.begin(), p.end(), [](KT_Survivor* s) { return s->IsDeath; })) << "the Block is lost";
+  EXPECT_EQ(game->Money(), 500) << "giving up a tide costs no money";
+  EXPECT_EQ(days->Day(), 8) << "the next day begins";
+  EXPECT_TRUE(bg::DataFolder::Exists(GameManager::SaveFileName)) << "and is saved";
+}
+
+TEST_F(Battle, GivingUpAnEvacuationPaysWhatThePurseHolds) {
+  struct Case {
+    int money;
+    int booked;
+  };
+  for (const Case& c : {Case{300, -300}, Case{-500, 500}, Case{5000, -1000}}) {
+    game->ResetDay();
+    std::vector<KT_Survivor*> p = People(5, 9);
+    for (KT_Survivor* s : p) {
+      s->Data().IsInfector = false;
+      Admit(s);
+      base->SelectTruck(s, true);
+    }
+    days->SetDay(9);
+    base->EndDay();
+    ASSERT_EQ(base->TodayEvacuationCount(), 5);
+    game->SetMoney(c.money);
+    game->ResetDay();
+    GameEvents::Get().BattleLost.Invoke();
+    EXPECT_EQ(defeat->Price(), 1000);
+    defeat->GiveUp();
+    EXPECT_EQ(game->Money(), c.money + c.booked) << c.money;
+  }
+}
+
+TEST_F(Battle, AWonBattleStartsTheNextDayWhichIsSaved) {
+  days->SetDay(3);
+  GameEvents::Get().BattleWon.Invoke();
+  ASSERT_TRUE(victory->isShown());
+  bg::Button* go = nullptr;
+  for (bg::Button* b : bg::World::Get().FindObjectsOfType<bg::Button>())
+    if (b->gameObject()->name == "VictoryContinue") go = b;
+  ASSERT_NE(go, nullptr);
+  go->Click();
+  EXPECT_FALSE(victory->isShown());
+  EXPECT_EQ(days->Day(), 4);
+  EXPECT_TRUE(bg::DataFolder::Exists(GameManager::SaveFileName));
+}
+
+}  // namespace battle_test
 
 }  // namespace

@@ -1,5 +1,5 @@
 # Installs the build into a fresh prefix under WORK and runs the installed copy from "/" the way a
-# player's machine would: headless for 600 frames, and the survivor generator. HOME and the XDG
+# player's machine would: headless for 600 frames into a new game, and the survivor generator. HOME and the XDG
 # folders point into WORK, so the run never touches the user's saves or preferences.
 #   cmake -DBUILD=<build dir> -DWORK=<scratch dir> -P tests/install_check.cmake
 if(NOT BUILD OR NOT WORK)
@@ -71,7 +71,7 @@ function(expect_inside_prefix what pattern required)
   endif()
 endfunction()
 
-run_installed(--headless --frames 600)
+run_installed(--headless --frames 600 --new-game)
 # An installed game must read its own content and clips, never the source or build tree's.
 expect_inside_prefix("content root" "content: ([^\n]*)" ON)
 expect_inside_prefix("sound clips" "clips from ([^\n]*)" OFF)

@@ -25,29 +25,29 @@
 
 #include <glm/glm.hpp>
 
+#include "autoplay/PlayHands.h"
+
 namespace bg {
 class App;
 class Transform;
 struct Image;
 }  // namespace bg
 
-namespace KT {
-class KT_CharacterMovement;
-}
-
 namespace play {
 
-// What an action of the driver came to: true, or false with a message naming what failed.
-struct PlayResult {
-  bool ok = true;
-  std::string message;
-  explicit operator bool() const { return ok; }
-  static PlayResult Ok() { return {}; }
-  static PlayResult Fail(std::string why) { return {false, std::move(why)}; }
-};
+using PlayResult = KT::PlayResult;
 
 struct PlayOptions {
+  // The city is entered the way a player does, from the start-up scene through the main menu and
+  // the loading screen; any other scene is loaded directly.
   std::string scene = "city";
+  // How the city begins, as the command line says it: "new-game" (--new-game), "continue"
+  // (--continue, which needs a save in `folder`), or "menu" (no option: the main menu opens and
+  // waits for taps).
+  std::string start = "new-game";
+  // The data folder and preferences of an earlier run to play on (its save); empty gives a fresh
+  // folder that goes with the driver.
+  std::filesystem::path folder;
   uint64_t seed = 1;
   // A real window (under a display), so the player's view can be saved with SaveView.
   bool windowed = false;
@@ -63,70 +63,81 @@ class PlayDriver {
   PlayDriver(const PlayDriver&) = delete;
   PlayDriver& operator=(const PlayDriver&) = delete;
 
-  // Starts the loop and loads the scene; false (see error()) when it cannot.
+  // Starts the loop and loads the scene (for the city: until the city runs, or the main menu is
+  // up with start "menu"); false (see error()) when it cannot.
   bool Start();
+  // The folder holding this run's data and prefs (pass it as `folder` to a later driver).
+  const std::filesystem::path& folder() const { return m_dir; }
   const std::string& error() const { return m_error; }
 
   // ---- time ------------------------------------------------------------------------------------
   void Step(int frames = 1);
   // Steps until `done` holds, at most frameLimit frames; the failure names `what`.
-  PlayResult WaitUntil(const std::function<bool()>& done, int frameLimit, std::string_view what);
+  PlayResult WaitUntil(const std::function<bool()>& done, int frameLimit, std::string_view what) {
+    return m_hands.WaitUntil(done, frameLimit, what);
+  }
   int64_t frame() const;
   // Runs after every frame the driver steps (checks a scenario makes on every frame).
   void EachFrame(std::function<void()> check) { m_eachFrame.push_back(std::move(check)); }
 
   // ---- named controls --------------------------------------------------------------------------
-  void SetAxis(std::string_view name, float value);
-  void ReleaseAxis(std::string_view name);
-  void Hold(std::string_view button);
-  void Release(std::string_view button);
+  void SetAxis(std::string_view name, float value) { m_hands.SetAxis(name, value); }
+  void ReleaseAxis(std::string_view name) { m_hands.ReleaseAxis(name); }
+  void Hold(std::string_view button) { m_hands.Hold(button); }
+  void Release(std::string_view button) { m_hands.Release(button); }
   // Down for one frame, then up.
-  void Press(std::string_view button);
+  void Press(std::string_view button) { m_hands.Press(button); }
   // Lets go of every stick, look pad and button the driver holds.
-  void ReleaseAll();
+  void ReleaseAll() { m_hands.ReleaseAll(); }
 
   // ---- on-screen controls ----------------------------------------------------------------------
   // A finger down and up at the centre of the control named `name`. Fails, without touching,
   // when no laid-out control has that name or something else takes touches there (it is covered,
   // hidden or does not take touches).
-  PlayResult TapControl(std::string_view name);
+  PlayResult TapControl(std::string_view name) { return m_hands.TapControl(name); }
   // Where the control's centre is on the screen (pixels, origin bottom-left).
-  PlayResult ControlCentre(std::string_view name, glm::vec2& centre) const;
+  PlayResult ControlCentre(std::string_view name, glm::vec2& centre) const {
+    return KT::PlayHands::ControlCentre(name, centre);
+  }
 
   // ---- the player ------------------------------------------------------------------------------
-  KT::KT_CharacterMovement* Player() const;
-  glm::vec3 PlayerPosition() const;
+  KT::KT_CharacterMovement* Player() const { return KT::PlayHands::Player(); }
+  glm::vec3 PlayerPosition() const { return KT::PlayHands::PlayerPosition(); }
   // Walks to a named place (or a point) along a navmesh path, arriving within `radius` metres
   // (measured on the ground); a place off the mesh (a bed, a shelf) is reached when the mesh comes
   // within the radius of it. Fails when there is no path, or the player makes no headway for
   // `stuckSeconds`, or the walk takes more than frameLimit frames.
-  PlayResult WalkTo(std::string_view place, float radius = 0.5f, int frameLimit = 3600);
-  PlayResult WalkToPoint(glm::vec3 point, std::string_view what, float radius = 0.5f, int frameLimit = 3600);
+  PlayResult WalkTo(std::string_view place, float radius = 0.5f, int frameLimit = 3600) {
+    m_hands.stuckSeconds = stuckSeconds;
+    return m_hands.WalkTo(place, radius, frameLimit);
+  }
+  PlayResult WalkToPoint(glm::vec3 point, std::string_view what, float radius = 0.5f, int frameLimit = 3600) {
+    m_hands.stuckSeconds = stuckSeconds;
+    return m_hands.WalkToPoint(point, what, radius, frameLimit);
+  }
   // Turns the view with the look control until the player faces `point` (yaw and pitch).
-  PlayResult LookAt(glm::vec3 point, int frameLimit = 600);
+  PlayResult LookAt(glm::vec3 point, int frameLimit = 600) { return m_hands.LookAt(point, frameLimit); }
 
   // ---- the scene -------------------------------------------------------------------------------
-  static bg::Transform* Place(std::string_view path);
+  static bg::Transform* Place(std::string_view path) { return KT::PlayHands::Place(path); }
   // Draws what the player's camera sees (windowed runs only), and the same into a PNG.
   PlayResult View(bg::Image& out, int width = 1280, int height = 720);
   PlayResult SaveView(const std::string& path, int width = 1280, int height = 720);
+  // The whole window as the player sees it now, menus and panels included (windowed runs only):
+  // the frame is drawn again and read back before it would be shown.
+  PlayResult SaveScreen(const std::string& path);
 
   float stuckSeconds = 3.0f;
 
  private:
-  void Steer(glm::vec3 towards, bool walk);
-  float LookTowards(glm::vec3 point);
-  void FeedLook(float yawError, float pitchError);
 
   PlayOptions m_options;
   std::unique_ptr<bg::App> m_app;
   std::filesystem::path m_dir;
+  bool m_ownsDir = true;
   std::string m_error;
   std::vector<std::function<void()>> m_eachFrame;
-  std::vector<std::string> m_heldAxes, m_heldButtons;
-  // Degrees the view turns for one unit of the look axis in one frame, learnt while turning, so
-  // the driver needs no knowledge of the player's turn speed or the sensitivity setting.
-  float m_yawPerUnit = 0.3f, m_pitchPerUnit = 0.3f;
+  KT::PlayHands m_hands{[this] { Step(); }};
 };
 
 }  // namespace play

@@ -325,9 +325,14 @@ class ScenarioBase : public ::testing::Test {
     Picture("clinic_level2.png");
   }
 
-  // Two medkits ordered on the base tab; one carried by hand from the shelf to the clinic's area.
+  // Two medkits ordered on the base tab onto the shelf; one carried by hand to the clinic's area.
   void StockTheClinicByHand() {
     ASSERT_NO_FATAL_FAILURE(OpenTablet(2));
+    // With auto-supply on, bought goods skip the shelves: switched off to carry them by hand.
+    if (KT::KT_GameHelper::AutoSupplyOn()) {
+      ASSERT_NO_FATAL_FAILURE(Tap("Base AutoSupply", 5));
+    }
+    ASSERT_FALSE(KT::KT_GameHelper::AutoSupplyOn());
     ASSERT_NO_FATAL_FAILURE(Tap("Base Replenish Button", 10));
     ASSERT_NO_FATAL_FAILURE(Tap("Shelf Medkits Plus"));
     ASSERT_NO_FATAL_FAILURE(Tap("Shelf Medkits Plus"));
@@ -486,7 +491,7 @@ class RenderGLScenarioBase : public ScenarioBase {
   }
   // The whole screen as the player sees it, the tablet and the HUD included.
   void Picture(const char* name) override {
-    play.Step(3);
+    play.Step(2);
     const std::string path = std::string(BG_BINARY_DIR) + "/scenario_base_" + name;
     bg::Window* window = bg::Window::Current();
     ASSERT_NE(window, nullptr);
@@ -507,21 +512,28 @@ class RenderGLScenarioBase : public ScenarioBase {
 // unlocked as a continued day 6 unlocks it) and looks at the clinic from the yard's viewpoint.
 #if !defined(__SANITIZE_ADDRESS__)
 TEST_F(RenderGLScenarioBase, TheBaseTabTheCardTheUpgradesTabTheCartRideAndTheClinicByLevel) {
-  ASSERT_NO_FATAL_FAILURE(GuidedPurchase());
+  ASSERT_NO_FATAL_FAILURE(JumpToDay(3));
   Fund(20000);
-  ASSERT_NO_FATAL_FAILURE(OpenTablet(2));
-  ASSERT_NO_FATAL_FAILURE(Tap("Base Back", 10));
-  ASSERT_NO_FATAL_FAILURE(Tap("Tile Clinic", 20));
+  ASSERT_NO_FATAL_FAILURE(Tap("TabletButton", 20));
+  ASSERT_EQ(KT::KT_TabletPanel::Instance()->CurrentTab(), 2);
+  Picture("base_tab_storage.png");
+  ASSERT_NO_FATAL_FAILURE(Tap("Base Replenish Button", 3));
+  for (const char* plus : {"Shelf Provision Plus", "Shelf Provision Plus", "Shelf Medkits Plus", "Shelf Fuel Plus"}) {
+    ASSERT_NO_FATAL_FAILURE(Tap(plus, 2));
+  }
+  Picture("base_tab_replenish.png");
+  ASSERT_NO_FATAL_FAILURE(Tap("Base Back", 3));
+  ASSERT_NO_FATAL_FAILURE(Tap("Tile Clinic", 3));
   Picture("base_map_card.png");
-  ASSERT_NO_FATAL_FAILURE(Tap("Card Build", 20));
+  ASSERT_NO_FATAL_FAILURE(Tap("Card Build", 3));
   ASSERT_TRUE(Clinic()->IsUnlock());
   Picture("base_map_card_built.png");
-  ASSERT_NO_FATAL_FAILURE(Tap("Card Close", 10));
+  ASSERT_NO_FATAL_FAILURE(Tap("Card Close", 3));
   KT::GameEvents::Get().TabletTabInteractable.Invoke(3, true);
-  ASSERT_NO_FATAL_FAILURE(Tap("TabletTab3", 20));
-  ASSERT_NO_FATAL_FAILURE(Tap("Upgrade 0", 10));
+  ASSERT_NO_FATAL_FAILURE(Tap("TabletTab3", 3));
+  ASSERT_NO_FATAL_FAILURE(Tap("Upgrade 0", 3));
   Picture("upgrades_tab.png");
-  ASSERT_NO_FATAL_FAILURE(Tap("Upgrade Buy", 10));
+  ASSERT_NO_FATAL_FAILURE(Tap("Upgrade Buy", 3));
   EXPECT_TRUE(Game()->M102Upgrade());
   Picture("upgrades_tab_bought.png");
   ASSERT_NO_FATAL_FAILURE(CloseTablet());
@@ -530,14 +542,15 @@ TEST_F(RenderGLScenarioBase, TheBaseTabTheCardTheUpgradesTabTheCartRideAndTheCli
   cart->Interact();
   PlayResult r = play.WaitUntil([] { return KT::KT_GoodsCartPanel::Instance()->IsActive(); }, 2 * kSeconds, "the seat");
   ASSERT_TRUE(r) << r.message;
-  play.Step(kSeconds);
-  play.SetAxis("CartVer", 1);
-  play.SetAxis("CartHor", 0.4f);
-  play.Step(kSeconds);
-  play.ReleaseAll();
+  play.Step(40);
   Picture("riding_cart.png");
+  play.SetAxis("CartVer", 1);
+  play.Step(40);
+  play.ReleaseAll();
+  Picture("riding_cart_moving.png");
   play.Press("OutCart");
-  play.Step(kSeconds);
+  r = play.WaitUntil([cart] { return !cart->InCart; }, 2 * kSeconds, "Q to get out");
+  ASSERT_TRUE(r) << r.message;
 
   ASSERT_NO_FATAL_FAILURE(ClinicPicture("clinic_level1.png"));
   Clinic()->TryUpgrade();

@@ -21,6 +21,7 @@
 #include "survivors/KT_Survivor.h"
 #include "survivors/SurvivorManager.h"
 #include "ui/KT_ControllerPanel.h"
+#include "ui/KT_TutorialPanel.h"
 
 namespace {
 
@@ -92,8 +93,16 @@ TEST_F(ScenarioDay1, ThePlayerWalksToTheCheckAndCallsTheFirstSurvivorUpToTheTabl
   ASSERT_TRUE(r) << r.message;
   EXPECT_EQ(Step(), 2) << "calling the survivor is the player's move";
 
+  // The guide rings the Next button: the ring takes the touch, and tapping it calls the survivor.
+  KT::KT_TutorialPanel* guide = KT::KT_TutorialPanel::Instance();
+  ASSERT_NE(guide, nullptr);
+  EXPECT_TRUE(guide->IsShowing()) << "on day 1 at step 2 the guide rings the Next button";
   r = play.TapControl("NextOne");
+  EXPECT_FALSE(r) << "the overlay takes every tap but the ring's";
+  EXPECT_NE(r.message.find("\"Ring\" takes the touch"), std::string::npos) << r.message;
+  r = play.TapControl("Ring");
   ASSERT_TRUE(r) << r.message;
+  EXPECT_FALSE(guide->IsShowing()) << "the ring steps aside once tapped";
   r = play.WaitUntil([] { return Step() == 3; }, 10, "the first survivor to set off to the check (step 3)");
   ASSERT_TRUE(r) << r.message;
   KT::SurvivorManager* survivors = KT::SurvivorManager::Instance();

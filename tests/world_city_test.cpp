@@ -7,7 +7,7 @@
 #include "base/BaseManager.h"
 #include "core/DayManager.h"
 #include "core/KT_SpeakData.h"
-#include "core/KT_StartMenu.h"
+#include "ui/KT_MainMenuPanel.h"
 #include "platform/ui/widgets/button.h"
 #include "platform/nav/navigation.h"
 #include "platform/scene/scene_manager.h"
@@ -297,17 +297,17 @@ class StartUp : public PlayerFixture {
   }
 };
 
-TEST_F(StartUp, InitOpensTheMainMenuWhosePlayButtonOpensTheCity) {
+TEST_F(StartUp, InitOpensTheMainMenuWhoseNewGameButtonOpensTheCity) {
   ASSERT_TRUE(bg::SceneManager::LoadSceneNow(bg::SceneManager::StartupScene()));
   EXPECT_EQ(bg::SceneManager::activeScene().name, "Init");
   FramesUntilScene("MainMenu");
   ASSERT_EQ(bg::SceneManager::activeScene().name, "MainMenu");
 
-  auto* menu = bg::World::Get().FindObjectOfType<KT::KT_StartMenu>();
+  auto* menu = bg::World::Get().FindObjectOfType<KT::KT_MainMenuPanel>();
   ASSERT_NE(menu, nullptr);
-  ASSERT_NE(menu->playButton(), nullptr);
-  menu->playButton()->Click();
-  menu->playButton()->Click();  // a second tap while loading changes nothing
+  ASSERT_NE(menu->newGameButton(), nullptr);
+  menu->newGameButton()->Click();
+  menu->newGameButton()->Click();  // a second tap while loading changes nothing
   FramesUntilScene("city", 2000);
   ASSERT_EQ(bg::SceneManager::activeScene().name, "city");
   Frame();

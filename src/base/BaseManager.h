@@ -102,8 +102,14 @@ class BaseManager : public bg::Singleton<BaseManager> {
   void ResetTide();
   // The provision and fuel shelves point themselves out.
   void ShowShelveTarget();
-  // Orders what the next day will lack onto the shelves and pays for it at once (no money check).
+  // Orders at once, and pays for, what the next morning will lack beyond the buildings' stock and
+  // the shelves' goods (the day's last survivor has left, restocking is on, after day 3).
   void AutoSupplyItem();
+  // Puts bought goods on the shelves (the base tab has charged for them).
+  void BuySupply(int provision, int medkits, int fuel);
+  int GetProvisionShelves() const;
+  int GetFuelShelves() const;
+  bg::Event<> BuySupplyItemSuccess;
   // A Block survivor has taken its place in the evacuation queue (the evacuation comes with the
   // base's daily work).
   void CheckEvacuationReadyFinish() {}
@@ -189,11 +195,7 @@ class BaseManager : public bg::Singleton<BaseManager> {
   // Recounts every kind of building and redraws the base map's power lines (after the power check).
   void CheckBuildingsAndLines();
   void CheckDay3();
-  int GetProvisionShelves() const;
   int GetMedkitsShelves() const;
-  int GetFuelShelves() const;
-  // Each shelf refilled to its count plus the number ordered; then the shelf buttons reset.
-  void BuySupply(int provision, int medkits, int fuel);
   // A new item of that kind from its template, or null without one.
   KT_SupplyItem* GetSupplyItem(SupplyItemType type);
   // Factor on damage against the wall from the connected towers.
@@ -237,6 +239,13 @@ class BaseManager : public bg::Singleton<BaseManager> {
   std::vector<bg::Ref<KT_Tower>> m_Towers;
   bg::Ref<KT_GoodsShelves> m_ProvisionShelves, m_MedkitsShelves, m_FuelShelves;
   std::vector<bg::PrefabRef> m_SupplyPre;  // indexed by SupplyItemType
+  // The shelves as the balance adds goods to them (a shelf itself fills up to a count).
+  struct ShelfOrder : ISupplyShelf {
+    bg::Ref<KT_GoodsShelves> shelf;
+    int CurrentCount() const override;
+    void CreateGoods(int count) override;
+  };
+  mutable ShelfOrder m_ProvisionOrder, m_MedkitsOrder, m_FuelOrder;
   bg::Ref<KT_GoodsCart> m_GoodsCart;
   float m_DamageCut = 1;
 

@@ -14,6 +14,7 @@
 #include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
 #include "platform/storage/data_folder.h"
+#include "platform/storage/kill_point.h"
 #include "platform/storage/prefs.h"
 #include "platform/text/json.h"
 #include "platform/text/json_value.h"
@@ -151,12 +152,16 @@ GameManager::SaveFlag GameManager::ReadSaveFlag() {
 }
 
 void GameManager::SaveGame() {
+  bg::KillPoint("save: begun");
   Save();
   if (DayManager* day = DayManager::Instance()) day->Save();
+  bg::KillPoint("save: money and day recorded");
   if (BaseManager* base = BaseManager::Instance()) base->Save();
+  bg::KillPoint("save: the base recorded");
   for (auto& item : m_UpgradeItems)
     if (item) item->Save();
   if (KT_CharacterWeapon* weapon = KT_CharacterWeapon::Instance()) weapon->Save();
+  bg::KillPoint("save: every record in the store");
 
   const bool sameGame = ReadSaveFlag() == SaveFlag::Yes;
   if (!sameGame) {
@@ -179,8 +184,10 @@ void GameManager::SaveGame() {
     bg::log::Error("GameManager: could not write %s; the previous save is kept", SaveFileName);
     return;
   }
+  bg::KillPoint("save: written");
   // Only a file that is really there may offer Continue.
   if (!sameGame) bg::Prefs::SetInt(KT_GameHelper::GameSaveKey, 1);
+  bg::KillPoint("save: done");
 }
 
 // ---- start-up ------------------------------------------------------------------------------
@@ -328,16 +335,27 @@ void GameManager::StartNewGame() {
 // ---- the day -------------------------------------------------------------------------------
 
 void GameManager::NewDay(bool save) {
+  bg::KillPoint("new day: begun");
   ResetDay();
   DayManager* dayManager = DayManager::Instance();
   if (dayManager) dayManager->NewDay(-1);
   if (dayManager && dayManager->Day() == 1) SetMoney(NewGameMoney);
+  bg::KillPoint("new day: the day counted");
   if (SurvivorManager* survivors = SurvivorManager::Instance()) survivors->NewDay();
+  bg::KillPoint("new day: the arrivals planned");
   if (BaseManager* base = BaseManager::Instance()) base->NewDay();
+  bg::KillPoint("new day: the base's morning");
   if (save) SaveGame();
 }
 
 void GameManager::EndDay() {
+  // A second lie-down the same day would book the upkeep twice.
+  if (m_DayOver) {
+    bg::log::Info("GameManager: the day is already over");
+    return;
+  }
+  m_DayOver = true;
+  bg::KillPoint("day end: begun");
   GameEvents::Get().SpeakHidden.Invoke();
   GiveMoney(SettlementType::BaseCost, KT_GameHelper::Daily_BaseCost, 1);
   BaseManager* base = BaseManager::Instance();
@@ -345,12 +363,16 @@ void GameManager::EndDay() {
   if (n > 0) GiveMoney(SettlementType::SurvivorCost, KT_GameHelper::Daily_SurvivorCost * n, n);
   const int q = base ? base->QuarantineSurvivorCount() : 0;
   if (q > 0) GiveMoney(SettlementType::QuarantineCost, KT_GameHelper::Daily_QuarantineCost * q, q);
+  bg::KillPoint("day end: the upkeep booked");
   if (base) base->EndDay();
+  bg::KillPoint("day end: the Block searched");
   if (DayManager* dayManager = DayManager::Instance()) dayManager->EndDay();
   GameEvents::Get().DayEnded.Invoke();
+  bg::KillPoint("day end: the report up");
 }
 
 void GameManager::ResetDay() {
+  m_DayOver = false;
   DailySettlementDic.clear();
   for (const SettlementRowInfo& row : SettlementRows)
     DailySettlementDic.emplace(row.type, DailySettlement(row.type, std::string(row.reportKey), row.isIncome));

@@ -131,6 +131,8 @@ class GameManager : public bg::Singleton<GameManager> {
   float m_ColorAdjSaturation = 0;
   // How long the notice about a damaged save stays up (scene setting).
   float m_DamagedSaveNoticeSeconds = 3;
+  // The day's accounts are closed (the bed was used); a new ledger opens them again.
+  bool m_DayOver = false;
 };
 
 }  // namespace KT

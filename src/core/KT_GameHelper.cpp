@@ -62,7 +62,10 @@ void KT_GameHelper::SetSFXVolume(float value) {
   if (AudioManager* audio = AudioManager::Instance()) audio->SetMixerVolume(bg::LinearToDecibel(value), "SFXVolume");
 }
 
-void KT_GameHelper::ReloadSettings() { m_Sensitivity = m_BGMVolume = m_SFXVolume = -1; }
+void KT_GameHelper::ReloadSettings() {
+  m_Sensitivity = m_BGMVolume = m_SFXVolume = -1;
+  bg::StringTables::ForgetLanguage();
+}
 
 bool KT_GameHelper::AutoSupplyOn() { return m_AutoSupplyOn; }
 

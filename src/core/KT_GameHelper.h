@@ -69,7 +69,7 @@ class KT_GameHelper {
   static void SetBGMVolume(float value);
   static float SFXVolume();
   static void SetSFXVolume(float value);
-  // Forgets the cached settings, so the next read comes from the preferences again.
+  // Forgets the cached settings (the language too), so the next read comes from the preferences again.
   static void ReloadSettings();
 
   // Whether the shelves restock themselves; not saved, every entry into the game scene turns it on.

@@ -10,6 +10,7 @@
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/storage/kill_point.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/theme.h"
@@ -69,6 +70,11 @@ void KT_DailyReportPanel::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_SortOrder", m_SortOrder);
 }
 
+void KT_DailyReportPanel::OnDestroy() {
+  m_Listeners.Clear();
+  if (m_CG) bg::Destroy(m_CG->gameObject());
+}
+
 void KT_DailyReportPanel::Awake() {
   Singleton::Awake();
   Build();
@@ -86,8 +92,9 @@ bg::Label* KT_DailyReportPanel::MakeLabel(bg::Transform* parent, const std::stri
 }
 
 void KT_DailyReportPanel::Build() {
-  // A canvas of its own, drawn over the HUD and taking the touches while it is up.
-  bg::GameObject* root = Child(transform(), "DailyReport");
+  // A root canvas of its own (not under the HUD's), drawn over the HUD and taking the touches
+  // while it is up.
+  bg::GameObject* root = bg::GameObject::Create("DailyReport");
   auto* canvas = root->AddComponent<bg::Canvas>();
   canvas->sortOrder = m_SortOrder;
   m_CG = root->AddComponent<bg::VisibilityGroup>();
@@ -180,6 +187,8 @@ void KT_DailyReportPanel::SetActive(bool isActive) {
   m_Shown = isActive;
   if (m_CG) m_CG->SetVisible(isActive);
   if (GameManager* game = GameManager::Instance()) game->SetPlayBgSound(!isActive);
+  // The controls give way to the report and come back with it gone.
+  GameEvents::Get().HudShown.Invoke(!isActive);
   if (!isActive) return;
   SetData();
   // The card rises into place as the report comes up.
@@ -238,7 +247,8 @@ std::string KT_DailyReportPanel::MoneyAfterText() const { return m_MoneyAfter ? 
 
 void KT_DailyReportPanel::OnContinue() {
   if (!m_Shown) return;
-  Play("ButtonClick");
+  // The tap's click comes from the button itself.
+  bg::KillPoint("report: Continue pressed");
   DayManager* days = DayManager::Instance();
   GameEvents& events = GameEvents::Get();
   SetActive(false);
@@ -247,7 +257,7 @@ void KT_DailyReportPanel::OnContinue() {
     // The tide is fought from the drone console; a base without one goes on to the next day.
     if (events.DroneConsoleArmed.listenerCount() > 0) {
       events.DroneConsoleArmed.Invoke();
-      Play("Alarm");
+      if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("Alarm", true);
       return;
     }
   } else if (days && days->IsEvacuationDay() && events.DefencePurchaseShown.listenerCount() > 0) {

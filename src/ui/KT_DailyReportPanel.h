@@ -40,7 +40,7 @@ class KT_DailyReportPanel : public bg::Singleton<KT_DailyReportPanel> {
  public:
   void VisitFields(bg::FieldVisitor& v) override;
   void Awake() override;
-  void OnDestroy() override { m_Listeners.Clear(); }
+  void OnDestroy() override;
   void SetActive(bool isActive);
   void SetData();
   bool isShown() const { return m_Shown; }

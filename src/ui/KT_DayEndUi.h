@@ -56,9 +56,11 @@ struct Card {
   bg::RectTransform* card = nullptr;
 };
 
-inline Card MakeCard(bg::Transform* owner, const std::string& name, glm::vec2 size, int sortOrder) {
+// The root is a root canvas (under no other), so its sort order puts it over the HUD; the owner
+// destroys it with itself.
+inline Card MakeCard(const std::string& name, glm::vec2 size, int sortOrder) {
   const bg::UiTheme& t = bg::UiTheme::Get();
-  bg::GameObject* root = bg::GameObject::Create(name, owner);
+  bg::GameObject* root = bg::GameObject::Create(name);
   root->AddComponent<bg::Canvas>()->sortOrder = sortOrder;
   Card out;
   out.group = root->AddComponent<bg::VisibilityGroup>();

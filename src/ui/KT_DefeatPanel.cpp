@@ -29,10 +29,15 @@ void KT_DefeatPanel::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_SortOrder", m_SortOrder);
 }
 
+void KT_DefeatPanel::OnDestroy() {
+  m_Listeners.Clear();
+  if (m_CG) bg::Destroy(m_CG->gameObject());
+}
+
 void KT_DefeatPanel::Awake() {
   Singleton::Awake();
   const bg::UiTheme& t = bg::UiTheme::Get();
-  dayend::Card card = dayend::MakeCard(transform(), "Defeat", {1100, 460}, m_SortOrder);
+  dayend::Card card = dayend::MakeCard("Defeat", {1100, 460}, m_SortOrder);
   m_CG = card.group;
   m_Card = card.card;
   bg::Transform* c = card.card->transform();
@@ -81,6 +86,7 @@ void KT_DefeatPanel::SetActive(bool isActive) {
   m_CG->FadeTo(1, m_OpenSeconds);
   m_Card->SetScale({0.9f, 0.9f});
   m_Card->ScaleTo({1, 1}, m_OpenSeconds).SetEase(bg::Ease::OutSine);
+  if (AudioManager* audio = AudioManager::Instance()) audio->StopSound("BattleZombie");
   Play("Defeat");
 }
 
@@ -94,11 +100,10 @@ void KT_DefeatPanel::Retry() {
     if (game) game->ResetCharacter();
     if (BaseManager* base = BaseManager::Instance()) base->ResetTide();
     if (weapon) weapon->EquipWeapon(-1);
-    Play("Alarm");
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("Alarm", true);
   } else {
     GameEvents::Get().DefencePurchaseShown.Invoke();
   }
-  Play("ButtonClick");
   SetActive(false);
 }
 

@@ -21,7 +21,7 @@ class KT_DefeatPanel : public bg::Singleton<KT_DefeatPanel> {
 
   void VisitFields(bg::FieldVisitor& v) override;
   void Awake() override;
-  void OnDestroy() override { m_Listeners.Clear(); }
+  void OnDestroy() override;
   void SetActive(bool isActive);
   bool isShown() const { return m_Shown; }
   int Price() const { return m_Price; }

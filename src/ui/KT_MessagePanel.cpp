@@ -7,13 +7,41 @@
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/ui/hud/speech_bubble.h"
+#include "platform/ui/hud/toast.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/visibility_group.h"
+#include "platform/ui/widgets/label.h"
 
 namespace KT {
 
-void KT_MessagePanel::VisitFields(bg::FieldVisitor& v) { v.Field("m_Source", m_Source); }
+void KT_MessagePanel::VisitFields(bg::FieldVisitor& v) {
+  v.Field("m_Source", m_Source);
+  v.Field("m_NoticePosition", m_NoticePosition);
+  v.Field("m_SpeakPosition", m_SpeakPosition);
+  v.Field("m_SpeakMaxWidth", m_SpeakMaxWidth);
+}
+
+// Both boxes on a layer of their own that never takes a touch.
+void KT_MessagePanel::Build() {
+  bg::GameObject* layer = bg::GameObject::Create("Messages", transform());
+  bg::RectOf(layer->AddComponent<bg::VisibilityGroup>())->Stretch();
+  layer->GetComponent<bg::VisibilityGroup>()->SetBlocksRaycasts(false);
+  layer->GetComponent<bg::VisibilityGroup>()->SetInteractable(false);
+  m_MsgBg = bg::GameObject::Create("Notice", layer->transform())->AddComponent<bg::Toast>();
+  bg::RectOf(m_MsgBg.get())->Place({0.5f, 1}, {600, 80}, m_NoticePosition, glm::vec2(0.5f, 1));
+  m_MsgBg->label()->settings.fontSize = 34;
+  m_SpeakBg = bg::GameObject::Create("Speech", layer->transform())->AddComponent<bg::SpeechBubble>();
+  m_SpeakBg->maxWidth = m_SpeakMaxWidth;
+  m_SpeakBg->tailPosition = 0.08f;
+  bg::RectOf(m_SpeakBg.get())->Place({0.5f, 0}, {400, 100}, m_SpeakPosition, glm::vec2(0.5f, 0));
+  m_SpeakBg->label()->settings.fontSize = 32;
+  m_SpeakBg->Hide();
+}
 
 void KT_MessagePanel::Awake() {
   Singleton::Awake();
+  Build();
   GameEvents& events = GameEvents::Get();
   m_Listeners.Listen(events.Notice, [this](const std::string& msg, float time) { SetMessage(msg, time); });
   m_Listeners.Listen(events.MoneyNotice,
@@ -33,6 +61,12 @@ void KT_MessagePanel::Update() { PanelState::Get().captainSpeaking = IsSpeaking(
 
 void KT_MessagePanel::SetSpeakShown(bool shown) {
   m_ShowSpeak = shown;
+  if (m_SpeakBg) {
+    if (shown)
+      m_SpeakBg->Show();
+    else
+      m_SpeakBg->Hide();
+  }
   PanelState::Get().speakShown = shown;
 }
 
@@ -53,7 +87,12 @@ void KT_MessagePanel::ShowNotice(const std::string& msg, const std::string& mone
   m_MsgText = msg;
   m_MoneyText = money;
   bg::log::Info("Notice: %s%s%s", msg.c_str(), money.empty() ? "" : " ", money.c_str());
-  m_MsgHideTimer = KT_GameHelper::DelayEvent(time, [this] { m_MsgShown = false; }, this);
+  const std::string text = KT_GameHelper::GetLocalizedText(msg);
+  if (m_MsgBg) m_MsgBg->Show(money.empty() ? text : text + "   <b>" + money + "</b>", time);
+  m_MsgHideTimer = KT_GameHelper::DelayEvent(time, [this] {
+    m_MsgShown = false;
+    if (m_MsgBg) m_MsgBg->HideNow();
+  }, this);
 }
 
 void KT_MessagePanel::SetMessage(const std::string& msg, float time) { ShowNotice(msg, "", time); }
@@ -68,6 +107,11 @@ void KT_MessagePanel::ShowSpeak(const KT_SpeakData& speakData, bool autoHide) {
   m_SpeakKey = speakData.SpeakStr;
   m_SpeakText = KT_GameHelper::GetLocalizedText(speakData.SpeakStr);
   bg::log::Info("Speech: %s", m_SpeakText.c_str());
+  // The captain speaks over the radio: his name leads the line.
+  if (m_SpeakBg)
+    m_SpeakBg->SetText(speakData.IsTu ? "<color=#b0701a><b>" + KT_GameHelper::GetLocalizedText("HUD_CAPTAIN") +
+                                            ":</b></color> " + m_SpeakText
+                                      : m_SpeakText);
   bg::AudioSource* voice = Voice();
   if (voice->isPlaying()) voice->Stop();
   if (speakData.IsTu && speakData.SpeakClip_Male) {

@@ -1,8 +1,10 @@
 #pragma once
-// Notices and the speech bubble, shown when the game raises them. For now it logs what it would
-// show, keeps it for whoever asks, tells the game whether a subtitle is up, and plays the captain's
-// voice; the boxes and their layout come with the HUD's own work.
+// Notices and the speech bubble, shown when the game raises them: a notice line at the top of the
+// screen (with a money amount in the money colours) and a bubble with the spoken line over the
+// hand slots, the captain's in his radio voice. It tells the game whether a subtitle is up.
 #include <string>
+
+#include <glm/glm.hpp>
 
 #include "core/GameEvents.h"
 #include "platform/scene/singleton.h"
@@ -10,6 +12,8 @@
 
 namespace bg {
 class AudioSource;
+class SpeechBubble;
+class Toast;
 }
 
 namespace KT {
@@ -32,6 +36,15 @@ class KT_MessagePanel : public bg::Singleton<KT_MessagePanel> {
   void OnDestroy() override;
   void Update() override;
 
+  bg::Toast* notice() const { return m_MsgBg.get(); }
+  bg::SpeechBubble* bubble() const { return m_SpeakBg.get(); }
+
+  // Scene content: where the notice and the bubble sit (canvas units from the top and the bottom
+  // centre), and the widest a line of speech grows before it wraps.
+  glm::vec2 m_NoticePosition{0, -130};
+  glm::vec2 m_SpeakPosition{0, 170};
+  float m_SpeakMaxWidth = 980;
+
   bool messageShown() const { return m_MsgShown; }
   const std::string& messageText() const { return m_MsgText; }
   const std::string& moneyText() const { return m_MoneyText; }
@@ -46,6 +59,10 @@ class KT_MessagePanel : public bg::Singleton<KT_MessagePanel> {
 
   GameListeners m_Listeners;
 
+  void Build();
+
+  bg::Ref<bg::Toast> m_MsgBg;
+  bg::Ref<bg::SpeechBubble> m_SpeakBg;
   bg::Ref<bg::AudioSource> m_Source;
   bg::TimerHandle m_MsgHideTimer;
   bg::TimerHandle m_SpeakTimer;

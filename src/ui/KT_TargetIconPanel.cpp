@@ -4,12 +4,15 @@
 
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/visibility_group.h"
 #include "ui/KT_TargetIcon.h"
 
 namespace KT {
 
 void KT_TargetIconPanel::Awake() {
   Singleton::Awake();
+  Layer();
   GameEvents& events = GameEvents::Get();
   m_Listeners.Listen(events.GuideShown, [this](bg::Transform* target) { Show(target); });
   m_Listeners.Listen(events.GuideHidden, [this](bg::Transform* target) { Hide(target); });
@@ -21,7 +24,7 @@ KT_TargetIcon* KT_TargetIconPanel::GetTargetIcon(bg::Transform* target) {
     icon = m_TargetIcons.front().get();
     m_TargetIcons.erase(m_TargetIcons.begin());
   }
-  if (!icon) icon = bg::GameObject::Create("TargetIcon", transform())->AddComponent<KT_TargetIcon>();
+  if (!icon) icon = bg::GameObject::Create("TargetIcon", Layer())->AddComponent<KT_TargetIcon>();
   icon->SetTarget(target);
   return icon;
 }
@@ -30,6 +33,19 @@ void KT_TargetIconPanel::RecycleTargetIcon(KT_TargetIcon* icon) {
   if (!icon) return;
   icon->SetShowIcon(false);
   m_TargetIcons.emplace_back(icon);
+}
+
+// Icons sit on a full-screen layer of their own that never takes a touch.
+bg::Transform* KT_TargetIconPanel::Layer() {
+  if (!m_Parent) {
+    bg::GameObject* layer = bg::GameObject::Create("TargetIcons", transform());
+    auto* group = layer->AddComponent<bg::VisibilityGroup>();
+    group->SetBlocksRaycasts(false);
+    group->SetInteractable(false);
+    bg::RectOf(group)->Stretch();
+    m_Parent = layer->transform();
+  }
+  return m_Parent.get();
 }
 
 KT_TargetIcon* KT_TargetIconPanel::IconFor(const bg::Transform* target) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The guide's pointers: one over each place the game points at (GuideShown) until it stops
-// (GuideHidden). Pointers are handed back for reuse and never destroyed.
+// (GuideHidden). Pointers are handed back for reuse and never destroyed; an idle one is taken
+// before a new one is made.
 #include <utility>
 #include <vector>
 
@@ -24,10 +25,12 @@ class KT_TargetIconPanel : public bg::Singleton<KT_TargetIconPanel> {
   int idleCount() const { return static_cast<int>(m_TargetIcons.size()); }
 
  private:
+  bg::Transform* Layer();
   void Show(bg::Transform* target);
   void Hide(bg::Transform* target);
 
   GameListeners m_Listeners;
+  bg::Ref<bg::Transform> m_Parent;
   std::vector<bg::Ref<KT_TargetIcon>> m_TargetIcons;
   std::vector<bg::Ref<KT_TargetIcon>> m_Shown;
 };

@@ -14,10 +14,15 @@ void KT_VictoryPanel::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_SortOrder", m_SortOrder);
 }
 
+void KT_VictoryPanel::OnDestroy() {
+  m_Listeners.Clear();
+  if (m_CG) bg::Destroy(m_CG->gameObject());
+}
+
 void KT_VictoryPanel::Awake() {
   Singleton::Awake();
   const bg::UiTheme& t = bg::UiTheme::Get();
-  dayend::Card card = dayend::MakeCard(transform(), "Victory", {900, 420}, m_SortOrder);
+  dayend::Card card = dayend::MakeCard("Victory", {900, 420}, m_SortOrder);
   m_CG = card.group;
   m_Card = card.card;
   bg::Label* title = dayend::Text(card.card->transform(), "Title", t.titleSize * 1.2f, bg::TextAlign::MiddleCenter);
@@ -40,12 +45,14 @@ void KT_VictoryPanel::SetActive(bool isActive) {
   m_CG->FadeTo(1, m_OpenSeconds);
   m_Card->SetScale({0.9f, 0.9f});
   m_Card->ScaleTo({1, 1}, m_OpenSeconds).SetEase(bg::Ease::OutSine);
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("Victory");
+  if (AudioManager* audio = AudioManager::Instance()) {
+    audio->StopSound("BattleZombie");
+    audio->PlaySound("Victory");
+  }
 }
 
 void KT_VictoryPanel::OnContinue() {
   if (!m_Shown) return;
-  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("ButtonClick");
   SetActive(false);
   if (GameManager* game = GameManager::Instance()) game->NewDay(true);
 }

@@ -17,7 +17,7 @@ class KT_VictoryPanel : public bg::Singleton<KT_VictoryPanel> {
  public:
   void VisitFields(bg::FieldVisitor& v) override;
   void Awake() override;
-  void OnDestroy() override { m_Listeners.Clear(); }
+  void OnDestroy() override;
   void SetActive(bool isActive);
   bool isShown() const { return m_Shown; }
 

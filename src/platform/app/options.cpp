@@ -54,6 +54,8 @@ std::string UsageText() {
          "  --quality LEVEL       low, medium or high\n"
          "  --survivors DAY COUNT print COUNT survivors generated as on day DAY, then exit\n"
          "  --content DIR         read the game's content from DIR\n"
+         "  --new-game            start a new game from the main menu (a save stays on disk)\n"
+         "  --continue            continue the saved game from the main menu\n"
          "  --help                show this text\n"
          "  --version             show the version\n";
 }
@@ -121,6 +123,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, AppOptions& o, 
       if (!value(i, "--content", v)) return ParseOutcome::ExitUsage;
       if (v.empty()) return bad("--content", v, "a folder");
       o.content = v;
+    } else if (arg == "--new-game") {
+      o.newGame = true;
+    } else if (arg == "--continue") {
+      o.continueGame = true;
     } else if (arg == "--survivors") {
       std::string d, c;
       if (!value(i, "--survivors", d) || !value(i, "--survivors", c)) return ParseOutcome::ExitUsage;
@@ -133,6 +139,16 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, AppOptions& o, 
       error = "bastion-gate: unknown option '" + arg + "' (see --help)";
       return ParseOutcome::ExitUsage;
     }
+  }
+  if (o.newGame && o.continueGame) {
+    error = "bastion-gate: --new-game and --continue cannot be given together";
+    return ParseOutcome::ExitUsage;
+  }
+  // Both start from the main menu, which another --scene would skip.
+  if ((o.newGame || o.continueGame) && !o.scene.empty()) {
+    error = std::string("bastion-gate: ") + (o.newGame ? "--new-game" : "--continue") +
+            " starts from the main menu and cannot be given with --scene";
+    return ParseOutcome::ExitUsage;
   }
   return ParseOutcome::Run;
 }

@@ -23,6 +23,9 @@ struct AppOptions {
   int survivorsCount = 0;
   std::string page;            // a page of a scene to open (the gallery's "ui")
   std::string content;         // read content from this folder instead of the one found by itself
+  // --new-game / --continue: the main menu starts play by itself instead of waiting for a tap.
+  bool newGame = false;
+  bool continueGame = false;
 
   // Frame time the loop uses: the given --dt, else 1/60 s when headless, else 0 (measured).
   double EffectiveDt() const { return dt > 0 ? dt : (headless ? 1.0 / 60.0 : 0.0); }

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/log/log.h"
+#include "platform/storage/kill_point.h"
 
 namespace bg::storage {
 namespace fs = std::filesystem;
@@ -62,7 +63,9 @@ fs::path WriteTemp(const fs::path& path, std::string_view text) {
     log::Error("cannot write %s: %s", temp.c_str(), std::strerror(errno));
     return {};
   }
-  const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+  const bool half = WriteAll(fd, text.substr(0, text.size() / 2));
+  KillPoint("storage: the temporary file half written");
+  const bool written = half && WriteAll(fd, text.substr(text.size() / 2)) && ::fsync(fd) == 0;
   const int savedErrno = errno;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
@@ -74,11 +77,13 @@ fs::path WriteTemp(const fs::path& path, std::string_view text) {
 }
 
 bool RenameOver(const fs::path& temp, const fs::path& path) {
+  KillPoint("storage: the temporary file written, before its rename");
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     log::Error("cannot replace %s: %s", path.c_str(), std::strerror(errno));
     ::unlink(temp.c_str());
     return false;
   }
+  KillPoint("storage: renamed, before the folder is synced");
   SyncFolder(path.parent_path());
   return true;
 }

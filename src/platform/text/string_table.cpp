@@ -89,6 +89,8 @@ void StringTables::SetLanguage(const std::string& code) {
 
 Event<>& StringTables::onLanguageChanged() { return S().languageChanged; }
 
+void StringTables::ForgetLanguage() { S().language.reset(); }
+
 std::vector<std::string> StringTables::languages() {
   EnsureLoaded();
   std::vector<std::string> out;

@@ -21,6 +21,8 @@ class StringTables {
   // Switches and remembers the language; listeners of onLanguageChanged redraw their labels.
   static void SetLanguage(const std::string& code);
   static Event<>& onLanguageChanged();
+  // Forgets the current language, so the next read comes from the preferences again (a new start).
+  static void ForgetLanguage();
   // The language codes the loaded tables offer, in column order.
   static std::vector<std::string> languages();
 

@@ -71,9 +71,11 @@ KT_SymptomButton* KT_SymptomButton::Create(bg::Transform* parent, SymptomType ty
   bg::RectOf(pic)->Place({0, 0.5f}, {112, 112}, {14, 0}, glm::vec2(0, 0.5f));
 
   // The category badge sits on the picture's corner: shape and colour both say the category.
-  auto* badgeBack = tablet_ui::Box(face->transform(), "BadgeBack", style.card, 20);
-  bg::RectOf(badgeBack)->Place({0, 1}, {40, 40}, {6, -6}, glm::vec2(0, 1));
-  auto* badge = tablet_ui::Text(badgeBack->transform(), "Badge", Badge(type), 30, bg::TextAlign::MiddleCenter, tone, true);
+  auto* badgeBack = tablet_ui::Box(face->transform(), "BadgeBack", style.card, 26);
+  badgeBack->outlineWidth = 2;
+  badgeBack->outlineColor = style.inkDim;
+  bg::RectOf(badgeBack)->Place({0, 1}, {52, 52}, {4, -4}, glm::vec2(0, 1));
+  auto* badge = tablet_ui::Text(badgeBack->transform(), "Badge", Badge(type), 40, bg::TextAlign::MiddleCenter, tone, true);
   bg::RectOf(badge)->Stretch();
 
   auto* name = tablet_ui::Text(face->transform(), "Title", title, 28, bg::TextAlign::UpperLeft, style.ink, true);

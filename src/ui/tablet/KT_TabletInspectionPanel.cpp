@@ -130,7 +130,7 @@ void KT_TabletInspectionPanel::BuildPapers(bg::Transform* page) {
   auto* papers = Box(page, "Papers", style.card, 20);
   PlaceTopLeft(bg::RectOf(papers), {0, 0}, {560, 600});
   bg::Transform* p = papers->transform();
-  m_FullNameTxt = Text(p, "FullName", "", 36, bg::TextAlign::MiddleLeft, style.ink, true);
+  m_FullNameTxt = Text(p, "PapersFullName", "", 36, bg::TextAlign::MiddleLeft, style.ink, true);
   PlaceTopLeft(bg::RectOf(m_FullNameTxt.get()), {24, 14}, {512, 48});
   auto* rule = Box(p, "Rule", style.inkDim, 0);
   PlaceTopLeft(bg::RectOf(rule), {24, 66}, {512, 2});
@@ -138,12 +138,12 @@ void KT_TabletInspectionPanel::BuildPapers(bg::Transform* page) {
   PlaceTopLeft(bg::RectOf(frame), {24, 82}, {272, 272});
   m_HeadPhotoImg = Box(frame->transform(), "HeadPhoto", glm::vec4(1), 8);
   bg::RectOf(m_HeadPhotoImg.get())->Stretch(4);
-  m_NameTxt = Field(p, "Name", "PAPERS_NAME", {316, 82}, 220);
-  m_SurnameTxt = Field(p, "Surname", "PAPERS_SURNAME", {316, 152}, 220);
-  m_SexTxt = Field(p, "Sex", "PAPERS_SEX", {316, 222}, 220);
-  m_AgeTxt = Field(p, "Age", "PAPERS_AGE", {316, 292}, 220);
-  m_CityTxt = Field(p, "City", "PAPERS_CITY", {24, 376}, 512);
-  m_StreetTxt = Field(p, "Street", "PAPERS_STREET", {24, 446}, 512);
+  m_NameTxt = Field(p, "PapersName", "PAPERS_NAME", {316, 82}, 220);
+  m_SurnameTxt = Field(p, "PapersSurname", "PAPERS_SURNAME", {316, 152}, 220);
+  m_SexTxt = Field(p, "PapersSex", "PAPERS_SEX", {316, 222}, 220);
+  m_AgeTxt = Field(p, "PapersAge", "PAPERS_AGE", {316, 292}, 220);
+  m_CityTxt = Field(p, "PapersCity", "PAPERS_CITY", {24, 376}, 512);
+  m_StreetTxt = Field(p, "PapersStreet", "PAPERS_STREET", {24, 446}, 512);
   auto* stamp = Text(p, "Stamp", KT_GameHelper::GetLocalizedText("PAPERS_STAMP"), 22, bg::TextAlign::MiddleRight,
                      glm::vec4(0.55f, 0.42f, 0.24f, 1), true);
   PlaceTopLeft(bg::RectOf(stamp), {24, 540}, {512, 40});
@@ -301,8 +301,17 @@ KT_UIButton* KT_TabletInspectionPanel::DestinationButton(int index) const {
   return index >= 0 && index < 3 ? m_UIButtons[index].get() : nullptr;
 }
 
+void KT_TabletInspectionPanel::ShowOccupancy() {
+  // The labels follow the registry's events; until the first one they show the registry as it is.
+  BaseManager* base = BaseManager::Instance();
+  if (!base) return;
+  if (m_QuarantineTxt->text.empty()) m_QuarantineTxt->SetText("<color=green>" + std::to_string(base->QuarantineSurvivorCount()) + "</color>/4");
+  if (m_BlockTxt->text.empty()) SetBlock(base->BlockSurvivorCount(), base->TentsBedCount());
+}
+
 void KT_TabletInspectionPanel::SetActive(bool isActive) {
   KT_TabletPartPanel::SetActive(isActive);
+  if (isActive && m_Built) ShowOccupancy();
   DayManager* day = DayManager::Instance();
   if (!isActive || !day || day->Day() != 1 || day->DayStep() != 5 || !m_Built) return;
   KT_TabletPanel* tablet = KT_TabletPanel::Instance();

@@ -92,6 +92,7 @@ class KT_TabletInspectionPanel : public KT_TabletPartPanel {
   void Refuse(const char* key);
   void ShowPapers(bool shown);
   void ShowQuestion();
+  void ShowOccupancy();
 
   bg::Ref<KT_Survivor> m_CurrentSurvivor;
   bg::Ref<KT_Survivor> m_Subscribed;

@@ -8,6 +8,7 @@
 #include "platform/ui/widgets/button.h"
 #include "platform/ui/widgets/label.h"
 #include "platform/ui/widgets/ui_image.h"
+#include "ui/tablet/KT_TabletStyle.h"
 
 namespace KT {
 
@@ -74,7 +75,7 @@ KT_UIButton* KT_UIButton::Create(bg::Transform* parent, const std::string& name,
                                  int index) {
   const bg::UiTheme& theme = bg::UiTheme::Get();
   auto* face = bg::GameObject::Create(name, parent)->AddComponent<bg::UiImage>();
-  face->color = theme.raised;
+  face->color = KT_TabletStyle::Get().cardDark;
   face->cornerRadius = 14;
   auto* click = face->gameObject()->AddComponent<KT_TabletClickButton>();
   click->targetGraphic = face;

@@ -1,0 +1,28 @@
+#pragma once
+// Keeps a label in the chosen language: its text is the localised m_Key (wrapped in m_Format,
+// where "{}" stands for the text), written when it wakes and again whenever the language changes.
+#include <string>
+
+#include "platform/scene/component.h"
+#include "platform/time/event.h"
+
+namespace KT {
+
+class KT_LocalizedText : public bg::Component {
+ public:
+  void VisitFields(bg::FieldVisitor& v) override;
+  void Awake() override;
+  void OnDestroy() override;
+
+  void SetKey(const std::string& key, const std::string& format = "");
+  // Writes the text again in the current language.
+  void Refresh();
+
+  std::string m_Key;
+  std::string m_Format;
+
+ private:
+  bg::EventToken m_Token;
+};
+
+}  // namespace KT
