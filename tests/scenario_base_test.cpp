@@ -76,8 +76,9 @@ class ScenarioBase : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(play.Start()) << play.error();
     // Day 1's opening line runs out first: its timer would move a later day's guide otherwise.
-    const PlayResult r = play.WaitUntil([] { return Days() && Days()->Day() == 1 && Step() >= 1; }, 40 * kSeconds,
-                                        "day 1 to begin and its opening line to end");
+    const bool wait = m_WaitForOpening;
+    const PlayResult r = play.WaitUntil([wait] { return Days() && Days()->Day() == 1 && (!wait || Step() >= 1); },
+                                        40 * kSeconds, "day 1 to begin and its opening line to end");
     ASSERT_TRUE(r) << r.message;
   }
 
@@ -419,6 +420,8 @@ class ScenarioBase : public ::testing::Test {
   void DayThree();
   void BuildingsUpgradesAndSaves();
 
+  bool m_WaitForOpening = true;
+
   PlayDriver play;
 };
 
@@ -483,7 +486,8 @@ TEST_F(ScenarioBase, ABuildingBoughtAndRaisedHandStockingAutoSupplyAndAnUpgradeA
 
 class RenderGLScenarioBase : public ScenarioBase {
  protected:
-  RenderGLScenarioBase() : ScenarioBase(true) {}
+  // The pictures do not follow day 3's guide, so the opening line need not run out first.
+  RenderGLScenarioBase() : ScenarioBase(true) { m_WaitForOpening = false; }
   void SetUp() override {
     if (!bg_test::HasDisplay()) BG_CANNOT_DRAW("no display (ctest runs these under xvfb-run)");
     ScenarioBase::SetUp();
@@ -508,8 +512,9 @@ class RenderGLScenarioBase : public ScenarioBase {
 
 // Minutes of play drawn by the CPU rasteriser: left out of the sanitizer build. The headless
 // scenarios above reach every one of these places through the controls; to stay within a drawing
-// test's time, this one takes its set-ups through the game (the seat in the cart, the upgrades tab
-// unlocked as a continued day 6 unlocks it) and looks at the clinic from the yard's viewpoint.
+// test's time, this one takes its set-ups through the game (the player put beside the cart and
+// seated, the upgrades tab unlocked as a continued day 6 unlocks it) and looks at the clinic from
+// the yard's viewpoint.
 #if !defined(__SANITIZE_ADDRESS__)
 TEST_F(RenderGLScenarioBase, TheBaseTabTheCardTheUpgradesTabTheCartRideAndTheClinicByLevel) {
   ASSERT_NO_FATAL_FAILURE(JumpToDay(3));
@@ -539,10 +544,14 @@ TEST_F(RenderGLScenarioBase, TheBaseTabTheCardTheUpgradesTabTheCartRideAndTheCli
   ASSERT_NO_FATAL_FAILURE(CloseTablet());
 
   KT::KT_GoodsCart* cart = Base()->GoodsCart();
+  KT::KT_CharacterMovement::Instance()->Init(cart->OutCartTrans());
+  play.Step(2);
   cart->Interact();
   PlayResult r = play.WaitUntil([] { return KT::KT_GoodsCartPanel::Instance()->IsActive(); }, 2 * kSeconds, "the seat");
   ASSERT_TRUE(r) << r.message;
-  play.Step(40);
+  r = play.WaitUntil([] { return glm::length(KT::KT_CharacterMovement::Instance()->transform()->localPosition()) < 0.01f; },
+                     3 * kSeconds, "the player to sit down");
+  ASSERT_TRUE(r) << r.message;
   Picture("riding_cart.png");
   play.SetAxis("CartVer", 1);
   play.Step(40);
