@@ -170,6 +170,7 @@ play::PlayOptions Windowed(glm::ivec2 size, const std::string& folder) {
   o.screen = size;
   o.quality = "low";
   o.folder = folder;
+  o.start = "continue";
   return o;
 }
 

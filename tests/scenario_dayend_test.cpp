@@ -125,6 +125,7 @@ void ContinueDayTwo(const std::string& folder, const std::string& in) {
   ASSERT_TRUE(record.has_value());
   play::PlayOptions o;
   o.folder = folder;
+  o.start = "continue";
   PlayDriver play(o);
   ASSERT_TRUE(play.Start()) << play.error();
   KT::BaseManager* base = KT::BaseManager::Instance();
@@ -160,6 +161,7 @@ void ContinueDayTwo(const std::string& folder, const std::string& in) {
 void EndDayTwo(const std::string& folder, int killAt, const std::string& log, const std::string& out) {
   play::PlayOptions o;
   o.folder = folder;
+  o.start = "continue";
   PlayDriver play(o);
   ASSERT_TRUE(play.Start()) << play.error();
   PlayResult r = play.WaitUntil([] { return Days() && Days()->Day() == 2; }, 10 * kSeconds, "the saved day 2");
@@ -183,6 +185,7 @@ void EndDayTwo(const std::string& folder, int killAt, const std::string& log, co
 void ContinueWhole(const std::string& folder, const Saved& day2, const Saved& day3, const std::string& what) {
   play::PlayOptions o;
   o.folder = folder;
+  o.start = "continue";
   PlayDriver play(o);
   ASSERT_TRUE(play.Start()) << play.error();
   PlayResult r = play.WaitUntil([] { return Days() && Days()->Day() >= 2; }, 10 * kSeconds, "a saved day");
@@ -218,6 +221,7 @@ TEST(ScenarioDayEnd, AKillAtEveryPointOfTheDaysEndAndTheSaveLeavesAWholeSave) {
   ASSERT_EQ(InChild([&] {
               play::PlayOptions o;
               o.folder = ref;
+              o.start = "continue";
               PlayDriver play(o);
               ASSERT_TRUE(play.Start()) << play.error();
               ASSERT_TRUE(play.WaitUntil([] { return Days() && Days()->Day() == 3; }, 10 * kSeconds, "day 3"));

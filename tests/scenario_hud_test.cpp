@@ -124,6 +124,8 @@ TEST_F(ScenarioHud, TheTabletButtonOpensTheTablet) {
   KT::KT_TabletPanel* tablet = KT::KT_TabletPanel::Instance();
   ASSERT_NE(tablet, nullptr);
   ASSERT_FALSE(tablet->IsOpen());
+  GameEvents::Get().TabletButtonShown.Invoke(true);  // as the guide hands the tablet over
+  play.Step(30);
   const PlayResult r = play.TapControl("TabletButton");
   ASSERT_TRUE(r) << r.message;
   EXPECT_TRUE(tablet->IsOpen());

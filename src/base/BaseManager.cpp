@@ -41,6 +41,8 @@ void BaseManager::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_QuarantineCheckTable", m_QuarantineCheckTable);
   v.Field("m_StandsFullNoticeSeconds", m_StandsFullNoticeSeconds);
   v.Field("m_MorningNoticeSeconds", m_MorningNoticeSeconds);
+  v.Field("m_WallMaxHP", m_WallMaxHP);
+  v.Field("m_TruckMaxHP", m_TruckMaxHP);
   VisitBuildingFields(v);
 }
 
@@ -539,41 +541,6 @@ void BaseManager::TellMorning() const {
   if (text.empty()) return;
   bg::log::Info("BaseManager: the morning: %s", text.c_str());
   GameEvents::Get().Notice.Invoke(text, m_MorningNoticeSeconds);
-}
-
-int BaseManager::GetProvisionShelves() const {
-  const BaseBuildings b = Buildings();
-  return b.ProvisionShelves ? b.ProvisionShelves->CurrentCount() : 0;
-}
-
-int BaseManager::GetFuelShelves() const {
-  const BaseBuildings b = Buildings();
-  return b.FuelShelves ? b.FuelShelves->CurrentCount() : 0;
-}
-
-void BaseManager::AutoSupplyItem() {
-  const BaseBuildings b = Buildings();
-  GameManager* game = GameManager::Instance();
-  // No money check: the order is charged at once and the purse may go below zero.
-  auto order = [game](int stock, int wanted, ISupplyShelf* shelf, int price) {
-    if (stock >= wanted || !shelf) return;
-    const int missing = wanted - (stock + shelf->CurrentCount());
-    if (missing <= 0) return;
-    if (game) game->GiveMoney(SettlementType::ResourcesCost, -price * missing, missing);
-    shelf->CreateGoods(missing);
-  };
-  order(DiningRoomProvision(), GetProvisionCount(), b.ProvisionShelves, KT_GameHelper::Buy_Provision);
-  order(GeneratorFuel(), GetFuelActualConsume(), b.FuelShelves, KT_GameHelper::Buy_Fuel);
-  order(ClinicMedkitsCount(), GetMedkitsConsume(), b.MedkitsShelves, KT_GameHelper::Buy_Medkit);
-}
-
-void BaseManager::BuySupply(int provision, int medkits, int fuel) {
-  const BaseBuildings b = Buildings();
-  if (b.ProvisionShelves && provision > 0) b.ProvisionShelves->CreateGoods(provision);
-  if (b.MedkitsShelves && medkits > 0) b.MedkitsShelves->CreateGoods(medkits);
-  if (b.FuelShelves && fuel > 0) b.FuelShelves->CreateGoods(fuel);
-  BuySupplyItemSuccess.Invoke();
-  GameEvents::Get().BuySupplyItemSuccess.Invoke();
 }
 
 void BaseManager::EndDay() {

@@ -102,14 +102,8 @@ class BaseManager : public bg::Singleton<BaseManager> {
   void ResetTide();
   // The provision and fuel shelves point themselves out.
   void ShowShelveTarget();
-  // Orders at once, and pays for, what the next morning will lack beyond the buildings' stock and
-  // the shelves' goods (the day's last survivor has left, restocking is on, after day 3).
+  // Orders what the next day will lack onto the shelves and pays for it at once (no money check).
   void AutoSupplyItem();
-  // Puts bought goods on the shelves (the base tab has charged for them).
-  void BuySupply(int provision, int medkits, int fuel);
-  int GetProvisionShelves() const;
-  int GetFuelShelves() const;
-  bg::Event<> BuySupplyItemSuccess;
   // A Block survivor has taken its place in the evacuation queue (the evacuation comes with the
   // base's daily work).
   void CheckEvacuationReadyFinish() {}
@@ -162,6 +156,21 @@ class BaseManager : public bg::Singleton<BaseManager> {
   // How long the notice that the Block's stands are all taken stays up (scene setting).
   float StandsFullNoticeSeconds() const { return m_StandsFullNoticeSeconds; }
 
+  // ---- the wall and the trucks in a fight (BaseManager_defence.cpp) ----------------------------
+  // Writing either stores it and shows it over its maximum on the drone panel's bar.
+  float WallHP() const { return m_WallHP; }
+  void SetWallHPValue(float value);
+  float TruckHP() const { return m_TruckHP; }
+  void SetTruckHPValue(float value);
+  float WallMaxHP() const { return m_WallMaxHP; }
+  float TruckMaxHP() const { return m_TruckMaxHP; }
+  // Fill to the maximum as a fight begins.
+  void SetWallHP();
+  void SetTruckHP();
+  // The towers cut what the wall takes (DamageCut); the trucks take every blow whole.
+  void WallDamage(float damage);
+  void TruckDamage(float damage);
+
   // ---- buildings, power and supplies (BaseManager_buildings.cpp) ------------------------------
   // Every building in load order: generators, dining rooms, small and big tents, clinics, towers,
   // then the provision, medkit and fuel shelves.
@@ -195,11 +204,17 @@ class BaseManager : public bg::Singleton<BaseManager> {
   // Recounts every kind of building and redraws the base map's power lines (after the power check).
   void CheckBuildingsAndLines();
   void CheckDay3();
+  int GetProvisionShelves() const;
   int GetMedkitsShelves() const;
+  int GetFuelShelves() const;
+  // Each shelf refilled to its count plus the number ordered; then the shelf buttons reset.
+  void BuySupply(int provision, int medkits, int fuel);
   // A new item of that kind from its template, or null without one.
   KT_SupplyItem* GetSupplyItem(SupplyItemType type);
   // Factor on damage against the wall from the connected towers.
   float DamageCut() const { return m_DamageCut; }
+  // The towers' factor set outright (tests and fights that stand without towers).
+  void SetDamageCut(float cut) { m_DamageCut = cut; }
 
  private:
   struct Member {
@@ -228,6 +243,10 @@ class BaseManager : public bg::Singleton<BaseManager> {
   bg::Ref<KT_CheckTable> m_EntranceCheckTable;
   bg::Ref<KT_CheckTable> m_QuarantineCheckTable;
   float m_StandsFullNoticeSeconds = 3;
+  float m_WallMaxHP = 1000;
+  float m_TruckMaxHP = 500;
+  float m_WallHP = 0;
+  float m_TruckHP = 0;
 
   // Buildings and supplies.
   void VisitBuildingFields(bg::FieldVisitor& v);
@@ -239,13 +258,6 @@ class BaseManager : public bg::Singleton<BaseManager> {
   std::vector<bg::Ref<KT_Tower>> m_Towers;
   bg::Ref<KT_GoodsShelves> m_ProvisionShelves, m_MedkitsShelves, m_FuelShelves;
   std::vector<bg::PrefabRef> m_SupplyPre;  // indexed by SupplyItemType
-  // The shelves as the balance adds goods to them (a shelf itself fills up to a count).
-  struct ShelfOrder : ISupplyShelf {
-    bg::Ref<KT_GoodsShelves> shelf;
-    int CurrentCount() const override;
-    void CreateGoods(int count) override;
-  };
-  mutable ShelfOrder m_ProvisionOrder, m_MedkitsOrder, m_FuelOrder;
   bg::Ref<KT_GoodsCart> m_GoodsCart;
   float m_DamageCut = 1;
 

@@ -131,16 +131,12 @@ BaseBuildings BaseManager::CollectBuildings() const {
   for (const auto& c : m_Clinics)
     if (c) out.Clinics.push_back(c.get());
   for (KT_ConsumeBase* c : Consumers()) out.Consumers.push_back(c);
-  m_ProvisionOrder.shelf = m_ProvisionShelves;
-  m_MedkitsOrder.shelf = m_MedkitsShelves;
-  m_FuelOrder.shelf = m_FuelShelves;
-  if (m_ProvisionShelves) out.ProvisionShelves = &m_ProvisionOrder;
-  if (m_MedkitsShelves) out.MedkitsShelves = &m_MedkitsOrder;
-  if (m_FuelShelves) out.FuelShelves = &m_FuelOrder;
   return out;
 }
 
+int BaseManager::GetProvisionShelves() const { return m_ProvisionShelves ? m_ProvisionShelves->CurrentCount() : 0; }
 int BaseManager::GetMedkitsShelves() const { return m_MedkitsShelves ? m_MedkitsShelves->CurrentCount() : 0; }
+int BaseManager::GetFuelShelves() const { return m_FuelShelves ? m_FuelShelves->CurrentCount() : 0; }
 
 // ---- checks --------------------------------------------------------------------------------------
 
@@ -249,10 +245,33 @@ void BaseManager::ShowShelveTarget() {
   if (m_FuelShelves) m_FuelShelves->ShowIcon();
 }
 
-int BaseManager::ShelfOrder::CurrentCount() const { return shelf ? shelf->CurrentCount() : 0; }
+void BaseManager::BuySupply(int provision, int medkits, int fuel) {
+  if (m_ProvisionShelves) m_ProvisionShelves->CreateGoods(m_ProvisionShelves->CurrentCount() + provision);
+  if (m_MedkitsShelves) m_MedkitsShelves->CreateGoods(m_MedkitsShelves->CurrentCount() + medkits);
+  if (m_FuelShelves) m_FuelShelves->CreateGoods(m_FuelShelves->CurrentCount() + fuel);
+  GameEvents::Get().BuySupplyItemSuccess.Invoke();
+}
 
-void BaseManager::ShelfOrder::CreateGoods(int count) {
-  if (KT_GoodsShelves* s = shelf.get()) s->CreateGoods(s->CurrentCount() + count);
+void BaseManager::AutoSupplyItem() {
+  GameManager* game = GameManager::Instance();
+  struct Need {
+    int stock, want;
+    KT_GoodsShelves* shelf;
+    int price;
+  };
+  const Need needs[] = {
+      {DiningRoomProvision(), GetProvisionCount(), m_ProvisionShelves.get(), KT_GameHelper::Buy_Provision},
+      {GeneratorFuel(), GetFuelActualConsume(), m_FuelShelves.get(), KT_GameHelper::Buy_Fuel},
+      {ClinicMedkitsCount(), GetMedkitsConsume(), m_MedkitsShelves.get(), KT_GameHelper::Buy_Medkit},
+  };
+  for (const Need& n : needs) {
+    if (!n.shelf || n.stock >= n.want) continue;
+    const int onShelf = n.shelf->CurrentCount();
+    const int missing = n.want - (n.stock + onShelf);
+    if (missing <= 0) continue;
+    if (game) game->GiveMoney(SettlementType::ResourcesCost, -n.price * missing, missing);
+    n.shelf->CreateGoods(onShelf + missing);
+  }
 }
 
 KT_SupplyItem* BaseManager::GetSupplyItem(SupplyItemType type) {

@@ -90,6 +90,11 @@ struct GameEvents {
   bg::Event<> DefencePurchaseOpened;  // the drone console was used: the defence purchase opens
   bg::Event<> EvacuationStarted;      // the evacuation console was used: the sorting begins
 
+  // ---- the fights ----------------------------------------------------------------------------
+  bg::Event<bool> DronePanelShown;       // the drone's controls replace the HUD (true) or go
+  bg::Event<float> DefenceHPChange;      // the wall's or the trucks' hit points over their maximum
+  bg::Event<int, int> EquipmentCountChange;  // kind (0 bombs, 1 bait, 2 air strikes), stock
+
   // ---- guide pointers --------------------------------------------------------------------------
   bg::Event<bg::Transform*> GuideShown;   // a pointer over this place, until hidden
   bg::Event<bg::Transform*> GuideHidden;  // the pointer over this place goes

@@ -15,6 +15,7 @@
 
 #include "platform/time/random.h"
 #include "platform/time/timers.h"
+#include "services/ItemMaterail.h"
 
 // BG_SAVE_KEY and BG_SAVE_IV are build settings (CMake cache variables of the same names).
 #if !defined(BG_SAVE_KEY) || !defined(BG_SAVE_IV)
@@ -116,6 +117,10 @@ class KT_GameHelper {
 
   // ---- money -------------------------------------------------------------------------------
   static std::string MoneyFormat(int money);
+
+  // ---- impacts -------------------------------------------------------------------------------
+  // The impact material of a physics material's name: exact names, Concrete for any other.
+  static ItemMaterail GetItemMaterail(const std::string& materailName);
 
   static constexpr int Daily_BaseCost = -150;
   static constexpr int Daily_SurvivorCost = -100;

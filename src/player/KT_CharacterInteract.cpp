@@ -4,6 +4,7 @@
 
 #include "core/GameEvents.h"
 #include "core/KT_GameHelper.h"
+#include "platform/math/bounds.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics.h"
@@ -37,6 +38,7 @@ void KT_CharacterInteract::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_RayCastLayer", m_RayCastLayer);
   v.Field("m_FPTrans", m_FPTrans);
   v.Field("m_CheckCamera", m_CheckCamera);
+  v.Field("m_Highlight", m_Highlight);
 }
 
 void KT_CharacterInteract::Awake() {
@@ -50,7 +52,10 @@ void KT_CharacterInteract::Awake() {
     if (KT_CharacterMovement* body = gameObject()->GetComponent<KT_CharacterMovement>()) m_FPTrans = body->FPTRans();
 }
 
-void KT_CharacterInteract::OnDisable() { ShowButton(false, nullptr); }
+void KT_CharacterInteract::OnDisable() {
+  ShowButton(false, nullptr);
+  PlaceHighlight(nullptr, false);
+}
 
 KT_CharacterInteract::Ray KT_CharacterInteract::GetRay() const {
   Ray ray;
@@ -88,9 +93,11 @@ void KT_CharacterInteract::Update() {
   }
   if (body && body->InDrone) {
     ShowButton(false, nullptr);
+    PlaceHighlight(nullptr, false);
     return;
   }
   if (IsCarrying()) {
+    PlaceHighlight(nullptr, false);
     UpdateCarry();
     return;
   }
@@ -108,6 +115,20 @@ void KT_CharacterInteract::Aim() {
   IInteract* target = dynamic_cast<IInteract*>(found);
   const bool usable = target && target->CanInteract();
   ShowButton(usable, usable ? target : nullptr);
+  PlaceHighlight(hit, usable);
+}
+
+void KT_CharacterInteract::PlaceHighlight(bg::Collider* hit, bool usable) {
+  bg::Transform* marker = m_Highlight.get();
+  if (!marker) return;
+  bg::GameObject* go = marker->gameObject();
+  if (!usable || !hit) {
+    if (go->activeSelf()) go->SetActive(false);
+    return;
+  }
+  const bg::Bounds b = hit->bounds();
+  marker->SetPosition(glm::vec3(b.center().x, b.max.y + 0.12f, b.center().z));
+  if (!go->activeSelf()) go->SetActive(true);
 }
 
 void KT_CharacterInteract::ShowButton(bool usable, IInteract* target) {

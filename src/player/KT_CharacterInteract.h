@@ -65,11 +65,14 @@ class KT_CharacterInteract : public bg::Singleton<KT_CharacterInteract> {
   void Aim();
   void ShowButton(bool usable, IInteract* target);
   void UpdateCarry();
+  void PlaceHighlight(bg::Collider* hit, bool usable);
 
   float m_RayCastDistance = 3.0f;
   std::vector<std::string> m_RayCastLayer;
   bg::Ref<bg::Transform> m_FPTrans;
   bg::Ref<bg::GameObject> m_CheckCamera;
+  // A small glowing marker over what can be used now, so the player sees what the button acts on.
+  bg::Ref<bg::Transform> m_Highlight;
   uint32_t m_RayMask = 0;
 
   // The aimed interactable (its component, so a destroyed one reads null).

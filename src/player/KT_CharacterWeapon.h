@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameEvents.h"
 #include "platform/scene/singleton.h"
 #include "platform/time/timers.h"
 
@@ -64,6 +65,10 @@ class KT_CharacterWeapon : public bg::Singleton<KT_CharacterWeapon> {
   int BaitCount() const { return m_BaitCount; }
   int AirStrikeCount() const { return m_AirStrikeCount; }
   int registryCount() const;
+  // Setting a stock stores it and raises its count event with its kind (0 bombs, 1 bait, 2 air strikes).
+  void SetBomb(int count) { GameEvents::Get().EquipmentCountChange.Invoke(0, m_BombCount = count); }
+  void SetBaitCount(int count) { GameEvents::Get().EquipmentCountChange.Invoke(1, m_BaitCount = count); }
+  void SetAirStrikeCount(int count) { GameEvents::Get().EquipmentCountChange.Invoke(2, m_AirStrikeCount = count); }
 
  private:
   void SetWeapon(KT_Weapon* weapon);

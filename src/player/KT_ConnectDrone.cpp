@@ -9,6 +9,7 @@
 #include "platform/scene/transform.h"
 #include "player/KT_CharacterFP.h"
 #include "player/KT_CharacterMovement.h"
+#include "services/AudioManager.h"
 
 namespace KT {
 
@@ -53,6 +54,7 @@ void KT_ConnectDrone::Interact(bg::Collider*) {
     SetInteractable(false);
     GameEvents::Get().DefencePurchaseOpened.Invoke();
     if (KT_CharacterFP* fp = KT_CharacterFP::Instance()) fp->Resume();
+    if (AudioManager* audio = AudioManager::Instance()) audio->StopSound("Alarm");
   }, this);
 }
 

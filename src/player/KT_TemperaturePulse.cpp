@@ -20,7 +20,8 @@ namespace KT {
 
 KT_TemperaturePulse::Band KT_TemperaturePulse::TemperatureBand(float t) {
   if (t > 37 && t < 41) return Band::Elevated;
-  if (t > 41) return Band::Extreme;
+  // A reading of exactly 41 is past the elevated band: it counts as extreme, not normal.
+  if (t >= 41) return Band::Extreme;
   return Band::Normal;
 }
 

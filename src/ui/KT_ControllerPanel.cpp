@@ -113,7 +113,6 @@ void KT_ControllerPanel::Awake() {
   m_Listeners.Listen(events.WeaponSelected, [this](int slot) { SelectWeapon(slot); });
   m_Listeners.Listen(events.RegistryCountChange, [this](int count) { UpdateRegistryCount(count); });
   m_Listeners.Listen(events.FlashlightModeChange, [this](int mode) { SetFlashlightMode(mode); });
-  m_Listeners.Listen(events.TabletButtonShown, [this](bool shown) { SetTabletButton(shown); });
   m_Listeners.Listen(events.NextOneInteractable, [this](bool on) { SetNextOneInteractable(on); });
   m_Listeners.Listen(events.AutoSupplyShown, [this](bool shown) { SetAutoSupply(shown); });
   m_Listeners.Listen(events.AutoSupplyChanged, [this](bool on) { UpdateUI(on); });
@@ -163,7 +162,6 @@ void KT_ControllerPanel::Build() {
     if (m_WeaponBtns[i]) m_WeaponBtns[i]->gameObject()->SetActive(m_WeaponVisible[i]);
   SetNextOneInteractable(m_NextOneInteractable);
   SetAutoSupply(m_AutoSupplyShown);
-  SetTabletButton(m_TabletShown);
   UpdateUI(m_AutoSupplyUIOn);
   SetFlashlightMode(m_FlashlightMode);
   SetActive(m_Shown);
@@ -271,43 +269,7 @@ void KT_ControllerPanel::BuildNextAndSupply(bg::Transform* layer) {
   bg::RectOf(price)->Place({1, 0.5f}, {90, 40}, {-8, 0}, glm::vec2(1, 0.5f));
   m_AutoSupplyPriceTxt = price->gameObject();
   m_AutoSupply = supply->gameObject()->AddComponent<bg::Button>();
-  BuildTabletButton(layer);
   m_AutoSupply->AddListener([] { KT_GameHelper::SetAutoSupplyOn(!KT_GameHelper::AutoSupplyOn()); });
-}
-
-// The tablet in the upper right corner: a little slate with its name under it.
-void KT_ControllerPanel::BuildTabletButton(bg::Transform* layer) {
-  const bg::UiTheme& theme = bg::UiTheme::Get();
-  bg::UiImage* plate = HudPlate(layer, "TabletButton", theme.panel, 18);
-  plate->outlineWidth = 2;
-  plate->outlineColor = kIdleOutline;
-  PlaceHud(bg::RectOf(plate), m_Layout, {"TabletButton", {1, 1}, {-36, -30}, {130, 120}});
-  plate->gameObject()->AddComponent<bg::VisibilityGroup>();
-  bg::UiImage* slate = HudPlate(plate->transform(), "Slate", glm::vec4(0.12f, 0.14f, 0.17f, 1), 8);
-  slate->outlineWidth = 4;
-  slate->outlineColor = theme.text;
-  slate->raycastTarget = false;
-  bg::RectOf(slate)->Place({0.5f, 1}, {70, 54}, {0, -14}, glm::vec2(0.5f, 1));
-  bg::UiImage* screen = HudPlate(slate->transform(), "Screen", glm::vec4(0.35f, 0.75f, 0.95f, 0.9f), 3);
-  screen->raycastTarget = false;
-  bg::RectOf(screen)->Stretch(10);
-  bg::Label* label = HudLabel(plate->transform(), "Caption", 24, theme.text);
-  label->text = "<b>" + KT_GameHelper::GetLocalizedText("HUD_TABLET") + "</b>";
-  bg::RectOf(label)->Place({0.5f, 0}, {124, 36}, {0, 8}, glm::vec2(0.5f, 0));
-  m_TabletBtn = plate->gameObject()->AddComponent<bg::Button>();
-  m_TabletBtn->AddListener([] {
-    if (KT_TabletPanel* tablet = KT_TabletPanel::Instance()) tablet->Open();
-  });
-}
-
-bg::RectTransform* KT_ControllerPanel::TabletBtnRect() const {
-  return m_TabletBtn ? bg::RectOf(m_TabletBtn.get()) : nullptr;
-}
-
-void KT_ControllerPanel::SetTabletButton(bool shown) {
-  m_TabletShown = shown;
-  if (m_TabletBtn)
-    if (auto* group = m_TabletBtn->gameObject()->GetComponent<bg::VisibilityGroup>()) group->SetVisible(shown);
 }
 
 void KT_ControllerPanel::BuildWeapons(bg::Transform* layer) {

@@ -77,9 +77,6 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   const std::string& interactName() const;
   bg::RectTransform* NextOneRect() const;
   // The tablet button opens the tablet; the guide rings it by this rectangle.
-  bg::RectTransform* TabletBtnRect() const;
-  void SetTabletButton(bool shown);
-  bool tabletButtonShown() const { return m_TabletShown; }
   int noNetworkCount() const { return NoNetworkCount; }
 
   // ---- scene content ----
@@ -101,7 +98,6 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   void BuildActionButtons(bg::Transform* layer);
   void BuildNextAndSupply(bg::Transform* layer);
   void BuildWeapons(bg::Transform* layer);
-  void BuildTabletButton(bg::Transform* layer);
   KT_ETCButton* WrapButton(bg::GameObject* go, bool withHighlight);
   KT_ETCButton* Action(ETCButtonType type) const;
   void NetCheck();
@@ -119,7 +115,6 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   std::array<bg::Ref<KT_WeaponBtn>, WeaponButtonCount> m_WeaponBtns;
   bg::Ref<bg::Label> m_RegistryCountTxt;
   bg::Ref<bg::Button> m_AutoSupply;
-  bg::Ref<bg::Button> m_TabletBtn;
   bg::Ref<bg::UiImage> m_BtnImg;
   bg::Ref<bg::Label> m_AutoSupplyTxt;
   bg::Ref<bg::GameObject> m_AutoSupplyPriceTxt;
@@ -137,7 +132,6 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   std::array<bool, WeaponButtonCount> m_WeaponVisible{};
   bool m_NextOneInteractable = false;
   bool m_AutoSupplyShown = false;
-  bool m_TabletShown = true;
   bool m_AutoSupplyUIOn = false;
   int m_FlashlightMode = 0;
   std::string m_RegistryCount = "0";

@@ -1,0 +1,59 @@
+#pragma once
+// The drone's controls in a fight, in place of the HUD: the wall's or the trucks' hit points, the
+// three gun buttons with the ammunition of the gun in hand, the bomb, bait and air-strike buttons
+// with their stocks and cooldowns, Fire, and the up and down buttons while the drone flies free.
+#include <array>
+
+#include "core/GameEvents.h"
+#include "platform/scene/object.h"
+#include "platform/scene/singleton.h"
+
+namespace bg {
+class Button;
+class GameObject;
+class Label;
+class UiImage;
+class VisibilityGroup;
+class RectTransform;
+}  // namespace bg
+
+namespace KT {
+
+class KT_DroneControllerPanel : public bg::Singleton<KT_DroneControllerPanel> {
+ public:
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override {
+    m_Listeners.Clear();
+    m_GunListeners.Clear();
+  }
+
+  void SetActive(bool isActive);
+  bool IsShown() const;
+  void SelectWeapon(int index);
+  void UpdateBullet(int index, int bullet, int maxBullet);
+  void UpdateHP(float value);
+  void UpdateCount(int kind, int count);
+  void Cooldown(int kind, float time);
+  void SetMoveJoystick(bool canMove);
+  float HP() const { return m_HP; }
+  const std::string& BulletText() const;
+  int SelectedWeapon() const { return m_CurrentWeapon; }
+
+ private:
+  bg::Ref<bg::VisibilityGroup> m_CG;
+  bg::Ref<bg::UiImage> m_HPBar;
+  bg::Ref<bg::Label> m_BulletTxt, m_MaxBulletTxt;
+  std::array<bg::Ref<bg::Label>, 3> m_CountTxt;
+  std::array<bg::Ref<bg::UiImage>, 3> m_CooldownImg;
+  std::array<bg::Ref<bg::Button>, 3> m_WeaponBtns;
+  bg::Ref<bg::GameObject> m_UpBtn, m_DownBtn;
+  bg::Ref<bg::RectTransform> m_FireBtnRect;
+  glm::vec2 m_FireSizeDelta{180, 180};
+  int m_CurrentWeapon = -1;
+  float m_HP = 1;
+  GameListeners m_Listeners;
+  GameListeners m_GunListeners;
+};
+
+}  // namespace KT
