@@ -15,6 +15,7 @@
 #include "platform/scene/registry.h"
 #include "platform/ui/widgets/ui_image.h"
 #include "play_driver.h"
+#include "player/KT_CharacterMovement.h"
 #include "tablet_test_util.h"
 #include "ui/tablet/KT_SymptomButton.h"
 #include "ui/tablet/KT_TabletPartPanel.h"
@@ -270,6 +271,38 @@ TEST_F(TabletInCity, AnotherPanelAddsItsOwnTab) {
   EXPECT_EQ(Tablet()->TabButton(2)->Caption()->text, KT::KT_GameHelper::GetLocalizedText("TABLET_TAB_BASE"));
   Tablet()->TabButton(1)->Click();
   EXPECT_FALSE(tab->IsActive());
+}
+
+// The arrows that move the tablet's focus are the player's walking keys too: while the tablet is
+// open the body stays put (stick, arrow key, jump and crouch), and walks again once it is closed.
+TEST_F(TabletInCity, TheOpenTabletKeepsThePlayerStill) {
+  KT::KT_CharacterMovement* body = play.Player();
+  ASSERT_NE(body, nullptr);
+  ASSERT_TRUE(body->CanMove());
+  play.Step(30);  // settle on the ground
+  Tablet()->Open();
+  play.Step(20);
+  const glm::vec3 before = play.PlayerPosition();
+  const bool crouched = body->IsCrouch();
+
+  play.SetAxis("Vertical", 1);
+  bg::Input::InjectKey(bg::Key::Up, true);
+  play.Hold("Jump");
+  play.Press("Crouch");
+  play.Step(60);
+  bg::Input::InjectKey(bg::Key::Up, false);
+  play.Release("Jump");
+  play.Step();
+  EXPECT_TRUE(Tablet()->IsOpen());
+  EXPECT_NE(Tablet()->Focused(), nullptr) << "the arrow key moved the tablet's focus";
+  EXPECT_LT(glm::distance(play.PlayerPosition(), before), 0.05f) << "the body walked or jumped under the tablet";
+  EXPECT_EQ(body->IsCrouch(), crouched) << "crouch went to the body under the tablet";
+  EXPECT_FALSE(body->IsJump());
+
+  Tablet()->Close();
+  play.Step(60);
+  play.ReleaseAxis("Vertical");
+  EXPECT_GT(glm::distance(play.PlayerPosition(), before), 0.5f) << "closed, the tablet gives the stick back";
 }
 
 }  // namespace

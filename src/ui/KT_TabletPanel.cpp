@@ -60,6 +60,7 @@ void KT_TabletPanel::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_CloseSeconds", m_CloseSeconds);
   v.Field("m_Slide", m_Slide);
   v.Field("m_SortOrder", m_SortOrder);
+  v.Field("m_MutedControls", m_MutedControls);
 }
 
 void KT_TabletPanel::Awake() {
@@ -81,6 +82,7 @@ void KT_TabletPanel::Awake() {
 
 void KT_TabletPanel::OnDestroy() {
   m_Listeners.Clear();
+  MuteControls(false);
   if (m_Root) bg::Destroy(m_Root.get());
 }
 
@@ -183,6 +185,7 @@ void KT_TabletPanel::FitToScreen() {
 void KT_TabletPanel::Open() {
   if (m_Open) return;
   m_Open = true;
+  MuteControls(true);
   FitToScreen();
   if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("TabletSelect");
   m_CG->SetVisible(true);
@@ -206,11 +209,18 @@ void KT_TabletPanel::Open() {
 void KT_TabletPanel::Close() {
   if (!m_Open) return;
   m_Open = false;
+  MuteControls(false);
   if (m_Notice) m_Notice->HideNow();
   m_Fade = m_CG->FadeTo(0, m_CloseSeconds);
   m_Move = m_Body->MoveTo({0, -m_Slide * 0.5f}, m_CloseSeconds);
   if (HintTarget() && HintTarget()->gameObject()->transform()->IsChildOf(m_Root->transform())) ClearHint();
   SetFocus(nullptr);
+}
+
+void KT_TabletPanel::MuteControls(bool mute) {
+  if (m_Muted == mute) return;
+  m_Muted = mute;
+  for (const std::string& name : m_MutedControls) bg::Input::SetMuted(name, mute);
 }
 
 bool KT_TabletPanel::AddTab(KT_TabletPartPanel* panel) {

@@ -113,6 +113,7 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   void Build();
   void ApplyLock(int index);
   void ScrollIntoView(bg::Button* button);
+  void MuteControls(bool mute);
 
   // Scene content.
   std::vector<std::string> m_TabKeys{"TABLET_TAB_INSPECTION", "TABLET_TAB_SYMPTOMS", "TABLET_TAB_BASE",
@@ -121,6 +122,11 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   float m_CloseSeconds = 0.16f;
   float m_Slide = 90;  // canvas units the tablet rises as it opens
   int m_SortOrder = 30;
+  // The player's controls that rest while the tablet is open: its arrows, Enter and Esc move the
+  // focus, and must not walk, jump, crouch or act in the world at the same time.
+  std::vector<std::string> m_MutedControls{"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Jump", "Sprint", "Crouch",
+                                           "Interact", "Zoom", "OutCart", "Use", "Fire", "Reload", "Light",
+                                           "Weapon0", "Weapon1", "Weapon2", "Weapon3", "Weapon4"};
 
   GameListeners m_Listeners;
   // Tab 4 is locked from the start; the others open until a new game locks them.
@@ -128,6 +134,7 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   bool m_AutoSupplyUIOn = false;
   bool m_Open = false;
   bool m_FocusShown = false;
+  bool m_Muted = false;
   int64_t m_BackFrame = -1;
   bg::Ref<KT_Survivor> m_Survivor;
   bg::Ref<KT_UIButton> m_CurrentBtn;

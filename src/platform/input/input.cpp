@@ -6,6 +6,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "platform/app/app.h"
@@ -84,6 +85,7 @@ struct State {
   std::map<std::string, float, std::less<>> axisOverrides;
   std::map<std::string, ButtonState, std::less<>> buttonOverrides;
   std::map<std::string, bool, std::less<>> swipeIn;
+  std::set<std::string, std::less<>> muted;
 
   std::optional<Bindings> bindings;
   glm::vec2 screen{1280, 720};
@@ -408,6 +410,7 @@ void Input::Reset() {
   s.axisOverrides.clear();
   s.buttonOverrides.clear();
   s.swipeIn.clear();
+  s.muted.clear();
 }
 
 bool Input::LoadBindings(const std::string& path) {
@@ -536,6 +539,7 @@ void Input::InjectGamepadButton(GamepadButton button, bool down) {
 
 float Input::GetAxis(std::string_view name) {
   const State& s = S();
+  if (s.muted.count(name)) return 0;
   if (auto it = s.axisOverrides.find(name); it != s.axisOverrides.end()) return it->second;
   // The strongest source wins, so a resting stick never masks a pressed key.
   float best = 0;
@@ -563,6 +567,7 @@ float Input::GetAxis(std::string_view name) {
 
 bool Input::GetButton(std::string_view name) {
   const State& s = S();
+  if (s.muted.count(name)) return false;
   if (auto it = s.buttonOverrides.find(name); it != s.buttonOverrides.end() && it->second.held) return true;
   if (auto it = s.publishedButtons.find(name);
       it != s.publishedButtons.end() && it->second.frame + 1 >= s.frame && it->second.button.held)
@@ -582,6 +587,7 @@ bool Input::GetButton(std::string_view name) {
 
 bool Input::GetButtonDown(std::string_view name) {
   const State& s = S();
+  if (s.muted.count(name)) return false;
   if (auto it = s.buttonOverrides.find(name); it != s.buttonOverrides.end() && it->second.down) return true;
   // Edges count only in the frame they were published in.
   if (auto it = s.publishedButtons.find(name);
@@ -653,6 +659,16 @@ bool Input::SwipeIn(std::string_view control, bool fallback) {
   auto it = m.find(control);
   return it == m.end() ? fallback : it->second;
 }
+
+void Input::SetMuted(std::string_view name, bool muted) {
+  auto& m = S().muted;
+  if (muted)
+    m.emplace(name);
+  else if (auto it = m.find(name); it != m.end())
+    m.erase(it);
+}
+
+bool Input::IsMuted(std::string_view name) { return S().muted.count(name) > 0; }
 
 void Input::SetAxisOverride(std::string_view name, float value) {
   auto& m = S().axisOverrides;

@@ -56,6 +56,11 @@ class Input : public Subsystem {
   // A look pad accepts fingers that slide onto it while this is set (the game switches it).
   static void SetSwipeIn(std::string_view control, bool accept);
   static bool SwipeIn(std::string_view control, bool fallback);
+  // A muted control reads as resting (axis 0, not held, never down) from every source, so a panel
+  // over the game can take the keys the player's body also listens to. Its "went up" still reports,
+  // so a press that began before the mute ends cleanly.
+  static void SetMuted(std::string_view name, bool muted);
+  static bool IsMuted(std::string_view name);
 
   // Tests and automated play: values that win over every other source.
   static void SetAxisOverride(std::string_view name, float value);
