@@ -13,6 +13,7 @@
 #include "core/GameManager.h"
 #include "core/KT_GameHelper.h"
 #include "platform/scene/registry.h"
+#include "platform/ui/widgets/scroll_list.h"
 #include "platform/ui/widgets/ui_image.h"
 #include "play_driver.h"
 #include "player/KT_CharacterMovement.h"
@@ -303,6 +304,46 @@ TEST_F(TabletInCity, TheOpenTabletKeepsThePlayerStill) {
   play.Step(60);
   play.ReleaseAxis("Vertical");
   EXPECT_GT(glm::distance(play.PlayerPosition(), before), 0.5f) << "closed, the tablet gives the stick back";
+}
+
+// A survivor with every sign marked fills more than the marked-signs list shows: Page Down and Page
+// Up scroll it from the keyboard as the finger and the wheel do, and stop at its ends.
+TEST_F(TabletInCity, TheMarkedSignsListScrollsByKeys) {
+  KT_Survivor* s = AtTheCheck();
+  for (int i = 0; i < 8; ++i) s->AddNotInfector(static_cast<KT::NotInfector>(i));
+  for (int i = 0; i < 12; ++i) s->AddPossibleInfector(static_cast<KT::PossibleInfector>(i));
+  for (int i = 0; i < 10; ++i) s->AddDefiniteInfector(static_cast<KT::DefiniteInfector>(i));
+  Tablet()->SetButtonInteractable(0, true);
+  Tablet()->SetCurrentBtn(Tablet()->TabButton(0));
+  Tablet()->Open();
+  play.Step(20);
+  bg::Transform* marks = Inspection()->Page()->transform()->Find("Marks/MarksList");
+  ASSERT_NE(marks, nullptr);
+  auto* list = marks->gameObject()->GetComponent<bg::ScrollList>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->content, nullptr);
+  auto offset = [&] { return list->content->anchoredPosition().y; };
+  auto press = [&](bg::Key key) {
+    bg::Input::InjectKey(key, true);
+    play.Step();
+    bg::Input::InjectKey(key, false);
+    play.Step();
+  };
+  EXPECT_FLOAT_EQ(offset(), 0.0f);
+  press(bg::Key::PageDown);
+  const float one = offset();
+  EXPECT_GT(one, 100.0f) << "Page Down shows the signs further down";
+  for (int i = 0; i < 20; ++i) press(bg::Key::PageDown);
+  const float end = offset();
+  EXPECT_GT(end, one);
+  press(bg::Key::PageDown);
+  EXPECT_FLOAT_EQ(offset(), end) << "the list stops at its last sign";
+  // The last marked sign of the list is in sight at the end.
+  const bg::UiRect view = bg::RectOf(list)->canvasBounds();
+  EXPECT_GE(list->content->canvasBounds().min.y, view.min.y - 1.0f);
+  for (int i = 0; i < 20; ++i) press(bg::Key::PageUp);
+  EXPECT_FLOAT_EQ(offset(), 0.0f) << "Page Up goes back to the top";
+  EXPECT_TRUE(Tablet()->IsOpen());
 }
 
 }  // namespace

@@ -432,6 +432,33 @@ void KT_TabletPanel::ScrollIntoView(bg::Button* button) {
   list->content->SetAnchoredPosition(list->content->anchoredPosition() + glm::vec2(0, shift));
 }
 
+bg::ScrollList* KT_TabletPanel::PageScrollList() const {
+  if (bg::Button* f = m_Focus.get(); f && bg::UI::ReceivesTouches(f))
+    if (auto* list = f->gameObject()->GetComponentInParent<bg::ScrollList>()) return list;
+  const int tab = CurrentTab();
+  if (tab < 0 || tab >= TabCount || !m_Pages[tab]) return nullptr;
+  std::vector<bg::Transform*> open{m_Pages[tab]->transform()};
+  while (!open.empty()) {
+    bg::Transform* t = open.front();
+    open.erase(open.begin());
+    if (!t->gameObject()->activeSelf()) continue;
+    auto* list = t->gameObject()->GetComponent<bg::ScrollList>();
+    if (list && list->content && list->vertical &&
+        list->content->canvasBounds().size.y > bg::RectOf(list)->canvasBounds().size.y + 1.0f)
+      return list;
+    for (bg::Transform* c : t->children()) open.push_back(c);
+  }
+  return nullptr;
+}
+
+bool KT_TabletPanel::ScrollPage(bool up) {
+  bg::ScrollList* list = PageScrollList();
+  if (!list || list->wheelStep <= 0) return false;
+  // A page is most of the view, so the row at its edge stays in sight after the jump.
+  const float page = bg::RectOf(list)->canvasBounds().size.y * 0.8f;
+  return list->OnScroll({0, (up ? page : -page) / list->wheelStep});
+}
+
 bool KT_TabletPanel::TookBackThisFrame() const {
   return bg::Input::GetButtonDown("TabletBack") && (m_Open || m_BackFrame == bg::Time::frameCount);
 }
@@ -451,6 +478,8 @@ void KT_TabletPanel::Update() {
   if (Input::GetButtonDown("TabletDown")) MoveFocus({0, -1});
   if (Input::GetButtonDown("TabletLeft")) MoveFocus({-1, 0});
   if (Input::GetButtonDown("TabletRight")) MoveFocus({1, 0});
+  if (Input::GetButtonDown("TabletPageUp")) ScrollPage(true);
+  if (Input::GetButtonDown("TabletPageDown")) ScrollPage(false);
   if (Input::GetButtonDown("TabletSubmit")) {
     if (!m_Focus)
       MoveFocus({1, 0});

@@ -26,6 +26,7 @@ class Button;
 class GameObject;
 class Label;
 class RectTransform;
+class ScrollList;
 class Toast;
 class UiImage;
 class VisibilityGroup;
@@ -97,6 +98,10 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   bool MoveFocus(glm::vec2 direction);
   // Presses the focused control; false when none.
   bool SubmitFocus();
+  // Scrolls a page of a list (up: towards its top): the list holding the focus, else the first list
+  // on the tab showing that has more than it shows, such as the inspection tab's marked signs.
+  // False when there is no such list.
+  bool ScrollPage(bool up);
   bg::Button* Focused() const;
   bg::Toast* Notice() const { return m_Notice.get(); }
   void SetFocus(bg::Button* button);
@@ -114,6 +119,7 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   void ApplyLock(int index);
   void ScrollIntoView(bg::Button* button);
   void MuteControls(bool mute);
+  bg::ScrollList* PageScrollList() const;
 
   // Scene content.
   std::vector<std::string> m_TabKeys{"TABLET_TAB_INSPECTION", "TABLET_TAB_SYMPTOMS", "TABLET_TAB_BASE",
