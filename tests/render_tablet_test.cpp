@@ -118,6 +118,10 @@ TEST_F(RenderGLTablet, EveryTabAndGuidePageWithAGeneratedSurvivor) {
                                "x" + std::to_string(size.y) + ".png";
       EXPECT_TRUE(image.SavePng(path)) << path;
       EXPECT_GT(Colours(image), 200u) << path << " should show the tablet, not a flat screen";
+      // On the guide the picture is the survivor's camera drawing now, not the still photo.
+      if (shot.tab == 1) {
+        EXPECT_TRUE(Guide()->ShowsLivePicture()) << path;
+      }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "core/KT_GameHelper.h"
+#include "platform/render/camera.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/widgets/scroll_list.h"
 #include "platform/ui/widgets/ui_image.h"
@@ -344,6 +345,40 @@ TEST_F(TabletInCity, TheMarkedSignsListScrollsByKeys) {
   for (int i = 0; i < 20; ++i) press(bg::Key::PageUp);
   EXPECT_FLOAT_EQ(offset(), 0.0f) << "Page Up goes back to the top";
   EXPECT_TRUE(Tablet()->IsOpen());
+}
+
+// The guide's picture of the survivor is live: the survivor's own camera draws only while the open
+// tablet shows the guide with that survivor on it, and rests on any other tab, once the tablet is
+// closed and once the survivor has left.
+TEST_F(TabletInCity, TheGuideWatchesTheSurvivorOnlyWhileItShows) {
+  KT_Survivor* s = AtTheCheck();
+  bg::Camera* camera = s->PhotoCamera();
+  ASSERT_NE(camera, nullptr);
+  auto drawing = [camera] { return camera->gameObject()->activeInHierarchy(); };
+  EXPECT_FALSE(drawing());
+  Tablet()->SetButtonInteractable(0, true);
+  Tablet()->SetCurrentBtn(Tablet()->TabButton(1));
+  Tablet()->Open();
+  play.Step(3);
+  EXPECT_EQ(Guide()->LiveCamera(), camera);
+  EXPECT_TRUE(drawing()) << "the guide shows the survivor live";
+  Tablet()->SetCurrentBtn(Tablet()->TabButton(0));
+  play.Step(2);
+  EXPECT_FALSE(drawing()) << "another tab: the camera rests";
+  Tablet()->SetCurrentBtn(Tablet()->TabButton(1));
+  play.Step(2);
+  EXPECT_TRUE(drawing());
+  Tablet()->Close();
+  play.Step(2);
+  EXPECT_FALSE(drawing()) << "closed tablet: the camera rests";
+  EXPECT_EQ(Guide()->LiveCamera(), nullptr);
+  Tablet()->Open();
+  play.Step(2);
+  EXPECT_TRUE(drawing());
+  Tablet()->SetSurvivor(nullptr);
+  play.Step(2);
+  EXPECT_FALSE(drawing()) << "nobody at the check: no picture";
+  EXPECT_FALSE(Guide()->ShowsLivePicture());
 }
 
 }  // namespace

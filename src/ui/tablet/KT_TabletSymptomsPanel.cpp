@@ -7,16 +7,19 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
+#include "platform/render/camera.h"
 #include "platform/scene/assets.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/render/ui_texture.h"
 #include "platform/ui/visibility_group.h"
 #include "platform/ui/widgets/button.h"
 #include "platform/ui/widgets/label.h"
 #include "platform/ui/widgets/scroll_list.h"
 #include "platform/ui/widgets/ui_image.h"
+#include "player/KT_CharacterInteract.h"
 #include "services/AudioManager.h"
 #include "survivors/KT_Survivor.h"
 #include "ui/KT_TabletPanel.h"
@@ -288,6 +291,7 @@ int KT_TabletSymptomsPanel::PageOf(SymptomType symptomType, int index) const {
 
 void KT_TabletSymptomsPanel::SetActive(bool isActive) {
   KT_TabletPartPanel::SetActive(isActive);
+  UpdateLivePicture();
   if (isActive && !m_FirstShown && !m_TopButtons.empty()) {
     m_FirstShown = true;
     SetCurrentTopButton(m_TopButtons.front().get());
@@ -314,9 +318,11 @@ void KT_TabletSymptomsPanel::SetSurvivor(KT_Survivor* survivor) {
   if (!m_FullNameTxt) return;
   const bool has = survivor != nullptr;
   if (has) {
-    m_VideoObj->texture = tablet_ui::PhotoTexture(survivor->GetHeadPhoto());
+    m_StillPhoto = tablet_ui::PhotoTexture(survivor->GetHeadPhoto());
+    m_VideoObj->texture = m_StillPhoto;
     m_FullNameTxt->SetText(survivor->GetFullName());
   } else {
+    m_StillPhoto = nullptr;
     m_VideoObj->texture = nullptr;
     m_FullNameTxt->SetText("");
     for (const auto& b : m_SymptonmButtons)
@@ -326,6 +332,7 @@ void KT_TabletSymptomsPanel::SetSurvivor(KT_Survivor* survivor) {
   m_PhotoMask->SetActive(!has);
   m_MaskObj->SetActive(!has);
   m_SignsGroup->SetInteractable(has);
+  UpdateLivePicture();
 }
 
 void KT_TabletSymptomsPanel::SelectButton(SymptomType symptomType, int index) {
@@ -393,7 +400,41 @@ void KT_TabletSymptomsPanel::PlaySample(int index) {
   playingClip = index;
 }
 
+bool KT_TabletSymptomsPanel::ShowsLivePicture() const {
+  return m_VideoObj && m_LivePicture && m_VideoObj->texture == m_LivePicture;
+}
+
+// While the open tablet shows the guide with a survivor on it, the survivor's papers camera draws
+// into its own target every frame and the picture shows that target; at every other time the
+// camera rests and the picture is the still photo. Where nothing draws (headless), the still stays.
+void KT_TabletSymptomsPanel::UpdateLivePicture() {
+  if (!m_VideoObj) return;
+  const KT_TabletPanel* tablet = KT_TabletPanel::StoredInstance();
+  KT_Survivor* survivor = m_CurrentSurvivor.get();
+  bg::Camera* want = tablet && tablet->IsOpen() && IsActive() && survivor ? survivor->PhotoCamera() : nullptr;
+  if (want && !want->targetTexture) want = nullptr;
+  // A camera gone with its survivor took its target with it: never draw a texture that is gone.
+  if (!m_LiveCamera) m_LivePicture = nullptr;
+  if (m_LiveCamera.get() != want) {
+    if (bg::Camera* old = m_LiveCamera.get()) old->gameObject()->SetActive(false);
+    m_LiveCamera = want;
+    m_LivePicture = nullptr;
+    m_LiveTextureId = 0;
+    if (want) want->gameObject()->SetActive(true);
+    if (KT_CharacterInteract* interact = KT_CharacterInteract::StoredInstance()) interact->SetCheckCamera(want != nullptr);
+  }
+  // The survivor puts its camera away after each photo; while the guide watches, it stays on.
+  if (want && !want->gameObject()->activeSelf()) want->gameObject()->SetActive(true);
+  const unsigned id = want && want->targetTexture->color ? want->targetTexture->color->gpu.id : 0;
+  if (id && id != m_LiveTextureId) {
+    m_LiveTextureId = id;
+    m_LivePicture = bg::UiTexture::FromGL(id, want->targetTexture->width, want->targetTexture->height, true);
+  }
+  m_VideoObj->texture = id && m_LivePicture ? m_LivePicture : m_StillPhoto;
+}
+
 void KT_TabletSymptomsPanel::LateUpdate() {
+  UpdateLivePicture();
   const bool playing = SamplePlaying();
   for (int i = 0; i < static_cast<int>(m_SoundIcons.size()); ++i)
     if (m_SoundIcons[i]) m_SoundIcons[i]->SetText(playing && playingClip == i ? "\u25A0" : "\u25B6");

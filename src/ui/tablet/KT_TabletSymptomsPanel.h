@@ -17,9 +17,11 @@ namespace bg {
 class AudioClip;
 class AudioSource;
 class Button;
+class Camera;
 class GameObject;
 class Label;
 class UiImage;
+class UiTexture;
 class VisibilityGroup;
 }  // namespace bg
 
@@ -66,8 +68,13 @@ class KT_TabletSymptomsPanel : public KT_TabletPartPanel {
   int PlayingClip() const { return playingClip; }
   bool SamplePlaying() const;
   void PlaySample(int index);
+  // The survivor's own camera, drawing the live picture while the guide shows it; none otherwise.
+  bg::Camera* LiveCamera() const { return m_LiveCamera.get(); }
+  // True while the picture is the camera's frame rather than the still papers photo.
+  bool ShowsLivePicture() const;
 
  private:
+  void UpdateLivePicture();
   void Mark(KT_SymptomButton* button);
   void BuildSurvivorCard(bg::Transform* page);
   void BuildPages(bg::Transform* page);
@@ -94,6 +101,9 @@ class KT_TabletSymptomsPanel : public KT_TabletPartPanel {
   bg::Ref<KT_UIButton> m_CurrentTopButton;
   bool m_FirstShown = false;
   bg::TimerHandle m_HintTimer;
+  std::shared_ptr<bg::UiTexture> m_StillPhoto, m_LivePicture;
+  bg::Ref<bg::Camera> m_LiveCamera;
+  unsigned m_LiveTextureId = 0;
 };
 
 }  // namespace KT
