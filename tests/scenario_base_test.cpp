@@ -328,6 +328,11 @@ class ScenarioBase : public ::testing::Test {
   // Two medkits ordered on the base tab; one carried by hand from the shelf to the clinic's area.
   void StockTheClinicByHand() {
     ASSERT_NO_FATAL_FAILURE(OpenTablet(2));
+    // Auto supply is on at the start of every play; goods for the shelves need it off.
+    if (KT::KT_GameHelper::AutoSupplyOn()) {
+      ASSERT_NO_FATAL_FAILURE(Tap("Base AutoSupply", 5));
+    }
+    ASSERT_FALSE(KT::KT_GameHelper::AutoSupplyOn());
     ASSERT_NO_FATAL_FAILURE(Tap("Base Replenish Button", 10));
     ASSERT_NO_FATAL_FAILURE(Tap("Shelf Medkits Plus"));
     ASSERT_NO_FATAL_FAILURE(Tap("Shelf Medkits Plus"));
