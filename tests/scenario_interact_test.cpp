@@ -18,6 +18,7 @@
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "gl_test_env.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/render/dissolve_controller.h"
 #include "platform/render/image.h"
 #include "platform/render/material.h"
@@ -35,6 +36,7 @@
 #include "player/KT_Door.h"
 #include "player/KT_DoorLeaf.h"
 #include "player/KT_QuarantineSwitch.h"
+#include "player/KT_Stethoscope.h"
 #include "player/KT_TemperaturePulse.h"
 #include "player/KT_Weapon.h"
 #include "player/KT_WeaponPickUp.h"
@@ -322,6 +324,42 @@ TEST_F(ScenarioInteract, ContinuedDayFiveKeepsTheToolsAndTheThermometerReadsTheS
   EXPECT_EQ(measured, (std::vector<KT::KT_Survivor*>{s})) << "the tablet is told once, for this survivor";
   EXPECT_NE(s->GetTemperature(), "0.0") << "the record now gives the tablet the temperature";
   EXPECT_NE(s->GetPulse(), "0");
+}
+
+// Held on the survivor at the check, the stethoscope plays that survivor's own breath, the clip
+// its breath sign calls for, and falls silent when the Use button is let go.
+TEST_F(ScenarioInteract, TheStethoscopePlaysTheBreathOfTheSurvivorAtTheCheck) {
+  ASSERT_NO_FATAL_FAILURE(JumpToDay(5));
+  ASSERT_NO_FATAL_FAILURE(Continue());
+  ASSERT_TRUE(Holder()->PickedUp(1)) << "the stethoscope came back with the save";
+  play.Press("Weapon1");
+  ASSERT_NO_FATAL_FAILURE(WaitHolding(1));
+  auto* stethoscope = dynamic_cast<KT::KT_Stethoscope*>(Holder()->Weapon());
+  ASSERT_NE(stethoscope, nullptr);
+
+  KT::KT_Survivor* s = nullptr;
+  ASSERT_NO_FATAL_FAILURE(CallToTheCheck(s));
+  struct Case {
+    KT::BreathType breath;
+    const char* clip;
+  };
+  const Case cases[] = {{KT::BreathType::Normal, "BreathNormal"},
+                        {KT::BreathType::Sick, "BreathSick"},
+                        {KT::BreathType::VirusBreath, "BreathInfected"}};
+  const Case* want = nullptr;
+  for (const Case& c : cases)
+    if (c.breath == s->Data().BreathType) want = &c;
+  ASSERT_NE(want, nullptr);
+
+  PlayResult r = play.LookAt(s->transform()->position() + glm::vec3(0, 1.3f, 0));
+  ASSERT_TRUE(r) << r.message;
+  play.Hold("Use");
+  r = play.WaitUntil([&] { return stethoscope->Playing() != nullptr; }, 2 * kSeconds, "the breath to be heard");
+  ASSERT_TRUE(r) << r.message;
+  EXPECT_EQ(stethoscope->Playing()->name(), want->clip) << "breath " << int(want->breath);
+  play.Release("Use");
+  play.Step(2);
+  EXPECT_EQ(stethoscope->Playing(), nullptr) << "the breath stops with the stethoscope off the chest";
 }
 
 // The first survivor's bag on the table opens with the Interact control, and an object from it is
