@@ -107,7 +107,7 @@ class BaseManager : public bg::Singleton<BaseManager> {
   void AutoSupplyItem();
   // A Block survivor has taken its place in the evacuation queue (the evacuation comes with the
   // base's daily work).
-  void CheckEvacuationReadyFinish() {}
+  void CheckEvacuationReadyFinish();
 
   // ---- the Block and the Quarantine ------------------------------------------------------------
   void AddBlockSurvivor(KT_Survivor* s);
@@ -217,6 +217,23 @@ class BaseManager : public bg::Singleton<BaseManager> {
   // The towers' factor set outright (tests and fights that stand without towers).
   void SetDamageCut(float cut) { m_DamageCut = cut; }
 
+  // ---- the evacuation view (BaseManager_defence.cpp) -------------------------------------------
+  // From the evacuation console: the Block's survivors line up, then the sorting panel opens.
+  void BeginEvacuation();
+  // Block survivor i walks to queue place i.
+  void UpdateSurvivor(bool isFirst);
+  TransformData GetQueuePosition(int index) const;
+  int CurrentEvacuationIndex() const { return m_CurrentEvacuationIndex; }
+  void SetCurrentEvacuationIndex(int index);
+  // Paging over the Block, wrapping round at both ends; nothing with an empty Block.
+  void NextSurvivor();
+  void ProviousSurvivor();
+  // A survivor put on a truck: off the Block (SelectTruck), the rest move up, the page follows.
+  void LoadTruck(KT_Survivor* survivor, bool isBlue);
+  // The sorting is done: the view ends and the survivors left walk back to their stands.
+  void FinishEvacuation();
+  bool EvacuationQueueReady() const { return m_EvacuationReady; }
+
  private:
   struct Member {
     bg::Ref<KT_Survivor> survivor;
@@ -248,6 +265,11 @@ class BaseManager : public bg::Singleton<BaseManager> {
   float m_TruckMaxHP = 500;
   float m_WallHP = 0;
   float m_TruckHP = 0;
+  int m_CurrentEvacuationIndex = -1;
+  // The survivors sent to the queue: the line-up is ready once they all stand in it.
+  std::vector<bg::Ref<KT_Survivor>> m_EvacuationQueue;
+  bool m_EvacuationReady = false;
+  bool m_InEvacuation = false;
 
   // Buildings and supplies.
   void VisitBuildingFields(bg::FieldVisitor& v);
