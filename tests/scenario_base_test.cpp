@@ -76,8 +76,9 @@ class ScenarioBase : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(play.Start()) << play.error();
     // Day 1's opening line runs out first: its timer would move a later day's guide otherwise.
-    const PlayResult r = play.WaitUntil([] { return Days() && Days()->Day() == 1 && Step() >= 1; }, 40 * kSeconds,
-                                        "day 1 to begin and its opening line to end");
+    const bool wait = m_WaitForOpening;
+    const PlayResult r = play.WaitUntil([wait] { return Days() && Days()->Day() == 1 && (!wait || Step() >= 1); },
+                                        40 * kSeconds, "day 1 to begin and its opening line to end");
     ASSERT_TRUE(r) << r.message;
   }
 
@@ -325,9 +326,14 @@ class ScenarioBase : public ::testing::Test {
     Picture("clinic_level2.png");
   }
 
-  // Two medkits ordered on the base tab; one carried by hand from the shelf to the clinic's area.
+  // Two medkits ordered on the base tab onto the shelf; one carried by hand to the clinic's area.
   void StockTheClinicByHand() {
     ASSERT_NO_FATAL_FAILURE(OpenTablet(2));
+    // With auto-supply on, bought goods skip the shelves: switched off to carry them by hand.
+    if (KT::KT_GameHelper::AutoSupplyOn()) {
+      ASSERT_NO_FATAL_FAILURE(Tap("Base AutoSupply", 5));
+    }
+    ASSERT_FALSE(KT::KT_GameHelper::AutoSupplyOn());
     ASSERT_NO_FATAL_FAILURE(Tap("Base Replenish Button", 10));
     ASSERT_NO_FATAL_FAILURE(Tap("Shelf Medkits Plus"));
     ASSERT_NO_FATAL_FAILURE(Tap("Shelf Medkits Plus"));
@@ -414,6 +420,8 @@ class ScenarioBase : public ::testing::Test {
   void DayThree();
   void BuildingsUpgradesAndSaves();
 
+  bool m_WaitForOpening = true;
+
   PlayDriver play;
 };
 
@@ -478,7 +486,8 @@ TEST_F(ScenarioBase, ABuildingBoughtAndRaisedHandStockingAutoSupplyAndAnUpgradeA
 
 class RenderGLScenarioBase : public ScenarioBase {
  protected:
-  RenderGLScenarioBase() : ScenarioBase(true) {}
+  // The pictures do not follow day 3's guide, so the opening line need not run out first.
+  RenderGLScenarioBase() : ScenarioBase(true) { m_WaitForOpening = false; }
   void SetUp() override {
     if (!bg_test::HasDisplay()) BG_CANNOT_DRAW("no display (ctest runs these under xvfb-run)");
     ScenarioBase::SetUp();
@@ -486,7 +495,7 @@ class RenderGLScenarioBase : public ScenarioBase {
   }
   // The whole screen as the player sees it, the tablet and the HUD included.
   void Picture(const char* name) override {
-    play.Step(3);
+    play.Step(2);
     const std::string path = std::string(BG_BINARY_DIR) + "/scenario_base_" + name;
     bg::Window* window = bg::Window::Current();
     ASSERT_NE(window, nullptr);
@@ -503,41 +512,54 @@ class RenderGLScenarioBase : public ScenarioBase {
 
 // Minutes of play drawn by the CPU rasteriser: left out of the sanitizer build. The headless
 // scenarios above reach every one of these places through the controls; to stay within a drawing
-// test's time, this one takes its set-ups through the game (the seat in the cart, the upgrades tab
-// unlocked as a continued day 6 unlocks it) and looks at the clinic from the yard's viewpoint.
+// test's time, this one takes its set-ups through the game (the player put beside the cart and
+// seated, the upgrades tab unlocked as a continued day 6 unlocks it) and looks at the clinic from
+// the yard's viewpoint.
 #if !defined(__SANITIZE_ADDRESS__)
 TEST_F(RenderGLScenarioBase, TheBaseTabTheCardTheUpgradesTabTheCartRideAndTheClinicByLevel) {
-  ASSERT_NO_FATAL_FAILURE(GuidedPurchase());
+  ASSERT_NO_FATAL_FAILURE(JumpToDay(3));
   Fund(20000);
-  ASSERT_NO_FATAL_FAILURE(OpenTablet(2));
-  ASSERT_NO_FATAL_FAILURE(Tap("Base Back", 10));
-  ASSERT_NO_FATAL_FAILURE(Tap("Tile Clinic", 20));
+  ASSERT_NO_FATAL_FAILURE(Tap("TabletButton", 20));
+  ASSERT_EQ(KT::KT_TabletPanel::Instance()->CurrentTab(), 2);
+  Picture("base_tab_storage.png");
+  ASSERT_NO_FATAL_FAILURE(Tap("Base Replenish Button", 3));
+  for (const char* plus : {"Shelf Provision Plus", "Shelf Provision Plus", "Shelf Medkits Plus", "Shelf Fuel Plus"}) {
+    ASSERT_NO_FATAL_FAILURE(Tap(plus, 2));
+  }
+  Picture("base_tab_replenish.png");
+  ASSERT_NO_FATAL_FAILURE(Tap("Base Back", 3));
+  ASSERT_NO_FATAL_FAILURE(Tap("Tile Clinic", 3));
   Picture("base_map_card.png");
-  ASSERT_NO_FATAL_FAILURE(Tap("Card Build", 20));
+  ASSERT_NO_FATAL_FAILURE(Tap("Card Build", 3));
   ASSERT_TRUE(Clinic()->IsUnlock());
   Picture("base_map_card_built.png");
-  ASSERT_NO_FATAL_FAILURE(Tap("Card Close", 10));
+  ASSERT_NO_FATAL_FAILURE(Tap("Card Close", 3));
   KT::GameEvents::Get().TabletTabInteractable.Invoke(3, true);
-  ASSERT_NO_FATAL_FAILURE(Tap("TabletTab3", 20));
-  ASSERT_NO_FATAL_FAILURE(Tap("Upgrade 0", 10));
+  ASSERT_NO_FATAL_FAILURE(Tap("TabletTab3", 3));
+  ASSERT_NO_FATAL_FAILURE(Tap("Upgrade 0", 3));
   Picture("upgrades_tab.png");
-  ASSERT_NO_FATAL_FAILURE(Tap("Upgrade Buy", 10));
+  ASSERT_NO_FATAL_FAILURE(Tap("Upgrade Buy", 3));
   EXPECT_TRUE(Game()->M102Upgrade());
   Picture("upgrades_tab_bought.png");
   ASSERT_NO_FATAL_FAILURE(CloseTablet());
 
   KT::KT_GoodsCart* cart = Base()->GoodsCart();
+  KT::KT_CharacterMovement::Instance()->Init(cart->OutCartTrans());
+  play.Step(2);
   cart->Interact();
   PlayResult r = play.WaitUntil([] { return KT::KT_GoodsCartPanel::Instance()->IsActive(); }, 2 * kSeconds, "the seat");
   ASSERT_TRUE(r) << r.message;
-  play.Step(kSeconds);
-  play.SetAxis("CartVer", 1);
-  play.SetAxis("CartHor", 0.4f);
-  play.Step(kSeconds);
-  play.ReleaseAll();
+  r = play.WaitUntil([] { return glm::length(KT::KT_CharacterMovement::Instance()->transform()->localPosition()) < 0.01f; },
+                     3 * kSeconds, "the player to sit down");
+  ASSERT_TRUE(r) << r.message;
   Picture("riding_cart.png");
+  play.SetAxis("CartVer", 1);
+  play.Step(40);
+  play.ReleaseAll();
+  Picture("riding_cart_moving.png");
   play.Press("OutCart");
-  play.Step(kSeconds);
+  r = play.WaitUntil([cart] { return !cart->InCart; }, 2 * kSeconds, "Q to get out");
+  ASSERT_TRUE(r) << r.message;
 
   ASSERT_NO_FATAL_FAILURE(ClinicPicture("clinic_level1.png"));
   Clinic()->TryUpgrade();

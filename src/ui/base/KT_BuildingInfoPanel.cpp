@@ -27,6 +27,11 @@ glm::vec4 IconColor(const std::string& icon) {
   if (icon == "Clinic") return {0.76f, 0.20f, 0.17f, 1};
   if (icon == "Tower") return {0.36f, 0.38f, 0.42f, 1};
   if (icon == "Shelves") return {0.48f, 0.36f, 0.22f, 1};
+  if (icon == "Energy") return {0.95f, 0.78f, 0.20f, 1};
+  if (icon == "Medkits") return {0.85f, 0.25f, 0.22f, 1};
+  if (icon == "Provision") return {0.42f, 0.66f, 0.31f, 1};
+  if (icon == "Seat" || icon == "Bed") return {0.36f, 0.55f, 0.80f, 1};
+  if (icon == "Capacity" || icon == "Stock") return {0.70f, 0.55f, 0.35f, 1};
   return {0.55f, 0.50f, 0.36f, 1};
 }
 

@@ -1,6 +1,7 @@
 #include "ui/base/KT_GoodsCartPanel.h"
 
 #include "platform/scene/gameobject.h"
+#include "platform/scene/world.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls/joystick.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/visibility_group.h"
 #include "platform/ui/widgets/label.h"
 #include "platform/ui/widgets/ui_image.h"
+#include "player/KT_MoveControls.h"
 #include "ui/base/BaseUi.h"
 
 namespace KT {
@@ -72,6 +74,8 @@ void KT_GoodsCartPanel::Build() {
 
 void KT_GoodsCartPanel::SetActive(bool isActive) {
   if (m_CG) m_CG->SetVisible(isActive);
+  // The walking controls give way to the cart's own while driving.
+  for (KT_MoveControls* walking : bg::FindObjectsOfType<KT_MoveControls>(true)) walking->gameObject()->SetActive(!isActive);
 }
 
 bool KT_GoodsCartPanel::IsActive() const { return m_CG && m_CG->visible(); }
