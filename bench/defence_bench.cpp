@@ -4,6 +4,8 @@
 // frame and the heap allocations per frame once the pools are warm.
 #include <benchmark/benchmark.h>
 
+#include "alloc_count.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -28,23 +30,6 @@
 #include "platform/time/scheduler.h"
 #include "platform/time/time.h"
 #include "services/PoolManager.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Every heap allocation of the benchmark binary is counted. The replacements pair malloc with free,
-// which GCC cannot see through operator new.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -93,7 +78,7 @@ void BM_DefenceTide(benchmark::State& state) {
     if (i % 30 == 0) gun->Shoot();
     frame();
   }
-  const long before = g_allocations.load();
+  const long before = AllocationCount();
   int64_t frames = 0;
   for (auto _ : state) {
     if (frames % 6 == 0) gun->Shoot();
@@ -102,7 +87,7 @@ void BM_DefenceTide(benchmark::State& state) {
     frame();
     ++frames;
   }
-  state.counters["allocations per frame"] = double(g_allocations.load() - before) / double(std::max<int64_t>(frames, 1));
+  state.counters["allocations per frame"] = double(AllocationCount() - before) / double(std::max<int64_t>(frames, 1));
   state.counters["zombies"] = zombies->LiveCount();
   bg::Scheduler::Clear();
   bg::Navigation::Clear();

@@ -123,7 +123,7 @@ TEST_F(DefenceWorld, TowersCutTheWallsBlowsButNotTheTrucks) {
   ASSERT_TRUE(player_test::SetField(base, "m_TruckMaxHP", 10.0f));
   base->SetWallHP();
   base->SetTruckHP();
-  base->DamageCut = 0.5f;
+  base->SetDamageCut(0.5f);
   base->WallDamage(4);
   EXPECT_FLOAT_EQ(base->WallHP(), 8.0f);
   base->TruckDamage(1.2f);

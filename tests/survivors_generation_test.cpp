@@ -310,6 +310,7 @@ TEST_F(Generation, SaveAndLoadThroughTheRecordRestoresTheSurvivor) {
     s->SetIsCheckTemperature(true);
     s->SetInQuarantine(true);
     s->SetStandQuarantineDay(2);
+    s->CheckInQuarantine();  // two nights in the Quarantine show on the body, as they do after a restore
     s->SetTentIndex(4);
     s->SetBlockStandIndex(3);
     withMarks += !s->MarkPossibleInfectors().empty();

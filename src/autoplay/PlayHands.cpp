@@ -11,6 +11,7 @@
 #include "platform/scene/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/hud/pointer_ring.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/text/rich_text.h"
@@ -49,8 +50,26 @@ void Remember(std::vector<std::string>& held, std::string_view name) {
 
 // Whether `g` is the control itself or sits inside it (its face, caption or icon).
 bool PartOf(const bg::Graphic* g, const bg::GameObject* control) {
-  for (const bg::Transform* t = g ? g->transform() : nullptr; t; t = t->parent())
+  bool onRing = false;
+  for (const bg::Transform* t = g ? g->transform() : nullptr; t; t = t->parent()) {
     if (t->gameObject() == control) return true;
+    // The guide's ring around this very control takes its tap and does what the control would.
+    if (const auto* ring = t->gameObject()->GetComponent<bg::PointerRing>())
+      if (onRing && ring->showing() && ring->target() && ring->target()->gameObject() == control) return true;
+    if (t->parent() && t->parent()->gameObject()->GetComponent<bg::PointerRing>() &&
+        t->parent()->gameObject()->GetComponent<bg::PointerRing>()->ringRect() == t->gameObject()->GetComponent<bg::RectTransform>())
+      onRing = true;
+  }
+  return false;
+}
+
+// Whether a finger at the control's centre reaches it: the UI's own hit test lands on the control,
+// or on the guide's ring pointing at it, which takes the tap in the control's place.
+bool Reaches(const bg::Graphic* hit, const bg::GameObject* control) {
+  if (PartOf(hit, control)) return true;
+  for (const bg::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+    if (auto* ring = t->gameObject()->GetComponent<bg::PointerRing>())
+      return ring->target() && ring->target()->gameObject() == control;
   return false;
 }
 
@@ -150,7 +169,7 @@ PlayResult PlayHands::TapControl(std::string_view name) {
   // What a finger at the centre would touch: the UI's own hit test decides, as it does for a person.
   for (bg::RectTransform* control : controls) {
     const glm::vec2 centre = ScreenCentre(control);
-    if (!PartOf(bg::UI::Raycast(centre), control->gameObject())) continue;
+    if (!Reaches(bg::UI::Raycast(centre), control->gameObject())) continue;
     Input::InjectTouchDown(kFingerId, centre);
     Step();
     Input::InjectTouchUp(kFingerId, centre);
@@ -166,7 +185,7 @@ PlayResult PlayHands::TapControl(std::string_view name) {
 
 bool PlayHands::CanTap(std::string_view name) {
   for (bg::RectTransform* control : ControlsNamed(name))
-    if (PartOf(bg::UI::Raycast(ScreenCentre(control)), control->gameObject())) return true;
+    if (Reaches(bg::UI::Raycast(ScreenCentre(control)), control->gameObject())) return true;
   return false;
 }
 

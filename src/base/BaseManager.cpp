@@ -43,6 +43,7 @@ void BaseManager::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_MorningNoticeSeconds", m_MorningNoticeSeconds);
   v.Field("m_WallMaxHP", m_WallMaxHP);
   v.Field("m_TruckMaxHP", m_TruckMaxHP);
+  VisitBuildingFields(v);
 }
 
 void BaseManager::OnDestroy() {
@@ -166,6 +167,7 @@ void BaseManager::CheckTents() {
   events.SmallTentsBedCountChange.Invoke(small);
   events.BigTentsBedCountChange.Invoke(big);
   events.BlockSurvivorChange.Invoke(BlockSurvivorCount(), m_TentsBedCount);
+  RaiseTentsEnergy();
 }
 
 std::pair<int, int> BaseManager::GetSurvivorCount() const {
@@ -222,9 +224,7 @@ KT_Tents* BaseManager::GetRandomTents() const {
 // ---- persistence -------------------------------------------------------------------------------------
 
 std::string BaseManager::UnreadableRecordKey() const {
-  for (const auto* tents : {&m_SmallTents, &m_BigTents})
-    for (const auto& t : *tents)
-      if (t && !t->RecordReadable()) return t->SaveKey();
+  if (std::string key = UnreadableBuildingKey(); !key.empty()) return key;
   GameManager* game = GameManager::Instance();
   const std::string text = game ? game->GetSaveData(m_SaveKey) : std::string();
   if (!text.empty() && !bg::FromJsonText<BaseMgrData>(text)) return m_SaveKey;
@@ -232,10 +232,7 @@ std::string BaseManager::UnreadableRecordKey() const {
 }
 
 void BaseManager::Load() {
-  for (const auto* tents : {&m_SmallTents, &m_BigTents})
-    for (const auto& t : *tents)
-      if (t) t->Load();
-  CheckTents();
+  LoadBuildings();
 
   GameManager* game = GameManager::Instance();
   const std::string text = game ? game->GetSaveData(m_SaveKey) : std::string();
@@ -326,9 +323,7 @@ bg::Routine BaseManager::CheckBlockSurvivor() {
 }
 
 void BaseManager::Save() {
-  for (const auto* tents : {&m_SmallTents, &m_BigTents})
-    for (const auto& t : *tents)
-      if (t) t->Save();
+  SaveBuildings();
   BaseMgrData data;
   // A body killed in the pen waits there for the purge; it is no survivor to bring back to life.
   for (KT_Survivor* s : Live(m_BlockSurvivors))
@@ -373,7 +368,7 @@ void Book(SettlementType type, int money) {
 }
 }  // namespace
 
-BaseBuildings BaseManager::Buildings() const { return m_BuildingSource ? m_BuildingSource() : BaseBuildings{}; }
+BaseBuildings BaseManager::Buildings() const { return m_BuildingSource ? m_BuildingSource() : CollectBuildings(); }
 
 int BaseManager::GetEneryConsume() const {
   int n = 0;
@@ -433,7 +428,7 @@ void BaseManager::CheckConnect(bool isInit) {
     for (IEnergyConsumer* c : buildings.Consumers)
       if (c && c->IsUnlock()) c->SetConnect(true);
   }
-  CheckTents();
+  CheckBuildingsAndLines();
 }
 
 void BaseManager::NewDay() {
@@ -442,6 +437,7 @@ void BaseManager::NewDay() {
   // Every morning starts at the quarters; a new game's first already does, where the scene has the player.
   if (KT_CharacterMovement* player = KT_CharacterMovement::Instance(); player && m_CharacterTrans && day > 1)
     player->Init(m_CharacterTrans.get());
+  ParkGoodsCart();
   m_LastMorning = MorningBalance{};
 
   const std::vector<KT_Survivor*> held = Live(m_QuarantineSurvivors);
@@ -545,40 +541,6 @@ void BaseManager::TellMorning() const {
   if (text.empty()) return;
   bg::log::Info("BaseManager: the morning: %s", text.c_str());
   GameEvents::Get().Notice.Invoke(text, m_MorningNoticeSeconds);
-}
-
-int BaseManager::GetProvisionShelves() const {
-  const BaseBuildings b = Buildings();
-  return b.ProvisionShelves ? b.ProvisionShelves->CurrentCount() : 0;
-}
-
-int BaseManager::GetFuelShelves() const {
-  const BaseBuildings b = Buildings();
-  return b.FuelShelves ? b.FuelShelves->CurrentCount() : 0;
-}
-
-void BaseManager::AutoSupplyItem() {
-  const BaseBuildings b = Buildings();
-  GameManager* game = GameManager::Instance();
-  // No money check: the order is charged at once and the purse may go below zero.
-  auto order = [game](int stock, int wanted, ISupplyShelf* shelf, int price) {
-    if (stock >= wanted || !shelf) return;
-    const int missing = wanted - (stock + shelf->CurrentCount());
-    if (missing <= 0) return;
-    if (game) game->GiveMoney(SettlementType::ResourcesCost, -price * missing, missing);
-    shelf->CreateGoods(missing);
-  };
-  order(DiningRoomProvision(), GetProvisionCount(), b.ProvisionShelves, KT_GameHelper::Buy_Provision);
-  order(GeneratorFuel(), GetFuelActualConsume(), b.FuelShelves, KT_GameHelper::Buy_Fuel);
-  order(ClinicMedkitsCount(), GetMedkitsConsume(), b.MedkitsShelves, KT_GameHelper::Buy_Medkit);
-}
-
-void BaseManager::BuySupply(int provision, int medkits, int fuel) {
-  const BaseBuildings b = Buildings();
-  if (b.ProvisionShelves && provision > 0) b.ProvisionShelves->CreateGoods(provision);
-  if (b.MedkitsShelves && medkits > 0) b.MedkitsShelves->CreateGoods(medkits);
-  if (b.FuelShelves && fuel > 0) b.FuelShelves->CreateGoods(fuel);
-  BuySupplyItemSuccess.Invoke();
 }
 
 void BaseManager::EndDay() {

@@ -1,17 +1,20 @@
 #pragma once
 // The base's registry: the Block and the Quarantine with their stands and tents, the two check
 // tables, the places the day's work uses, the counts the tablet shows (raised through GameEvents
-// after every change) and the saved records of the Block's and the Quarantine's survivors.
-// Buildings other than the tents, shelves, the daily balance and the hit points come with the
-// base's later work.
+// after every change) and the saved records of the Block's and the Quarantine's survivors; and
+// the base's daily balance: the Quarantine's nights and the Block fed, treated and powered each
+// morning, the Block searched each evening, restocking and the evacuation's trucks. The balance
+// reads the buildings through BaseBalance.h; the hit points come with the base's later work.
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/BaseBalance.h"
+#include "base/BaseTypes.h"
 #include "base/KT_CheckTable.h"
 #include "platform/render/camera.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/singleton.h"
 #include "platform/time/event.h"
 #include "platform/time/routine.h"
@@ -19,9 +22,18 @@
 
 namespace KT {
 
+class KT_Base;
 class KT_CheckTable;
+class KT_Clinic;
+class KT_ConsumeBase;
+class KT_DiningRoom;
+class KT_Generator;
+class KT_GoodsCart;
+class KT_GoodsShelves;
+class KT_SupplyItem;
 class KT_Survivor;
 class KT_Tents;
+class KT_Tower;
 
 class BaseManager : public bg::Singleton<BaseManager> {
  public:
@@ -89,16 +101,10 @@ class BaseManager : public bg::Singleton<BaseManager> {
   int TodayEvacuationCount() const { return m_TodayEvacuationCount; }
   // After a lost tide: the player back at the start, the drone console usable again.
   void ResetTide();
-  // The provision and fuel shelves point themselves out (the shelves come with the base work).
-  void ShowShelveTarget() {}
-  // Orders at once, and pays for, what the next morning will lack beyond the buildings' stock and
-  // the shelves' goods (the day's last survivor has left, restocking is on, after day 3).
+  // The provision and fuel shelves point themselves out.
+  void ShowShelveTarget();
+  // Orders what the next day will lack onto the shelves and pays for it at once (no money check).
   void AutoSupplyItem();
-  // Puts bought goods on the shelves (the base tab has charged for them).
-  void BuySupply(int provision, int medkits, int fuel);
-  int GetProvisionShelves() const;
-  int GetFuelShelves() const;
-  bg::Event<> BuySupplyItemSuccess;
   // A Block survivor has taken its place in the evacuation queue (the evacuation comes with the
   // base's daily work).
   void CheckEvacuationReadyFinish();
@@ -165,8 +171,51 @@ class BaseManager : public bg::Singleton<BaseManager> {
   // The towers cut what the wall takes (DamageCut); the trucks take every blow whole.
   void WallDamage(float damage);
   void TruckDamage(float damage);
-  // Factor on every blow against the wall, from the towers (1 without any).
-  float DamageCut = 1;
+
+  // ---- buildings, power and supplies (BaseManager_buildings.cpp) ------------------------------
+  // Every building in load order: generators, dining rooms, small and big tents, clinics, towers,
+  // then the provision, medkit and fuel shelves.
+  std::vector<KT_Base*> AllBuildings() const;
+  // The consumers in the power check's order: dining rooms, small tents, big tents, clinics, towers.
+  std::vector<KT_ConsumeBase*> Consumers() const;
+  const std::vector<bg::Ref<KT_Generator>>& Generators() const { return m_Generators; }
+  const std::vector<bg::Ref<KT_DiningRoom>>& DiningRooms() const { return m_DiningRooms; }
+  const std::vector<bg::Ref<KT_Clinic>>& Clinics() const { return m_Clinics; }
+  const std::vector<bg::Ref<KT_Tower>>& Towers() const { return m_Towers; }
+  KT_GoodsShelves* ProvisionShelves() const;
+  KT_GoodsShelves* MedkitsShelves() const;
+  KT_GoodsShelves* FuelShelves() const;
+  KT_GoodsCart* GoodsCart() const;
+  // What the daily balance reads of the buildings, in array order.
+  BaseBuildings CollectBuildings() const;
+  // Loads every building (and its drop area), checks the power, parks the cart.
+  void LoadBuildings();
+  void SaveBuildings();
+  // The key of the first building record the store holds but cannot read; empty when all can.
+  std::string UnreadableBuildingKey() const;
+  // Back to its spawn place (each morning, and on loading).
+  void ParkGoodsCart();
+
+  void CheckGenerator();
+  void CheckDiningRoom();
+  void CheckClinic();
+  void CheckTower();
+  void CheckDiningRoomProvision();
+  void CheckClinicMedkits();
+  // Recounts every kind of building and redraws the base map's power lines (after the power check).
+  void CheckBuildingsAndLines();
+  void CheckDay3();
+  int GetProvisionShelves() const;
+  int GetMedkitsShelves() const;
+  int GetFuelShelves() const;
+  // Each shelf refilled to its count plus the number ordered; then the shelf buttons reset.
+  void BuySupply(int provision, int medkits, int fuel);
+  // A new item of that kind from its template, or null without one.
+  KT_SupplyItem* GetSupplyItem(SupplyItemType type);
+  // Factor on damage against the wall from the connected towers.
+  float DamageCut() const { return m_DamageCut; }
+  // The towers' factor set outright (tests and fights that stand without towers).
+  void SetDamageCut(float cut) { m_DamageCut = cut; }
 
   // ---- the evacuation view (BaseManager_defence.cpp) -------------------------------------------
   // From the evacuation console: the Block's survivors line up, then the sorting panel opens.
@@ -221,6 +270,19 @@ class BaseManager : public bg::Singleton<BaseManager> {
   std::vector<bg::Ref<KT_Survivor>> m_EvacuationQueue;
   bool m_EvacuationReady = false;
   bool m_InEvacuation = false;
+
+  // Buildings and supplies.
+  void VisitBuildingFields(bg::FieldVisitor& v);
+  // The tents' draw and the base's totals, after the tents' beds.
+  void RaiseTentsEnergy();
+  std::vector<bg::Ref<KT_Generator>> m_Generators;
+  std::vector<bg::Ref<KT_DiningRoom>> m_DiningRooms;
+  std::vector<bg::Ref<KT_Clinic>> m_Clinics;
+  std::vector<bg::Ref<KT_Tower>> m_Towers;
+  bg::Ref<KT_GoodsShelves> m_ProvisionShelves, m_MedkitsShelves, m_FuelShelves;
+  std::vector<bg::PrefabRef> m_SupplyPre;  // indexed by SupplyItemType
+  bg::Ref<KT_GoodsCart> m_GoodsCart;
+  float m_DamageCut = 1;
 
   // Run time.
   std::vector<bool> m_IsStand;  // beside m_SurvivorStand

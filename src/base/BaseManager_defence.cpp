@@ -32,7 +32,7 @@ void BaseManager::SetTruckHP() { SetTruckHPValue(m_TruckMaxHP); }
 void BaseManager::WallDamage(float damage) {
   // Blows that land after the wall fell (the same frame's other zombies) change nothing.
   if (m_WallHP <= 0) return;
-  SetWallHPValue(m_WallHP - DamageCut * damage);
+  SetWallHPValue(m_WallHP - DamageCut() * damage);
   if (m_WallHP > 0) return;
   GameEvents::Get().BattleLost.Invoke();
   if (ZombieManager* zombies = ZombieManager::Instance()) zombies->FinishTide();

@@ -47,6 +47,23 @@ struct GameEvents {
   bg::Event<int> TentsBedCountChange;        // beds in all unlocked tents
   bg::Event<int> SmallTentsBedCountChange;   // beds in the unlocked small tents
   bg::Event<int> BigTentsBedCountChange;     // beds in the unlocked big tents
+  bg::Event<int> SmallTentsEnergyConsumeChange;   // energy drawn by the connected small tents
+  bg::Event<int> BigTentsEnergyConsumeChange;     // energy drawn by the connected big tents
+  bg::Event<int> DiningRoomSeatChange;            // seats in the unlocked dining rooms
+  bg::Event<int> DiningRoomEnergyConsumeChange;   // energy drawn by the connected dining rooms
+  bg::Event<int> DiningRoomProvisionChange;       // provisions lying in the dining rooms' drop areas
+  bg::Event<int> ClinicSeatChange;                // seats in the unlocked clinics
+  bg::Event<int> ClinicEnergyConsumeChange;       // energy drawn by the connected clinics
+  bg::Event<int> ClinicMedkitsCountChange;        // medkits lying in the clinics' drop areas
+  bg::Event<int> TowerEnergyConsumeChange;        // energy drawn by the connected towers
+  bg::Event<int> BuildingEnergyConsumeChange;     // energy every unlocked consumer wants
+  bg::Event<int> FuelConsumeChange;               // fuel wanted a day
+  bg::Event<int> GeneratorEnergySupplyChange;     // the unlocked generators' capacity
+  bg::Event<int> GeneratorFuelChange;             // fuel lying in the generators' drop areas
+  bg::Event<> BuySupplyItemSuccess;               // an order reached the shelves
+  // The base map's power lines: locked, connected and disconnected line numbers.
+  bg::Event<const std::vector<int>&, const std::vector<int>&, const std::vector<int>&> ConnectLinesChanged;
+  bg::Event<bool> GoodsCartDriven;                // the player got into (true) or out of the goods cart
 
   // ---- the on-screen controls ------------------------------------------------------------------
   bg::Event<bool> HudShown;                                      // the controls and the corner panel
@@ -67,6 +84,11 @@ struct GameEvents {
   bg::Event<int, bool> TabletTabInteractable;  // tab, interactable
   bg::Event<bool> TabletButtonShown;          // the corner panel's tablet button
   bg::Event<KT_Survivor*> SurvivorAtCheck;    // the survivor standing at a check, or none
+  bg::Event<KT_Survivor*> SurvivorMeasured;   // a tool read this survivor's values for the first time
+
+  // ---- the consoles ----------------------------------------------------------------------------
+  bg::Event<> DefencePurchaseOpened;  // the drone console was used: the defence purchase opens
+  bg::Event<> EvacuationStarted;      // the evacuation console was used: the sorting begins
 
   // ---- the fights ----------------------------------------------------------------------------
   bg::Event<bool> DronePanelShown;       // the drone's controls replace the HUD (true) or go

@@ -2,10 +2,12 @@
 
 #include "base/BaseManager.h"
 #include "core/DayManager.h"
+#include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "player/KT_AutoDoor.h"
 #include "player/KT_CharacterMovement.h"
 
 namespace KT {
@@ -27,8 +29,16 @@ void KT_CharacterCollision::OnTriggerEnter(bg::Collider* other) {
     body->InRechargeArea = true;
     if (DayManager* days = DayManager::Instance(); days && days->Advance(GuideTrigger::EnterRechargeArea))
       if (BaseManager* base = BaseManager::Instance()) base->ShowShelveTarget();
+  } else if (area->CompareTag("AutoDoor")) {
+    KT_AutoDoor* door = area->GetComponentInParent<KT_AutoDoor>();
+    if (door && door->CanInteract() && door->CharacterCanInteract()) door->Interact(BodyCollider());
   }
-  // "AutoDoor" volumes open their door for the player once the doors can be used.
+}
+
+// The body's own collider stands for the player in a door's list of bodies.
+bg::Collider* KT_CharacterCollision::BodyCollider() const {
+  KT_CharacterMovement* body = m_Movement.get();
+  return body ? body->Controller() : nullptr;
 }
 
 void KT_CharacterCollision::OnTriggerExit(bg::Collider* other) {
@@ -39,6 +49,10 @@ void KT_CharacterCollision::OnTriggerExit(bg::Collider* other) {
     body->InCheckPoint = false;
   else if (area->CompareTag("RechargeArea"))
     body->InRechargeArea = false;
+  else if (area->CompareTag("AutoDoor"))
+    if (KT_AutoDoor* door = area->GetComponentInParent<KT_AutoDoor>();
+        door && door->ShouldEnd() && door->CharacterCanInteract())
+      door->InteractEnd(BodyCollider());
 }
 
 BG_REGISTER_COMPONENT(KT_CharacterCollision);

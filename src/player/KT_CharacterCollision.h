@@ -15,6 +15,7 @@ class KT_CharacterCollision : public bg::Component {
   void OnTriggerExit(bg::Collider* other) override;
 
  private:
+  bg::Collider* BodyCollider() const;
   bg::Ref<KT_CharacterMovement> m_Movement;
 };
 

@@ -1,10 +1,20 @@
 #include "player/KT_CharacterWeapon.h"
 
+#include "core/DayManager.h"
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
+#include "core/KT_GameHelper.h"
+#include "platform/input/input.h"
 #include "platform/scene/fields.h"
+#include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/scene/transform.h"
 #include "platform/text/json.h"
+#include "player/KT_CharacterFP.h"
+#include "player/KT_CharacterMovement.h"
+#include "player/KT_RegistryAnalyzer.h"
+#include "player/KT_Weapon.h"
+#include "services/AudioManager.h"
 
 namespace KT {
 
@@ -15,17 +25,146 @@ void KT_CharacterWeapon::WeaponData::VisitFields(bg::FieldVisitor& v) {
   v.Field("RegistryCount", RegistryCount);
 }
 
-void KT_CharacterWeapon::VisitFields(bg::FieldVisitor& v) { v.Field("m_SaveKey", m_SaveKey); }
+void KT_CharacterWeapon::VisitFields(bg::FieldVisitor& v) {
+  v.Field("m_SaveKey", m_SaveKey);
+  v.Field("m_WeaponParent", m_WeaponParent);
+  v.Field("m_Weapons", m_Weapons);
+}
+
+void KT_CharacterWeapon::Awake() {
+  Singleton::Awake();
+  CollectWeapons();
+}
+
+// The pieces hang under the weapon node; each goes into the slot it names.
+void KT_CharacterWeapon::CollectWeapons() {
+  if (m_Weapons.size() < SlotCount) m_Weapons.resize(SlotCount);
+  if (bg::Transform* parent = m_WeaponParent.get())
+    for (KT_Weapon* w : parent->gameObject()->GetComponentsInChildren<KT_Weapon>(true)) AddWeapon(w->Index(), w);
+  for (auto& w : m_Weapons)
+    if (w) w->SetWeapon(m_WeaponParent.get());
+}
+
+void KT_CharacterWeapon::AddWeapon(int index, KT_Weapon* weapon) {
+  if (index < 0 || !weapon) return;
+  if (static_cast<size_t>(index) >= m_Weapons.size()) m_Weapons.resize(static_cast<size_t>(index) + 1);
+  m_Weapons[static_cast<size_t>(index)] = weapon;
+  weapon->SetWeapon(m_WeaponParent.get());
+  if (index < HandSlots) GameEvents::Get().WeaponInfo.Invoke(index, weapon->WeaponNameKey());
+}
+
+KT_Weapon* KT_CharacterWeapon::WeaponAt(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= m_Weapons.size()) return nullptr;
+  return m_Weapons[static_cast<size_t>(index)].get();
+}
+
+KT_RegistryAnalyzer* KT_CharacterWeapon::Analyzer() const {
+  return dynamic_cast<KT_RegistryAnalyzer*>(WeaponAt(4));
+}
 
 void KT_CharacterWeapon::PickUpWeapon(int index) {
   if (index < 0 || index >= HandSlots) return;
+  m_PickedUp[static_cast<size_t>(index)] = true;
   GameEvents::Get().WeaponButtonShown.Invoke(index, true);
+}
+
+bool KT_CharacterWeapon::PickedUp(int index) const {
+  return index >= 0 && index < HandSlots && m_PickedUp[static_cast<size_t>(index)];
+}
+
+void KT_CharacterWeapon::EquipWeapon(int index) {
+  if (m_IsChangingWeapon) return;
+  if (index < 0 || (index == m_CurrentWeaponIndex && index < HandSlots)) {
+    if (m_CurrentWeaponIndex < 0 && !m_Weapon) return;
+    m_CurrentWeaponIndex = -1;
+    SetWeapon(nullptr);
+    return;
+  }
+  if (index == m_CurrentWeaponIndex) return;
+  KT_Weapon* w = WeaponAt(index);
+  if (!w) return;
+  m_CurrentWeaponIndex = index;
+  SetWeapon(w);
+}
+
+void KT_CharacterWeapon::SetWeapon(KT_Weapon* w) {
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("ChangeWeapon");
+  SetIsChangingWeapon(true);
+  KT_Weapon* previous = m_Weapon.get();
+  if (previous) previous->Unequip();
+  m_Weapon = w;
+  if (const DayManager* days = DayManager::Instance(); days && days->Day() == 2) GameEvents::Get().SpeakHidden.Invoke();
+  m_EquipTimer.Cancel();
+  m_ChangeTimer.Cancel();
+  if (w) {
+    w->gameObject()->SetActive(true);
+    // The shoulder dips as the new piece comes up.
+    if (KT_CharacterFP* fp = KT_CharacterFP::Instance()) fp->ApplyWeaponSnap(0.35f, 0.5f, 5.0f);
+    if (previous) {
+      m_EquipTimer = KT_GameHelper::DelayEvent(0.5f, [this, w] {
+        if (m_Weapon.get() == w) w->Equip();
+      }, this);
+      m_ChangeTimer = KT_GameHelper::DelayEvent(1.0f, [this] { SetIsChangingWeapon(false); }, this);
+    } else {
+      w->Equip();
+      m_ChangeTimer = KT_GameHelper::DelayEvent(0.5f, [this] { SetIsChangingWeapon(false); }, this);
+    }
+  } else if (previous) {
+    m_ChangeTimer = KT_GameHelper::DelayEvent(0.5f, [this] { SetIsChangingWeapon(false); }, this);
+  } else {
+    SetIsChangingWeapon(false);
+  }
+  const int index = m_CurrentWeaponIndex;
+  if (index < HandSlots)
+    GameEvents::Get().WeaponSelected.Invoke(index);
+  else
+    GameEvents::Get().DroneWeaponSelected.Invoke(index);
+}
+
+void KT_CharacterWeapon::SetIsChangingWeapon(bool changing) {
+  m_IsChangingWeapon = changing;
+  GameEvents::Get().ButtonShown.Invoke(ETCButtonType::Use, !changing && m_Weapon.get() != nullptr, std::string());
+}
+
+void KT_CharacterWeapon::Update() {
+  const KT_CharacterMovement* body = KT_CharacterMovement::Instance();
+  const bool onFoot = !body || !body->InDrone;
+  // A hand slot's key or button takes out its piece, once it has been picked up.
+  if (onFoot)
+    for (int slot = 0; slot < HandSlots; ++slot)
+      if (bg::Input::GetButtonDown(SlotActions[static_cast<size_t>(slot)]) && PickedUp(slot)) EquipWeapon(slot);
+
+  KT_Weapon* w = m_Weapon.get();
+  if (!w) return;
+  const bool held = bg::Input::GetButton("Use") || bg::Input::GetButton("Fire");
+  bg::Input::SetSwipeIn("TouchPad", bg::Input::GetButton("Use"));
+  bg::Input::SetSwipeIn("DroneTouchPad", bg::Input::GetButton("Fire"));
+  if (bg::Input::GetButtonDown("Reload")) w->Reload();
+  if ((bg::Input::GetButtonDown("Use") || bg::Input::GetButtonDown("Fire")) && w->CanUse()) w->UseStart();
+  if ((bg::Input::GetButtonUp("Use") || bg::Input::GetButtonUp("Fire")) && !held) w->UseEnd();
+  w->HeldUpdate();
+}
+
+void KT_CharacterWeapon::AddRegistryCount(int count, bool isInit) {
+  if (isInit)
+    m_RegistryCount = count;
+  else
+    m_RegistryCount += count;
+  if (KT_RegistryAnalyzer* analyzer = Analyzer())
+    analyzer->AddCount(count, isInit);
+  else
+    GameEvents::Get().RegistryCountChange.Invoke(m_RegistryCount);
+}
+
+int KT_CharacterWeapon::registryCount() const {
+  const KT_RegistryAnalyzer* analyzer = Analyzer();
+  return analyzer ? analyzer->Count() : m_RegistryCount;
 }
 
 void KT_CharacterWeapon::Save() {
   if (GameManager* game = GameManager::Instance())
     game->SetSaveData(m_SaveKey,
-                      bg::ToJsonText(WeaponData{m_BombCount, m_BaitCount, m_AirStrikeCount, m_RegistryCount}));
+                      bg::ToJsonText(WeaponData{m_BombCount, m_BaitCount, m_AirStrikeCount, registryCount()}));
 }
 
 bool KT_CharacterWeapon::RecordReadable() const {
@@ -47,7 +186,9 @@ void KT_CharacterWeapon::Load() {
   m_BombCount = data.BombCount;
   m_BaitCount = data.BaitCount;
   m_AirStrikeCount = data.AirStrikeCount;
-  m_RegistryCount = data.RegistryCount;
+  AddRegistryCount(data.RegistryCount, true);
+  // A new game, or a continued one, starts with nothing picked up; the day hands tools out again.
+  m_PickedUp.fill(false);
 }
 
 BG_REGISTER_COMPONENT(KT_CharacterWeapon);

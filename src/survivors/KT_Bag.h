@@ -5,6 +5,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
+#include "player/IInteract.h"
 #include "platform/time/timers.h"
 #include "survivors/SurvivorTypes.h"
 
@@ -18,7 +19,7 @@ namespace KT {
 class KT_Object;
 class KT_Survivor;
 
-class KT_Bag : public bg::Component {
+class KT_Bag : public bg::Component, public IInteract {
  public:
   // The check table's size: no bag holds more cells than it has.
   static constexpr int Capacity = 21;
@@ -27,11 +28,11 @@ class KT_Bag : public bg::Component {
 
   void VisitFields(bg::FieldVisitor& v) override;
 
-  std::string GetInteractName() const;
-  bool CanInteract() const { return Interactable; }
-  void Interact(bg::Collider* collider = nullptr);
-  bool ShouldEnd() const { return false; }
-  void InteractEnd(bg::Collider* = nullptr) {}
+  std::string GetInteractName() const override;
+  bool CanInteract() const override { return Interactable; }
+  void Interact(bg::Collider* collider = nullptr) override;
+  bool ShouldEnd() const override { return false; }
+  void InteractEnd(bg::Collider* = nullptr) override {}
 
   void OpenBag();
   void CloseBag();

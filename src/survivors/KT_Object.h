@@ -8,6 +8,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
+#include "player/IInteract.h"
 #include "survivors/SurvivorTypes.h"
 
 namespace bg {
@@ -19,7 +20,7 @@ namespace KT {
 
 class KT_PlaceObjectSlot;
 
-class KT_Object : public bg::Component {
+class KT_Object : public bg::Component, public IInteract {
  public:
   void VisitFields(bg::FieldVisitor& v) override;
 
@@ -30,12 +31,12 @@ class KT_Object : public bg::Component {
   const glm::vec3& PlaceAng() const { return m_PlaceAng; }
 
   // The player's view of it.
-  std::string GetInteractName() const;
-  bool CanInteract() const { return Interactable; }
+  std::string GetInteractName() const override;
+  bool CanInteract() const override { return Interactable; }
   // Confiscation: money by kind, the cells freed, out of the bag and into the player's pocket.
-  void Interact(bg::Collider* collider = nullptr);
-  bool ShouldEnd() const { return false; }
-  void InteractEnd(bg::Collider* = nullptr) {}
+  void Interact(bg::Collider* collider = nullptr) override;
+  bool ShouldEnd() const override { return false; }
+  void InteractEnd(bg::Collider* = nullptr) override {}
 
   // Lays it on those cells of the check table (marks them taken).
   void PlaceObject(const std::vector<KT_PlaceObjectSlot*>& occupyGridList);

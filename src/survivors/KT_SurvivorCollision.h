@@ -5,6 +5,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
+#include "player/IInteract.h"
 
 namespace bg {
 class Collider;
@@ -14,16 +15,16 @@ namespace KT {
 
 class KT_Survivor;
 
-class KT_SurvivorCollision : public bg::Component {
+class KT_SurvivorCollision : public bg::Component, public IInteract {
  public:
   void VisitFields(bg::FieldVisitor& v) override;
 
-  std::string GetInteractName() const;
+  std::string GetInteractName() const override;
   // In the Quarantine, nobody at a check, at least one night spent there, neither turned nor dead.
-  bool CanInteract() const;
-  void Interact(bg::Collider* collider = nullptr);
-  bool ShouldEnd() const { return false; }
-  void InteractEnd(bg::Collider* = nullptr) {}
+  bool CanInteract() const override;
+  void Interact(bg::Collider* collider = nullptr) override;
+  bool ShouldEnd() const override { return false; }
+  void InteractEnd(bg::Collider* = nullptr) override {}
 
   KT_Survivor* Survivor() const { return m_Survivor.get(); }
   void SetSurvivor(KT_Survivor* s, bg::Collider* checkCollider);

@@ -446,6 +446,11 @@ KT_Survivor* BuildTemplate(JsonView tj, JsonView shared, JsonView behaviour) {
   auto* bagLook = bg::GameObject::Create("BagLook", bagObj->transform())->AddComponent<bg::MeshRenderer>();
   bagLook->mesh = bg::MeshBuilder::RoundedBox(V3(bagj.find("size"), {0.3f, 0.38f, 0.16f}), 0.05f, 2);
   bagLook->materials = {Mat(bagj.value("material", "SurvivorBag"))};
+  // The player aims at the bag on the table through this volume.
+  bagObj->layer = bg::LayerMask::NameToLayer("Bag");
+  auto* bagAim = bagObj->AddComponent<bg::BoxCollider>();
+  bagAim->isTrigger = true;
+  bagAim->size = V3(bagj.find("size"), {0.3f, 0.38f, 0.16f});
   bagObj->SetActive(false);
   t.survivor->SetBag(bag, bagPoint->transform());
   AddWorkingParts(t, behaviour);
@@ -459,6 +464,7 @@ std::vector<bg::Ref<KT_Object>> BuildObjects(JsonView list, ObjectType type, bg:
     auto* obj = go->AddComponent<KT_Object>();
     obj->SetTemplate(static_cast<int>(out.size()), type, std::clamp(o.value("grid", 1), 1, 3), V3(o.find("placePos")),
                      V3(o.find("placeAng")), o.value("infectionMarkers", false));
+    glm::vec3 lo(1e9f), hi(-1e9f);
     for (JsonView piece : Arr(o, "pieces")) {
       bg::GameObject* pg = bg::GameObject::Create("Piece", go->transform());
       pg->transform()->SetLocalPosition(V3(piece.find("position")));
@@ -475,6 +481,16 @@ std::vector<bg::Ref<KT_Object>> BuildObjects(JsonView list, ObjectType type, bg:
       else
         r->mesh = bg::MeshBuilder::RoundedBox(size, std::min({size.x, size.y, size.z}) * 0.15f, 1);
       r->materials = {Mat(piece.value("material", "SurvivorCloth"))};
+      lo = glm::min(lo, V3(piece.find("position")) - size * 0.5f);
+      hi = glm::max(hi, V3(piece.find("position")) + size * 0.5f);
+    }
+    // The player aims at the object on the table through a volume round its pieces.
+    if (lo.x <= hi.x) {
+      go->layer = bg::LayerMask::NameToLayer("Item");
+      auto* aim = go->AddComponent<bg::BoxCollider>();
+      aim->isTrigger = true;
+      aim->center = (lo + hi) * 0.5f;
+      aim->size = glm::max(hi - lo, glm::vec3(0.04f));
     }
     go->SetActive(false);
     out.emplace_back(obj);

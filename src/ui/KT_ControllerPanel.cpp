@@ -8,10 +8,10 @@
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
 #include "platform/time/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls/touch_button.h"
-#include "platform/ui/hud/toast.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/visibility_group.h"
@@ -20,8 +20,9 @@
 #include "platform/ui/widgets/ui_image.h"
 #include "survivors/SurvivorManager.h"
 #include "ui/KT_ETCButton.h"
+#include "ui/KT_LoadingPanel.h"
+#include "ui/KT_MainMenuPanel.h"
 #include "ui/KT_MoveJoyStickDir.h"
-#include "ui/KT_TabletPanel.h"
 #include "ui/KT_TutorialPanel.h"
 #include "ui/KT_WeaponBtn.h"
 
@@ -74,13 +75,7 @@ void ShowNetworkTipsWhenMenuLoads() {
     if (scene.name != "MainMenu") return;
     bg::SceneManager::onSceneLoaded.Unsubscribe(token);
     token = {};
-    // The menu has no notice line of its own yet: a toast on a canvas of its own.
-    bg::GameObject* go = bg::GameObject::Create("NetworkTips");
-    go->AddComponent<bg::Canvas>()->sortOrder = 50;
-    bg::GameObject* line = bg::GameObject::Create("NetworkTipsLine", go->transform());
-    auto* toast = line->AddComponent<bg::Toast>();
-    bg::RectOf(toast)->Place({0.5f, 1}, {900, 90}, {0, -160}, glm::vec2(0.5f, 1));
-    toast->Show(KT_GameHelper::GetLocalizedText("MAINMENU_NETWORK_TIPS"), 6.0f);
+    if (KT_MainMenuPanel* menu = bg::World::Get().FindObjectOfType<KT_MainMenuPanel>()) menu->showNetworkTips();
   });
 }
 
@@ -92,6 +87,7 @@ void KT_ControllerPanel::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_OffCol", m_OffCol);
   v.Field("m_UseSizeDelta", m_UseSizeDelta);
   v.Field("m_WeaponNames", m_WeaponNames);
+  v.Field("m_WeaponColors", m_WeaponColors);
 }
 
 void KT_ControllerPanel::Awake() {
@@ -113,7 +109,6 @@ void KT_ControllerPanel::Awake() {
   m_Listeners.Listen(events.WeaponSelected, [this](int slot) { SelectWeapon(slot); });
   m_Listeners.Listen(events.RegistryCountChange, [this](int count) { UpdateRegistryCount(count); });
   m_Listeners.Listen(events.FlashlightModeChange, [this](int mode) { SetFlashlightMode(mode); });
-  m_Listeners.Listen(events.TabletButtonShown, [this](bool shown) { SetTabletButton(shown); });
   m_Listeners.Listen(events.NextOneInteractable, [this](bool on) { SetNextOneInteractable(on); });
   m_Listeners.Listen(events.AutoSupplyShown, [this](bool shown) { SetAutoSupply(shown); });
   m_Listeners.Listen(events.AutoSupplyChanged, [this](bool on) { UpdateUI(on); });
@@ -163,7 +158,6 @@ void KT_ControllerPanel::Build() {
     if (m_WeaponBtns[i]) m_WeaponBtns[i]->gameObject()->SetActive(m_WeaponVisible[i]);
   SetNextOneInteractable(m_NextOneInteractable);
   SetAutoSupply(m_AutoSupplyShown);
-  SetTabletButton(m_TabletShown);
   UpdateUI(m_AutoSupplyUIOn);
   SetFlashlightMode(m_FlashlightMode);
   SetActive(m_Shown);
@@ -258,7 +252,7 @@ void KT_ControllerPanel::BuildNextAndSupply(bg::Transform* layer) {
   bg::UiImage* supply = HudPlate(layer, "AutoSupply", theme.panel, 16);
   supply->outlineWidth = 2;
   supply->outlineColor = theme.panelOutline;
-  PlaceHud(bg::RectOf(supply), m_Layout, {"AutoSupply", {0, 1}, {36, -150}, {300, 60}});
+  PlaceHud(bg::RectOf(supply), m_Layout, {"AutoSupply", {1, 1}, {-36, -150}, {300, 60}});
   supply->gameObject()->AddComponent<bg::VisibilityGroup>();
   m_BtnImg = HudPlate(supply->transform(), "State", m_OffCol, 9);
   m_BtnImg->raycastTarget = false;
@@ -271,43 +265,7 @@ void KT_ControllerPanel::BuildNextAndSupply(bg::Transform* layer) {
   bg::RectOf(price)->Place({1, 0.5f}, {90, 40}, {-8, 0}, glm::vec2(1, 0.5f));
   m_AutoSupplyPriceTxt = price->gameObject();
   m_AutoSupply = supply->gameObject()->AddComponent<bg::Button>();
-  BuildTabletButton(layer);
   m_AutoSupply->AddListener([] { KT_GameHelper::SetAutoSupplyOn(!KT_GameHelper::AutoSupplyOn()); });
-}
-
-// The tablet in the upper right corner: a little slate with its name under it.
-void KT_ControllerPanel::BuildTabletButton(bg::Transform* layer) {
-  const bg::UiTheme& theme = bg::UiTheme::Get();
-  bg::UiImage* plate = HudPlate(layer, "TabletButton", theme.panel, 18);
-  plate->outlineWidth = 2;
-  plate->outlineColor = kIdleOutline;
-  PlaceHud(bg::RectOf(plate), m_Layout, {"TabletButton", {1, 1}, {-36, -30}, {130, 120}});
-  plate->gameObject()->AddComponent<bg::VisibilityGroup>();
-  bg::UiImage* slate = HudPlate(plate->transform(), "Slate", glm::vec4(0.12f, 0.14f, 0.17f, 1), 8);
-  slate->outlineWidth = 4;
-  slate->outlineColor = theme.text;
-  slate->raycastTarget = false;
-  bg::RectOf(slate)->Place({0.5f, 1}, {70, 54}, {0, -14}, glm::vec2(0.5f, 1));
-  bg::UiImage* screen = HudPlate(slate->transform(), "Screen", glm::vec4(0.35f, 0.75f, 0.95f, 0.9f), 3);
-  screen->raycastTarget = false;
-  bg::RectOf(screen)->Stretch(10);
-  bg::Label* label = HudLabel(plate->transform(), "Caption", 24, theme.text);
-  label->text = "<b>" + KT_GameHelper::GetLocalizedText("HUD_TABLET") + "</b>";
-  bg::RectOf(label)->Place({0.5f, 0}, {124, 36}, {0, 8}, glm::vec2(0.5f, 0));
-  m_TabletBtn = plate->gameObject()->AddComponent<bg::Button>();
-  m_TabletBtn->AddListener([] {
-    if (KT_TabletPanel* tablet = KT_TabletPanel::Instance()) tablet->Open();
-  });
-}
-
-bg::RectTransform* KT_ControllerPanel::TabletBtnRect() const {
-  return m_TabletBtn ? bg::RectOf(m_TabletBtn.get()) : nullptr;
-}
-
-void KT_ControllerPanel::SetTabletButton(bool shown) {
-  m_TabletShown = shown;
-  if (m_TabletBtn)
-    if (auto* group = m_TabletBtn->gameObject()->GetComponent<bg::VisibilityGroup>()) group->SetVisible(shown);
 }
 
 void KT_ControllerPanel::BuildWeapons(bg::Transform* layer) {
@@ -319,7 +277,10 @@ void KT_ControllerPanel::BuildWeapons(bg::Transform* layer) {
     plate->outlineColor = kIdleOutline;
     PlaceHud(bg::RectOf(plate), m_Layout, {name, {0.5f, 0}, {(i - 2) * 140.0f, 28}, {124, 110}});
     auto* hl = Highlight(plate->transform(), 18);
-    auto* icon = HudPlate(plate->transform(), "Icon", glm::vec4(1, 1, 1, 0.85f), 8);
+    const glm::vec4 tint = i < static_cast<int>(m_WeaponColors.size()) ? m_WeaponColors[i] : glm::vec4(1, 1, 1, 0.85f);
+    auto* icon = HudPlate(plate->transform(), "Icon", glm::vec4(glm::vec3(tint) * 0.35f, 0.9f), 22);
+    icon->outlineWidth = 4;
+    icon->outlineColor = tint;
     icon->raycastTarget = false;
     bg::RectOf(icon)->Place({0.5f, 1}, {44, 44}, {0, -14}, glm::vec2(0.5f, 1));
     bg::Label* label = HudLabel(plate->transform(), "Name", 21, theme.text);
@@ -509,7 +470,10 @@ void KT_ControllerPanel::NetFailed(const std::string& why) {
   if (!why.empty()) bg::log::Debug("Network check: %s", why.c_str());
   if (NoNetworkCount <= NetFailuresAllowed) return;
   ShowNetworkTipsWhenMenuLoads();
-  bg::SceneManager::LoadScene("MainMenu");
+  if (KT_LoadingPanel* loading = KT_LoadingPanel::Instance())
+    loading->LoadScene("MainMenu");
+  else
+    bg::SceneManager::LoadScene("MainMenu");
 }
 
 BG_REGISTER_COMPONENT(KT_ControllerPanel);

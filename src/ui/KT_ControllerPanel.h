@@ -76,10 +76,6 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   const std::string& registryCountText() const;
   const std::string& interactName() const;
   bg::RectTransform* NextOneRect() const;
-  // The tablet button opens the tablet; the guide rings it by this rectangle.
-  bg::RectTransform* TabletBtnRect() const;
-  void SetTabletButton(bool shown);
-  bool tabletButtonShown() const { return m_TabletShown; }
   int noNetworkCount() const { return NoNetworkCount; }
 
   // ---- scene content ----
@@ -90,6 +86,7 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   // Names of the hand slots' pieces until the held equipment tells the real ones.
   std::vector<std::string> m_WeaponNames{"HUD_WEAPON_SCANNER", "HUD_WEAPON_STETHOSCOPE", "HUD_WEAPON_THERMOMETER",
                                          "HUD_WEAPON_HANDGUN", "HUD_WEAPON_ANALYZER"};
+  std::vector<glm::vec4> m_WeaponColors;
   // The page the reachability check asks (empty: no check); the build setting by default.
   std::string m_NetCheckUrl;
   // A certificate bundle to trust instead of the system's (tests with a local server).
@@ -101,7 +98,6 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   void BuildActionButtons(bg::Transform* layer);
   void BuildNextAndSupply(bg::Transform* layer);
   void BuildWeapons(bg::Transform* layer);
-  void BuildTabletButton(bg::Transform* layer);
   KT_ETCButton* WrapButton(bg::GameObject* go, bool withHighlight);
   KT_ETCButton* Action(ETCButtonType type) const;
   void NetCheck();
@@ -119,7 +115,6 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   std::array<bg::Ref<KT_WeaponBtn>, WeaponButtonCount> m_WeaponBtns;
   bg::Ref<bg::Label> m_RegistryCountTxt;
   bg::Ref<bg::Button> m_AutoSupply;
-  bg::Ref<bg::Button> m_TabletBtn;
   bg::Ref<bg::UiImage> m_BtnImg;
   bg::Ref<bg::Label> m_AutoSupplyTxt;
   bg::Ref<bg::GameObject> m_AutoSupplyPriceTxt;
@@ -137,7 +132,6 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   std::array<bool, WeaponButtonCount> m_WeaponVisible{};
   bool m_NextOneInteractable = false;
   bool m_AutoSupplyShown = false;
-  bool m_TabletShown = true;
   bool m_AutoSupplyUIOn = false;
   int m_FlashlightMode = 0;
   std::string m_RegistryCount = "0";

@@ -27,6 +27,8 @@ class PointerRing : public Component {
   bool showing() const { return m_showing; }
   Button* ringButton() const { return m_button; }
   RectTransform* ringRect() const { return m_ring; }
+  // The control the ring points at while it shows.
+  RectTransform* target() const { return m_showing ? m_target : nullptr; }
 
   void Awake() override;
   void LateUpdate() override;
