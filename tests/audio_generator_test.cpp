@@ -28,9 +28,10 @@ struct GenRun {
   std::string output;
 };
 
-GenRun Generate(const fs::path& out, const std::string& sounds, const std::string& extra = "") {
-  const std::string cmd = "'" + kGenerator + "' --out '" + out.string() + "' --sounds '" + sounds + "' --voices '" + kData +
-                          "/voices.json' --strings '" + kData + "/Localization.csv' --jobs 2 " + extra + " 2>&1";
+GenRun Generate(const fs::path& out, const std::string& sounds, const std::string& extra = "",
+               const std::string& voices = kData + "/voices.json") {
+  const std::string cmd = "'" + kGenerator + "' --out '" + out.string() + "' --sounds '" + sounds + "' --voices '" + voices +
+                          "' --strings '" + kData + "/Localization.csv' --jobs 2 " + extra + " 2>&1";
   GenRun r{-1, ""};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -177,6 +178,31 @@ TEST_F(SoundGenerator, TidiesOnlyItsOwnFolder) {
   ASSERT_EQ(Generate(dir / "ours", kData + "/sounds_small.json", "--espeak /nonexistent/espeak-ng").exitCode, 0);
   EXPECT_FALSE(fs::exists(dir / "ours" / "Dropped.wav"));
   EXPECT_TRUE(fs::exists(dir / "ours" / "ButtonClick.wav"));
+}
+
+// A further language of the voices file is spoken from its own column of the table, in its own
+// voices, into clips that carry its suffix; one the table lacks is only reported.
+TEST_F(SoundGenerator, EachFurtherLanguageIsSpokenFromItsColumn) {
+  std::ifstream in(kData + "/voices.json");
+  nlohmann::json voices = nlohmann::json::parse(in, nullptr, true, true);
+  voices["languages"] = {{"de", {{"suffix", "_de"}, {"voices", {{"male", "de+m3"}, {"captain", "de+m1"}}}}},
+                         {"fr", {{"suffix", "_fr"}}}};
+  std::ofstream(dir / "voices.json") << voices.dump(2);
+  const GenRun r = Generate(dir / "out", kData + "/sounds_small.json", "", (dir / "voices.json").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("no \"Key\" and \"fr\" columns"), std::string::npos) << r.output;
+  const std::set<std::string> clips = Wavs(dir / "out");
+  for (const char* name : {"SURVIVOR_INSPECTION_1_M", "SURVIVOR_CONFISCATION_1_F", "CAPTAIN_DAY1_0_Captain"}) {
+    EXPECT_TRUE(clips.count(name)) << name;
+    EXPECT_TRUE(clips.count(std::string(name) + "_de")) << name << " in German";
+    EXPECT_FALSE(clips.count(std::string(name) + "_fr")) << name;
+  }
+  if (!HaveEspeak()) GTEST_SKIP() << "espeak-ng is not installed: the voices were placeholders";
+  // "Bitte lassen Sie mich rein." is a shorter line than the English one, in another voice.
+  const double english = Inspect(dir / "out" / "SURVIVOR_INSPECTION_1_M.wav").seconds;
+  const double german = Inspect(dir / "out" / "SURVIVOR_INSPECTION_1_M_de.wav").seconds;
+  EXPECT_GT(german, 0.8);
+  EXPECT_LT(german, english);
 }
 
 TEST_F(SoundGenerator, BadContentFailsLoudly) {

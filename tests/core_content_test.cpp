@@ -18,6 +18,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/log/log.h"
+#include "platform/text/csv.h"
 #include "platform/text/string_table.h"
 
 namespace {
@@ -145,6 +146,57 @@ TEST(CoreSpeakData, TheCaptainSpeaksWithTheGeneratedVoice) {
   }
   bg::Assets::Clear<KT::KT_SpeakData>();
   bg::Assets::Clear<bg::AudioClip>();
+}
+
+// The same line objects (which scenes hold) speak German once German is chosen, and English again
+// after; a voice the language lacks stays in English rather than falling silent.
+TEST(CoreSpeakData, TheLinesSpeakTheChosenLanguage) {
+  ASSERT_GT(bg::LoadClipsFromFolder(bg::SoundsFolder()), 0) << "the build generates the sounds";
+  bg::log::SetQuiet(true);
+  ASSERT_GT(KT::KT_SpeakData::RegisterLines(kContent + "/audio/voices.json"), 0);
+  bg::log::SetQuiet(false);
+  auto captain = bg::Assets::Get<KT::KT_SpeakData>("CAPTAIN_DAY1_0");
+  auto survivor = bg::Assets::Get<KT::KT_SpeakData>("SURVIVOR_ALLOWED_1");
+  ASSERT_TRUE(captain && survivor);
+  const auto englishCaptain = captain->SpeakClip_Male, englishFemale = survivor->SpeakClip_Female;
+  // One German clip is gone: that voice keeps its English clip.
+  bg::Assets::Register<bg::AudioClip>("SURVIVOR_ALLOWED_1_F_de", nullptr);
+  KT::KT_SpeakData::UseLanguage("de");
+  EXPECT_EQ(captain->SpeakClip_Male, bg::Assets::Get<bg::AudioClip>("CAPTAIN_DAY1_0_Captain_de"));
+  EXPECT_NE(captain->SpeakClip_Male, englishCaptain);
+  EXPECT_EQ(survivor->SpeakClip_Male, bg::Assets::Get<bg::AudioClip>("SURVIVOR_ALLOWED_1_M_de"));
+  EXPECT_EQ(survivor->SpeakClip_Female, englishFemale);
+  KT::KT_SpeakData::UseLanguage("en");
+  EXPECT_EQ(captain->SpeakClip_Male, englishCaptain);
+  bg::Assets::Clear<KT::KT_SpeakData>();
+  bg::Assets::Clear<bg::AudioClip>();
+}
+
+}  // namespace
+
+namespace {
+
+// The game speaks English and German: every key of the string table has a text in both, so no
+// German player meets an English line (or a bare key) by accident.
+TEST(CoreStrings, EveryKeyHasAnEnglishAndAGermanText) {
+  std::ifstream in(kContent + "/strings/Localization.csv", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  const bg::CsvRows rows = bg::ParseCsv(text, &error);
+  EXPECT_EQ(error, "");
+  ASSERT_GE(rows.size(), 2u);
+  ASSERT_GE(rows[0].size(), 3u);
+  EXPECT_EQ(rows[0][1], "en");
+  EXPECT_EQ(rows[0][2], "de");
+  std::vector<std::string> untranslated;
+  for (size_t r = 1; r < rows.size(); ++r) {
+    const auto& row = rows[r];
+    ASSERT_FALSE(row.empty());
+    EXPECT_TRUE(row.size() >= 2 && !row[1].empty()) << row[0] << " has no English text";
+    if (row.size() < 3 || row[2].empty()) untranslated.push_back(row[0]);
+  }
+  EXPECT_TRUE(untranslated.empty()) << untranslated.size() << " keys have no German text, the first "
+                                    << (untranslated.empty() ? "" : untranslated.front());
 }
 
 }  // namespace

@@ -17,11 +17,16 @@
 #include "core/DayManager.h"
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
+#include "platform/scene/gameobject.h"
+#include "platform/scene/transform.h"
 #include "play_driver.h"
+#include "player/KT_Bed.h"
+#include "player/KT_CharacterInteract.h"
 #include "survivors/KT_Survivor.h"
 #include "survivors/SurvivorManager.h"
 #include "ui/KT_ControllerPanel.h"
 #include "ui/KT_DailyReportPanel.h"
+#include "ui/KT_TutorialPanel.h"
 
 namespace dayend_test {
 
@@ -76,7 +81,9 @@ inline void PlayTheDay(play::PlayDriver& play, const std::vector<Call>& plan) {
     play::PlayResult r = play.WaitUntil([hud] { return hud->NextOneInteractable(); }, 150 * kSeconds,
                                         "the Next button for survivor " + std::to_string(turn + 1));
     ASSERT_TRUE(r) << r.message;
-    r = play.TapControl("NextOne");
+    // On day 1 the guide rings the Next button and takes the tap on its ring.
+    const KT::KT_TutorialPanel* guide = KT::KT_TutorialPanel::StoredInstance();
+    r = play.TapControl(guide && guide->IsShowing() ? "Ring" : "NextOne");
     ASSERT_TRUE(r) << r.message;
     r = play.WaitUntil([manager] { return manager->CurrentSurvivor() && manager->CurrentSurvivor()->InEntranceChek; },
                        60 * kSeconds, "survivor " + std::to_string(turn + 1) + " at the entrance check");
@@ -107,12 +114,32 @@ inline void WaitForTheWalks(play::PlayDriver& play) {
   ASSERT_TRUE(r) << r.message;
 }
 
-// The bed: the player walks there and lies down, and the day ends.
+// The bed: the player walks into the quarters, looks at the mattress and lies down with the Use
+// button (Interact); the day ends and its report comes up.
 inline void GoToBed(play::PlayDriver& play) {
-  play::PlayResult r = play.WalkTo("Bed", 2.5f, 90 * kSeconds);
+  KT::KT_Bed* bed = nullptr;
+  if (bg::Transform* place = play::PlayDriver::Place("Quarters/Bed")) bed = place->gameObject()->GetComponent<KT::KT_Bed>();
+  ASSERT_NE(bed, nullptr) << "the quarters have their bed";
+  play::PlayResult r = play.WalkTo("Quarters/Bed", 1.6f, 90 * kSeconds);
   ASSERT_TRUE(r) << r.message;
-  KT::GameManager::Instance()->EndDay();
+  const glm::vec3 mattress = bed->transform()->position() + glm::vec3(-0.3f, 0.5f, -0.6f);
+  r = play.LookAt(mattress);
+  ASSERT_TRUE(r) << r.message;
+  KT::KT_CharacterInteract* aim = KT::KT_CharacterInteract::Instance();
+  r = play.WaitUntil([&] { return aim && aim->AimedTarget() == bed && aim->AimedUsable(); }, kSeconds,
+                     "the bed to be usable under the aim");
+  ASSERT_TRUE(r) << r.message;
+  play.Press("Interact");
   r = play.WaitUntil([] { return KT::KT_DailyReportPanel::Instance()->isShown(); }, kSeconds, "the daily report");
+  ASSERT_TRUE(r) << r.message;
+}
+
+// The day's end without the day's work: for the runs that check what the day's end and the save
+// do, not the day's play (the bed refuses while the day's survivors wait).
+inline void EndTheDayNow(play::PlayDriver& play) {
+  KT::GameManager::Instance()->EndDay();
+  play::PlayResult r = play.WaitUntil([] { return KT::KT_DailyReportPanel::Instance()->isShown(); }, kSeconds,
+                                      "the daily report");
   ASSERT_TRUE(r) << r.message;
 }
 

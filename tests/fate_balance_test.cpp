@@ -51,12 +51,6 @@ struct FakeGenerator : IGenerator {
   int CuttentEnergy() const override { return capacity; }
   int fuel, capacity;
 };
-struct FakeShelf : ISupplyShelf {
-  explicit FakeShelf(int count) : count(count) {}
-  int CurrentCount() const override { return count; }
-  void CreateGoods(int n) override { count += n; }
-  int count;
-};
 struct FakeConsumer : IEnergyConsumer {
   explicit FakeConsumer(int energy, bool unlocked = true) : energy(energy), unlocked(unlocked) {}
   bool IsUnlock() const override { return unlocked; }
@@ -86,9 +80,6 @@ class Fate : public survivors_test::SurvivorWorld {
       for (auto& d : dining) b.DiningRooms.push_back(&d);
       for (auto& c : clinics) b.Clinics.push_back(&c);
       for (auto& c : consumers) b.Consumers.push_back(&c);
-      b.ProvisionShelves = &provisionShelf;
-      b.MedkitsShelves = &medkitShelf;
-      b.FuelShelves = &fuelShelf;
       return b;
     });
   }
@@ -124,7 +115,6 @@ class Fate : public survivors_test::SurvivorWorld {
   std::vector<FakeGenerator> generators;
   std::vector<FakeStore> dining, clinics;
   std::vector<FakeConsumer> consumers;
-  FakeShelf provisionShelf{0}, medkitShelf{0}, fuelShelf{0};
 };
 
 // ---- the Quarantine --------------------------------------------------------------------------------
@@ -353,31 +343,6 @@ TEST_F(Fate, ConnectingCutsEverythingWhileTheGeneratorsCannotCarryIt) {
   EXPECT_FALSE(consumers[0].connected) << "only a free unlock connects by itself";
   base->CheckConnect(true);
   EXPECT_TRUE(consumers[0].connected && consumers[1].connected);
-}
-
-TEST_F(Fate, RestockingOrdersWhatTomorrowLacksBeyondStockAndShelvesAndChargesAtOnce) {
-  std::vector<KT_Survivor*> p = People(4);
-  for (KT_Survivor* s : p) Admit(s);
-  p[0]->SetIsSick(true);
-  p[1]->SetIsSick(true);
-  // Tomorrow: ceiling(2 + 3) = 5 provisions, 2 medkits, ceiling(18 / 4) = 5 fuel.
-  dining = {FakeStore(1)};
-  clinics = {FakeStore(2)};
-  consumers = {FakeConsumer(18)};
-  generators = {FakeGenerator(1, 40)};
-  provisionShelf.count = 1;
-  fuelShelf.count = 0;
-  game->SetMoney(100);
-  base->AutoSupplyItem();
-  int count = 0;
-  EXPECT_EQ(Row(SettlementType::ResourcesCost, &count), -(3 * 80 + 4 * 60));
-  EXPECT_EQ(count, 3 + 4);
-  EXPECT_EQ(provisionShelf.count, 4);
-  EXPECT_EQ(fuelShelf.count, 4);
-  EXPECT_EQ(medkitShelf.count, 0) << "the clinic has the medkits tomorrow needs";
-  EXPECT_EQ(game->Money(), 100 - 480) << "no money check: the purse goes below zero";
-  base->AutoSupplyItem();
-  EXPECT_EQ(Row(SettlementType::ResourcesCost, &count), -480) << "what lies on the shelves is not ordered again";
 }
 
 // ---- the day's end --------------------------------------------------------------------------------------

@@ -235,6 +235,47 @@ TEST_F(RenderGL, RevealMarkShowsOnlyInsideTheLightRadius) {
   EXPECT_LT(dark[0] + dark[1] + dark[2], 10) << "outside the radius the mark is invisible";
 }
 
+// The flashlight's shadow: a box under a spot shades the floor below it, while a lamp further off
+// (sorted ahead of the spot) keeps lighting its own patch without the spot's shadow.
+TEST_F(RenderGL, ASpotShadowFallsUnderTheBoxNextToAnotherLamp) {
+  NoFog();
+  Camera* cam = MakeCamera({0, 7, -5}, {0, 0, 0});
+  GameObject* floor = GameObject::Create("Floor");
+  floor->AddComponent<MeshRenderer>(MeshBuilder::Plane({10, 10}), Flat("Standard", {0.7f, 0.7f, 0.7f, 1}));
+  MeshRenderer* box = Put(MeshBuilder::Box(), Flat("Standard", {0.2f, 0.2f, 0.8f, 1}), {0, 1.5f, 0}, glm::vec3(0.5f));
+  GameObject* spotGo = GameObject::Create("Spot");
+  spotGo->transform()->SetPosition({0, 3, 0});
+  spotGo->transform()->SetForward({0, -1, 0.001f});
+  auto* spot = spotGo->AddComponent<Light>();
+  spot->type = LightType::Spot;
+  spot->range = 6;
+  spot->spotAngle = 70;
+  spot->innerSpotAngle = 50;
+  spot->intensity = 6;
+  spot->shadows = true;
+  spot->shadowStrength = 1;
+  GameObject* lampGo = GameObject::Create("Lamp");
+  lampGo->transform()->SetPosition({-3, 1, 0});
+  auto* lamp = lampGo->AddComponent<Light>();
+  lamp->type = LightType::Point;
+  lamp->range = 14;
+  lamp->intensity = 3;
+  const glm::mat4 vp = cam->ProjectionMatrix(1.0f) * cam->ViewMatrix();
+  auto luma = [&](const Image& img, const glm::vec3& world) {
+    const glm::vec4 c = vp * glm::vec4(world, 1);
+    return Luma(img.at(int((c.x / c.w * 0.5f + 0.5f) * 255), int((0.5f - c.y / c.w * 0.5f) * 255)));
+  };
+  box->castShadows = true;
+  const Image img = cam->RenderToImage(256, 256);
+  const int under = luma(img, {0, 0, 0}), beside = luma(img, {1.0f, 0, 0}), byLamp = luma(img, {-3, 0, -1.5f});
+  EXPECT_GT(beside, under + 30) << "under the box " << under << ", beside it " << beside;
+  EXPECT_GT(byLamp, 40) << "the lamp lights its patch";
+  // Without the box in the light the same spot of floor is as bright as its neighbour.
+  box->gameObject()->SetActive(false);
+  const Image open = cam->RenderToImage(256, 256);
+  EXPECT_GT(luma(open, {0, 0, 0}), under + 30);
+}
+
 TEST_F(RenderGL, EveryShaderVariantBuildsForDesktopAndForPhones) {
   std::string error;
   EXPECT_TRUE(CheckAllShaders(false, error)) << error;

@@ -34,7 +34,6 @@
 #include "survivors/SurvivorManager.h"
 #include "survivors_route_track.h"
 #include "ui/KT_ControllerPanel.h"
-#include "ui/KT_TutorialPanel.h"
 #include "world/KT_Viewpoint.h"
 
 namespace {
@@ -133,9 +132,7 @@ class Checkpoint : public ::testing::Test {
     KT_Survivor* s = queue.front();
     EXPECT_LE(Flat(s->transform()->position(), Survivors()->GetQueuePosition(0).Position), 0.25f)
         << what << " waits on the queue's head place";
-    // On day 1 the guide rings the Next button and takes the tap on its ring.
-    const KT::KT_TutorialPanel* guide = KT::KT_TutorialPanel::StoredInstance();
-    r = play.TapControl(guide && guide->IsShowing() ? "Ring" : "NextOne");
+    r = play.TapControl("NextOne");
     EXPECT_TRUE(r) << r.message;
     r = play.WaitUntil([&] { return atCheck == s; }, 60 * kSeconds, std::string(what) + " to reach the entrance check");
     EXPECT_TRUE(r) << r.message;

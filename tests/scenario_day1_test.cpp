@@ -97,10 +97,10 @@ TEST_F(ScenarioDay1, ThePlayerWalksToTheCheckAndCallsTheFirstSurvivorUpToTheTabl
   KT::KT_TutorialPanel* guide = KT::KT_TutorialPanel::Instance();
   ASSERT_NE(guide, nullptr);
   EXPECT_TRUE(guide->IsShowing()) << "on day 1 at step 2 the guide rings the Next button";
-  r = play.TapControl("NextOne");
+  r = play.TapControl("Jump");
   EXPECT_FALSE(r) << "the overlay takes every tap but the ring's";
-  EXPECT_NE(r.message.find("\"Ring\" takes the touch"), std::string::npos) << r.message;
-  r = play.TapControl("Ring");
+  EXPECT_NE(r.message.find("\"TutorialOverlay\" takes the touch"), std::string::npos) << r.message;
+  r = play.TapControl("NextOne");  // the finger on the Next button lands on its ring
   ASSERT_TRUE(r) << r.message;
   EXPECT_FALSE(guide->IsShowing()) << "the ring steps aside once tapped";
   r = play.WaitUntil([] { return Step() == 3; }, 10, "the first survivor to set off to the check (step 3)");

@@ -164,8 +164,10 @@ void ContinueInAWindow(PlayDriver& play) {
   ASSERT_TRUE(r) << r.message;
 }
 
+// A windowed game continuing the save in `folder`.
 play::PlayOptions Windowed(glm::ivec2 size, const std::string& folder) {
   play::PlayOptions o;
+  o.start = "continue";
   o.windowed = true;
   o.screen = size;
   o.quality = "low";

@@ -155,7 +155,7 @@ void ContinueDayTwo(const std::string& folder, const std::string& in) {
   EXPECT_EQ(base->QuarantineSurvivors().front()->StandQuarantineDay(), 1) << "the continue counts no extra night";
 }
 
-// Day 2 continued from the save in `folder`, ended in the bed, and day 3 begun with Continue.
+// Day 2 continued from the save in `folder`, ended at once, and day 3 begun with Continue.
 // With `killAt` above 0 the process is killed at that point of the day's end and the save;
 // the points reached are logged to `log` when it is given. The money of day 3 goes to `out`.
 void EndDayTwo(const std::string& folder, int killAt, const std::string& log, const std::string& out) {
@@ -169,7 +169,7 @@ void EndDayTwo(const std::string& folder, int killAt, const std::string& log, co
   play.Step(kSeconds);
   if (killAt > 0) ::setenv("BG_KILL_AT", std::to_string(killAt).c_str(), 1);
   if (!log.empty()) ::setenv("BG_KILL_LOG", log.c_str(), 1);
-  ASSERT_NO_FATAL_FAILURE(GoToBed(play));
+  ASSERT_NO_FATAL_FAILURE(EndTheDayNow(play));
   play.Step(kSeconds / 2);
   r = play.TapControl("ReportContinue");
   ASSERT_TRUE(r) << r.message;

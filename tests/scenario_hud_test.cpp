@@ -111,13 +111,19 @@ TEST_F(ScenarioHud, TheFlashlightUseAndReloadButtonsDoWhatTheirKeysDo) {
   }
 }
 
-TEST_F(ScenarioHud, AHandSlotsButtonTakesThatPieceInHand) {
+TEST_F(ScenarioHud, AHandSlotsButtonPressesWhatItsNumberKeyDoes) {
   EXPECT_FALSE(play.TapControl("Weapon1")) << "no button before the piece is picked up";
   GameEvents::Get().WeaponButtonShown.Invoke(1, true);  // as the pick-up shows it
   play.Step();
+  ActionWatch slot(play, KT::KT_CharacterWeapon::SlotActions[1]);
   PlayResult r = play.TapControl("Weapon1");
   ASSERT_TRUE(r) << r.message;
-  EXPECT_EQ(KT::KT_CharacterWeapon::Instance()->currentWeaponIndex(), 1);
+  play.Step(2);
+  const int byButton = slot.downs();
+  EXPECT_GT(byButton, 0) << "the button presses the slot's action";
+  play.Press(KT::KT_CharacterWeapon::SlotActions[1]);  // what the "2" key feeds
+  play.Step(2);
+  EXPECT_EQ(slot.downs(), 2 * byButton);
 }
 
 TEST_F(ScenarioHud, TheTabletButtonOpensTheTablet) {
@@ -188,7 +194,7 @@ class ScreenGrab : public bg::Subsystem {
   bool m_saved = false;
 };
 
-void Day1Picture(glm::ivec2 screen, const std::string& file) {
+void Day1Picture(glm::ivec2 screen, const std::string& file, bool everything = false) {
   if (!bg_test::HasDisplay()) BG_CANNOT_DRAW("no display (ctest runs these under xvfb-run)");
   play::PlayOptions options;
   options.windowed = true;
@@ -210,6 +216,19 @@ void Day1Picture(glm::ivec2 screen, const std::string& file) {
   ASSERT_NE(bed, nullptr);
   KT::KT_TargetIcon* behind = KT::KT_TargetIconPanel::Instance()->GetTargetIcon(bed);
   GameEvents::Get().MoneyNotice.Invoke(KT::KT_GameHelper::GetLocalizedText("HUD_MESSAGE_SURVIVOR_IN_BLOCK_TEXT"), 350, 3.0f);
+  if (everything) {
+    // Every control the later days bring, as the game shows them.
+    GameEvents& events = GameEvents::Get();
+    events.ButtonShown.Invoke(ETCButtonType::FlashLight, true, "");
+    events.ButtonShown.Invoke(ETCButtonType::Use, true, "");
+    events.ButtonShown.Invoke(ETCButtonType::Interact, true, "HUD_WEAPON_SCANNER");
+    events.ButtonLit.Invoke(ETCButtonType::Sprint, true);
+    events.FlashlightModeChange.Invoke(2);
+    events.AutoSupplyShown.Invoke(true);
+    events.RegistryCountChange.Invoke(3);
+    for (int slot = 0; slot < KT::KT_ControllerPanel::WeaponButtonCount; ++slot) events.WeaponButtonShown.Invoke(slot, true);
+    events.WeaponSelected.Invoke(2);
+  }
   play.SetAxis("Horizontal", -1);  // a full push: the stick's arrow shows
   play.Step(3);
 
@@ -225,5 +244,8 @@ void Day1Picture(glm::ivec2 screen, const std::string& file) {
 
 TEST(RenderGLScenarioHud, DayOneAt1280x720) { Day1Picture({1280, 720}, "scenario_hud_day1_1280x720.png"); }
 TEST(RenderGLScenarioHud, DayOneAt1920x1080) { Day1Picture({1920, 1080}, "scenario_hud_day1_1920x1080.png"); }
+TEST(RenderGLScenarioHud, EveryControlAt1920x1080) {
+  Day1Picture({1920, 1080}, "scenario_hud_every_control_1920x1080.png", true);
+}
 
 }  // namespace

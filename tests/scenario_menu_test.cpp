@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/DayManager.h"
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "core/KT_GameHelper.h"
 #include "gl_test_env.h"
@@ -30,6 +31,7 @@
 #include "ui/KT_LoadingPanel.h"
 #include "ui/KT_MainMenuPanel.h"
 #include "ui/KT_SettingPanel.h"
+#include "ui/KT_TabletPanel.h"
 
 namespace {
 
@@ -148,6 +150,9 @@ TEST_F(MenuScenario, ANewGameOverASaveAsksThenLoadsTheCityAndTheSettingsReachThe
   ASSERT_TRUE(r) << r.message;
   EXPECT_NEAR(KT::KT_GameHelper::BGMVolume(), 0.5f, 0.02f);
   EXPECT_NEAR(KT::AudioManager::Instance()->mixerVolume("BGMVolume"), bg::LinearToDecibel(0.5f), 0.3f);
+  float heard = 0;
+  ASSERT_TRUE(bg::AudioMixer::Main()->GetFloat("BGMVolume", heard));
+  EXPECT_NEAR(heard, bg::LinearToDecibel(0.5f), 0.3f) << "the mixer's music group";
   auto* musicValue = PlayDriver::Place("Music Volume Value")->gameObject()->GetComponent<bg::Label>();
   EXPECT_EQ(musicValue->text, KT::KT_SettingPanel::VolumeText(KT::KT_GameHelper::BGMVolume()));
   r = play.TapControl("Look Sensitivity");
@@ -226,6 +231,23 @@ TEST_F(MenuScenario, TheLanguageChosenInTheSettingsChangesTheMenuAndIsKept) {
   EXPECT_NE(Caption("Continue"), "<b>Continue</b>");
 }
 
+// The notice the network check raises once it has brought the player back to the menu: up for its
+// three seconds, then gone, and the menu usable meanwhile.
+TEST_F(MenuScenario, TheNetworkNoticeShowsForThreeSeconds) {
+  PlayDriver play(FromTheMenu());
+  ASSERT_TRUE(play.Start()) << play.error();
+  KT::KT_MainMenuPanel* menu = KT::KT_MainMenuPanel::instance;
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->networkTipsShown());
+  menu->showNetworkTips();
+  play.Step(static_cast<int>(2.8f * kSeconds));
+  EXPECT_TRUE(menu->networkTipsShown());
+  ASSERT_TRUE(play.TapControl("Settings")) << "the notice leaves the menu's buttons free";
+  ASSERT_TRUE(play.TapControl("Settings Close"));
+  play.Step(static_cast<int>(0.4f * kSeconds));
+  EXPECT_FALSE(menu->networkTipsShown());
+}
+
 // Whether a saved picture was drawn: not one flat colour.
 bool Drawn(const std::string& path) {
   int w = 0, h = 0, n = 0;
@@ -283,6 +305,18 @@ TEST(RenderGLScenarioMenu, TheMenuTheSettingsTheLoadingScreenAndTheMenuInGerman)
                              20 * kSeconds, "the city"));
   play.Step(30);
   shot("city_de");
+  play.Press("Settings");
+  play.Step(2);
+  shot("settings_in_play_de");
+  ASSERT_TRUE(play.TapControl("Settings Resume"));
+  // The tablet in German: its button as the guide shows it on day 1, then a tap.
+  KT::GameEvents::Get().TabletButtonShown.Invoke(true);
+  play.Step();
+  const PlayResult tablet = play.TapControl("TabletButton");
+  ASSERT_TRUE(tablet) << tablet.message;
+  play.Step(60);
+  ASSERT_TRUE(KT::KT_TabletPanel::Instance()->IsOpen());
+  shot("tablet_de");
 }
 
 }  // namespace

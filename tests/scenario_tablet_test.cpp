@@ -1,9 +1,9 @@
 // Day 1 of a new game in the real city, decided on the tablet through the player's controls: the
-// tablet opens from the corner button on the symptom guide, the first survivor's red skin is
-// marked there, its papers are read on the inspection tab, a refused choice and a refused send
-// change nothing, the Quarantine takes it; the next survivors are called from the tablet, one to
-// the Block and the infected one, its bite marked, to Liquidation, with the money and ledger rows
-// and the guided steps that go with them. A second case plays the guide from the keyboard.
+// guide's rings lead the first survivor through: the tablet opens on the symptom guide, its red
+// skin is marked there, its papers are read on the inspection tab and the Quarantine takes it.
+// The next survivors are called from the tablet: a refused send changes nothing, one goes to the
+// Block and the infected one, its bite marked, to Liquidation, with the money and ledger rows and
+// the guided steps that go with them. A second case plays the guide from the keyboard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,8 +20,11 @@
 #include "tablet_test_util.h"
 #include "ui/KT_ControllerPanel.h"
 #include "ui/KT_InfoPanel.h"
+#include "ui/KT_SettingPanel.h"
 #include "ui/tablet/KT_SymptomButton.h"
 #include "ui/tablet/KT_UIButton.h"
+#include "platform/ui/hud/toast.h"
+#include "platform/ui/widgets/label.h"
 
 namespace {
 
@@ -73,7 +76,8 @@ class ScenarioTablet : public ::testing::Test {
     KT::KT_ControllerPanel* hud = KT::KT_ControllerPanel::Instance();
     r = play.WaitUntil([hud] { return hud->NextOneInteractable(); }, 60 * kSeconds, "the Next button to be usable");
     EXPECT_TRUE(r) << r.message;
-    r = play.TapControl("NextOne");
+    // On day 1 the guide rings the Next button: the ring takes the tap.
+    r = play.TapControl("Ring");
     EXPECT_TRUE(r) << r.message;
     r = play.WaitUntil([] { return Step() == 4; }, 90 * kSeconds, "the first survivor at the check, the tablet handed over");
     EXPECT_TRUE(r) << r.message;
@@ -135,23 +139,29 @@ TEST_F(ScenarioTablet, DayOneDecidedOnTheTablet) {
   ASSERT_NE(first, nullptr);
   ASSERT_TRUE(KT::KT_InfoPanel::Instance()->tabletButtonShown()) << "the captain hands over the tablet";
 
-  // The corner button opens the tablet on the guide, where day 1's marking happens; the
-  // inspection tab is still locked.
-  ASSERT_NO_FATAL_FAILURE(OpenTablet());
+  // The guide rings the tablet button; it opens the tablet on the symptom guide, where day 1's
+  // marking happens, and the inspection tab is still locked.
+  ASSERT_NO_FATAL_FAILURE(Tap("Ring"));
+  ASSERT_TRUE(Tablet()->IsOpen());
+  play.Step(20);
   EXPECT_EQ(Tablet()->CurrentTab(), 1);
-  ASSERT_NO_FATAL_FAILURE(Tap("TabletTab0"));
-  EXPECT_EQ(Tablet()->CurrentTab(), 1) << "a locked tab cannot be chosen";
+  EXPECT_FALSE(Tablet()->ButtonInteractable(0));
   EXPECT_EQ(LabelText("GuideName"), first->GetFullName()) << "the guide names the survivor at the check";
 
-  // The red skin, marked on the guide: the guide moves on and the inspection tab opens.
+  // The ring is on the red skin: marked on the guide, the guide moves on and the inspection tab opens.
   ASSERT_TRUE(first->HasSign(KT::NotInfector::RedSkin)) << "the first survivor of a new game has red skin";
-  ASSERT_NO_FATAL_FAILURE(Tap("Sign_NotInfector.RedSkin"));
+  KT::KT_SymptomButton* red = Guide()->FindButton(KT::SymptomType::NotInfector, int(KT::NotInfector::RedSkin));
+  EXPECT_EQ(Tablet()->HintTarget(), bg::RectOf(red));
+  ASSERT_NO_FATAL_FAILURE(Tap("Ring"));
   EXPECT_EQ(first->MarkNotInfectors(), std::vector<KT::NotInfector>{KT::NotInfector::RedSkin});
+  EXPECT_TRUE(red->IsSelect());
   EXPECT_EQ(Step(), 5);
   ASSERT_TRUE(Tablet()->ButtonInteractable(0));
 
-  // The papers, on the inspection tab.
-  ASSERT_NO_FATAL_FAILURE(Tap("TabletTab0"));
+  // The ring moves to the inspection tab: the papers.
+  play.Step(10);
+  EXPECT_EQ(Tablet()->HintTarget(), bg::RectOf(Tablet()->TabButton(0)));
+  ASSERT_NO_FATAL_FAILURE(Tap("Ring"));
   EXPECT_EQ(Tablet()->CurrentTab(), 0);
   EXPECT_EQ(LabelText("PapersFullName"), first->GetFullName());
   EXPECT_EQ(LabelText("PapersName"), first->GetName());
@@ -164,30 +174,19 @@ TEST_F(ScenarioTablet, DayOneDecidedOnTheTablet) {
   EXPECT_TRUE(Inspection()->SectionShown(KT::SymptomType::NotInfector));
   EXPECT_EQ(Inspection()->ItemsShown(KT::SymptomType::NotInfector), 1);
   EXPECT_FALSE(Inspection()->SectionShown(KT::SymptomType::DefiniteInfector));
+  EXPECT_FALSE(Inspection()->DestinationButton(1)->Interactable()) << "day 1: Liquidation waits for the first held";
+  EXPECT_FALSE(Inspection()->DestinationButton(2)->Interactable());
 
-  // Refused: Liquidation is locked on the first day, and Send with nothing chosen. Each says why
-  // and changes nothing.
-  const int money = Game()->Money();
-  notices.clear();
-  ASSERT_NO_FATAL_FAILURE(Tap("DestLiquidation"));
-  EXPECT_TRUE(Noticed("INSPECTION_LOCKED_FIRST_DAY"));
-  EXPECT_EQ(Inspection()->SelectIndex(), -1);
-  ASSERT_NO_FATAL_FAILURE(Tap("SendButton"));
-  EXPECT_TRUE(Noticed("INSPECTION_CHOOSE_DESTINATION"));
-  play.Step(kSeconds);
-  EXPECT_EQ(Survivors()->CurrentSurvivor(), first);
-  EXPECT_EQ(Inspection()->CurrentSurvivor(), first);
-  EXPECT_TRUE(Tablet()->IsOpen());
-  EXPECT_FALSE(first->IsWalking());
-  EXPECT_EQ(Game()->Money(), money);
-
-  // A second tap on the chosen destination clears it; then Quarantine and Send.
-  ASSERT_NO_FATAL_FAILURE(Tap("DestQuarantine"));
-  ASSERT_NO_FATAL_FAILURE(Tap("DestQuarantine"));
-  EXPECT_EQ(Inspection()->SelectIndex(), -1);
-  EXPECT_FALSE(Inspection()->SendTxtShown());
+  // The guide rings Quarantine, then Send.
+  play.Step(10);
+  EXPECT_EQ(Tablet()->HintTarget(), bg::RectOf(Inspection()->DestinationButton(0)));
+  ASSERT_NO_FATAL_FAILURE(Tap("Ring"));
+  EXPECT_EQ(Inspection()->SelectIndex(), 0);
+  EXPECT_NE(Inspection()->SendTxt()->text.find(first->GetFullName()), std::string::npos);
   bg::Ref<KT_Survivor> held(first);
-  ASSERT_NO_FATAL_FAILURE(Send(first, "DestQuarantine"));
+  ASSERT_NO_FATAL_FAILURE(Tap("Ring"));
+  EXPECT_FALSE(Tablet()->IsOpen());
+  EXPECT_EQ(Survivors()->CurrentSurvivor(), nullptr);
   PlayResult r = play.WaitUntil([&] { return held && held->InQuarantine(); }, 120 * kSeconds, "the first survivor held in the Quarantine");
   ASSERT_TRUE(r) << r.message;
   EXPECT_EQ(KT::BaseManager::Instance()->QuarantineSurvivorCount(), 1);
@@ -200,6 +199,26 @@ TEST_F(ScenarioTablet, DayOneDecidedOnTheTablet) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(Step(), 7);
   ASSERT_NO_FATAL_FAILURE(OpenTablet());
+
+  // Refused: Send with nothing chosen says why and changes nothing. A second tap on a chosen
+  // destination clears the choice.
+  const int money = Game()->Money();
+  notices.clear();
+  ASSERT_NO_FATAL_FAILURE(Tap("SendButton"));
+  EXPECT_TRUE(Noticed("INSPECTION_CHOOSE_DESTINATION"));
+  ASSERT_TRUE(Tablet()->Notice()->showing()) << "the notice shows over the open tablet";
+  EXPECT_EQ(Tablet()->Notice()->label()->text, KT::KT_GameHelper::GetLocalizedText("INSPECTION_CHOOSE_DESTINATION"));
+  play.Step(kSeconds);
+  EXPECT_EQ(Survivors()->CurrentSurvivor(), second);
+  EXPECT_EQ(Inspection()->CurrentSurvivor(), second);
+  EXPECT_TRUE(Tablet()->IsOpen());
+  EXPECT_FALSE(second->IsWalking());
+  EXPECT_EQ(Game()->Money(), money);
+  ASSERT_NO_FATAL_FAILURE(Tap("DestBlock"));
+  ASSERT_NO_FATAL_FAILURE(Tap("DestBlock"));
+  EXPECT_EQ(Inspection()->SelectIndex(), -1);
+  EXPECT_FALSE(Inspection()->SendTxtShown());
+
   const int beforeBlock = Game()->Money(), bookedBlock = Booked(KT::SettlementType::MoveToBlock);
   ASSERT_NO_FATAL_FAILURE(Send(second, "DestBlock"));
   bg::Ref<KT_Survivor> admitted(second);
@@ -243,7 +262,7 @@ TEST_F(ScenarioTablet, DayOneDecidedOnTheTablet) {
 }
 
 // The same guided marking without touching the screen: the Tablet key opens it, the arrows move
-// the focus to the red skin, Enter marks it, Escape closes.
+// the focus to the red skin, Enter marks it, Escape closes it.
 TEST_F(ScenarioTablet, TheGuideIsPlayedFromTheKeyboard) {
   KT_Survivor* first = FirstSurvivorAtTheCheck();
   ASSERT_NE(first, nullptr);
@@ -269,8 +288,14 @@ TEST_F(ScenarioTablet, TheGuideIsPlayedFromTheKeyboard) {
   play.Press("TabletSubmit");
   EXPECT_EQ(first->MarkNotInfectors(), std::vector<KT::NotInfector>{KT::NotInfector::RedSkin});
   EXPECT_EQ(Step(), 5);
-  play.Press("TabletBack");
+  // Escape closes the tablet, and only that: the settings, on the same key, stay shut.
+  bg::Input::InjectKey(bg::Key::Escape, true);
+  play.Step();
+  bg::Input::InjectKey(bg::Key::Escape, false);
+  play.Step();
   EXPECT_FALSE(Tablet()->IsOpen());
+  ASSERT_NE(KT::KT_SettingPanel::Instance(), nullptr);
+  EXPECT_FALSE(KT::KT_SettingPanel::Instance()->isShown());
 }
 
 }  // namespace

@@ -35,7 +35,10 @@
 #include "player/KT_CharacterWeapon.h"
 #include "player_field_setter.h"
 #include "services/PoolManager.h"
+#include "survivors/KT_Survivor.h"
+#include "survivors/SurvivorManager.h"
 #include "ui/KT_DefeatPanel.h"
+#include "ui/KT_EvacuationPanel.h"
 #include "ui/KT_DefencePurchasePanel.h"
 #include "ui/KT_VictoryPanel.h"
 #include "ui/KT_DroneControllerPanel.h"
@@ -280,7 +283,7 @@ class RenderGLScenarioTide : public ::testing::Test {
   static play::PlayOptions Windowed() {
     play::PlayOptions o;
     o.windowed = true;
-    o.screen = {640, 360};
+    o.screen = {480, 270};
     o.quality = "low";
     return o;
   }
@@ -304,13 +307,16 @@ class RenderGLScenarioTide : public ::testing::Test {
   PlayDriver play{Windowed()};
 };
 
+// A tide drawn by the CPU rasteriser: left out of the sanitizer build, where the headless tide
+// scenarios above play the same fight.
+#if !defined(__SANITIZE_ADDRESS__)
 TEST_F(RenderGLScenarioTide, TheHordeAtTheWallAnExplosionAndTheHits) {
   KT::GameEvents::Get().DefencePurchaseShown.Invoke();
   play.Step();
   for (const char* tap : {"BombAdd", "BaitAdd", "AirStrikeAdd", "DefenceNext"}) ASSERT_TRUE(play.TapControl(tap)) << tap;
   ASSERT_TRUE(play.Player()->InDrone);
   // The walk over the plain is fast-forwarded: only its end is drawn.
-  bg::Time::timeScale = 15;
+  bg::Time::timeScale = 20;
   PlayResult r = play.WaitUntil([] {
     int attacking = 0;
     for (auto& [k, z] : Zombies()->Zombies()) attacking += z && z->IsAttacking();
@@ -340,6 +346,7 @@ TEST_F(RenderGLScenarioTide, TheHordeAtTheWallAnExplosionAndTheHits) {
   Save("tide_gatling_hits.png");
   play.Release("Fire");
 }
+#endif
 
 }  // namespace
 
@@ -402,5 +409,137 @@ TEST_F(ScenarioTide, TheConvoyHaltsIsDefendedAndArrives) {
   EXPECT_EQ(Zombies()->LiveCount(), 0);
   EXPECT_EQ(play.Player()->transform()->parent(), nullptr) << "the player's body leaves the drone seat";
 }
+
+}  // namespace
+
+namespace {
+
+// Day 5's sorting: the Block's survivors line up at the trucks, the panel pages through them and
+// puts each on the blue or the red truck by the day's rule, Finish ends the sorting, and the day's
+// end judges every loading on the ledger. The evacuation console comes with the interaction work:
+// until it lands the test starts the line-up as the console does.
+TEST_F(ScenarioTide, SortingOntoTheTrucksIsJudgedAtTheDaysEnd) {
+  KT::DayManager::Instance()->SetDay(5);
+  KT::SurvivorManager* survivors = KT::SurvivorManager::Instance();
+  KT::BaseManager* base = KT::BaseManager::Instance();
+  std::vector<bg::Ref<KT::KT_Survivor>> admitted;
+  for (int i = 0; i < 3; ++i) {
+    if (survivors->TodayData().empty()) survivors->PlanDay(5);
+    KT::KT_Survivor* s = survivors->CreateSurvivorNow();
+    ASSERT_NE(s, nullptr);
+    admitted.emplace_back(s);
+  }
+  play.Step(kSeconds);
+  for (auto& s : admitted) s->MoveToBlock();  // the inspection tab's Block button
+  // One carrying a bag may still be at the table: two in the Block are enough to sort.
+  PlayResult r = play.WaitUntil([&] { return base->BlockSurvivorCount() >= 2; }, 60 * kSeconds, "two in the Block");
+  ASSERT_TRUE(r) << r.message;
+  play.Step(kSeconds);
+
+  base->BeginEvacuation();  // the evacuation console
+  KT::KT_EvacuationPanel* panel = KT::KT_EvacuationPanel::Instance();
+  r = play.WaitUntil([&] { return panel->IsShown(); }, 150 * kSeconds, "the sorting panel");
+  ASSERT_TRUE(r) << r.message;
+  const std::string all = std::to_string(base->BlockSurvivorCount());
+  const auto [uninfected, women] = base->GetSurvivorCount();
+  EXPECT_EQ(panel->BlueCount(), uninfected - women);
+  EXPECT_EQ(panel->RedCount(), women);
+  EXPECT_EQ(panel->PageText(), "1/" + all);
+  ASSERT_TRUE(play.TapControl("EvacuationPrevious"));
+  EXPECT_EQ(panel->PageText(), all + "/" + all) << "previous on the first shows the last";
+  ASSERT_TRUE(play.TapControl("EvacuationNext"));
+  EXPECT_EQ(panel->PageText(), "1/" + all);
+
+  // Women to the red truck while it has seats, everyone else to the blue one while it has seats.
+  int expectCorrect = 0, expectNorule = 0, expectWrong = 0;
+  for (int guard = 0; guard < 8 && panel->CurrentSurvivor(); ++guard) {
+    KT::KT_Survivor* s = panel->CurrentSurvivor();
+    const bool woman = s->Sex() == KT::Sex::Female;
+    const bool infected = s->Data().IsInfector;
+    const bool red = woman && panel->CurrentRedCount() < panel->RedCount();
+    const bool blue = !red && panel->CurrentBlueCount() < panel->BlueCount();
+    if (!red && !blue) {
+      if (!play.TapControl("EvacuationNext")) break;
+      continue;
+    }
+    ASSERT_TRUE(play.TapControl(red ? "RedTruck" : "BlueTruck"));
+    ASSERT_TRUE(panel->DialogShown());
+    ASSERT_TRUE(play.TapControl("EvacuationAccept"));
+    EXPECT_FALSE(panel->DialogShown());
+    if (infected || (red && !woman)) ++expectWrong;
+    else if (red) ++expectCorrect;
+    else ++expectNorule;
+    play.Step(10);
+  }
+  EXPECT_EQ(int(base->BlueTruckSurvivors().size() + base->RedTruckSurvivors().size()),
+            expectCorrect + expectNorule + expectWrong);
+  EXPECT_FALSE(panel->BlueInteractable() && panel->CurrentBlueCount() >= panel->BlueCount());
+  ASSERT_TRUE(play.TapControl("EvacuationFinish"));
+  EXPECT_FALSE(panel->IsShown());
+
+  // The day's end: the bed's call books one row per loaded survivor.
+  KT::GameManager::Instance()->EndDay();
+  const auto& rows = KT::GameManager::Instance()->dailySettlements();
+  auto count = [&](KT::SettlementType t) {
+    auto it = rows.find(t);
+    return it == rows.end() ? 0 : it->second.Count;
+  };
+  EXPECT_EQ(count(KT::SettlementType::EvacuationCorrectsorted), expectCorrect);
+  EXPECT_EQ(count(KT::SettlementType::EvacuationNorule), expectNorule);
+  EXPECT_EQ(count(KT::SettlementType::EvacuationIncorrectsorted), expectWrong);
+  EXPECT_EQ(base->TodayEvacuationCount(), expectCorrect + expectNorule);
+}
+
+}  // namespace
+
+namespace {
+
+// Day 5 drawn: the sorting panel over the line-up at the trucks, and the convoy on the road seen
+// from the drone during its halt.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(RenderGLScenarioTide, TheSortingPanelAndTheConvoyOnTheRoad) {
+  KT::DayManager::Instance()->SetDay(5);
+  KT::SurvivorManager* survivors = KT::SurvivorManager::Instance();
+  KT::BaseManager* base = KT::BaseManager::Instance();
+  std::vector<bg::Ref<KT::KT_Survivor>> admitted;
+  for (int i = 0; i < 3; ++i) {
+    if (survivors->TodayData().empty()) survivors->PlanDay(5);
+    admitted.emplace_back(survivors->CreateSurvivorNow());
+  }
+  play.Step(30);
+  for (auto& s : admitted)
+    if (s) s->MoveToBlock();
+  bg::Time::timeScale = 20;
+  PlayResult r = play.WaitUntil([&] { return base->BlockSurvivorCount() >= 2; }, 60 * kSeconds, "two in the Block");
+  ASSERT_TRUE(r) << r.message;
+  base->BeginEvacuation();  // the evacuation console
+  KT::KT_EvacuationPanel* panel = KT::KT_EvacuationPanel::Instance();
+  r = play.WaitUntil([&] { return panel->IsShown(); }, 60 * kSeconds, "the sorting panel");
+  bg::Time::timeScale = 1;
+  ASSERT_TRUE(r) << r.message;
+  ASSERT_TRUE(play.TapControl("BlueTruck"));
+  play.Step(5);
+  if (bg::Window* window = bg::Window::Current()) {
+    EXPECT_TRUE(window->SaveScreenshot(Out("evacuation_sorting_dialog.png")));
+  }
+  ASSERT_TRUE(play.TapControl("EvacuationAccept"));
+  play.Step(20);
+  if (bg::Window* window = bg::Window::Current()) {
+    EXPECT_TRUE(window->SaveScreenshot(Out("evacuation_sorting_panel.png")));
+  }
+  ASSERT_TRUE(play.TapControl("EvacuationFinish"));
+
+  KT::GameEvents::Get().DefencePurchaseShown.Invoke();
+  play.Step();
+  ASSERT_TRUE(play.TapControl("DefenceNext"));
+  bg::Time::timeScale = 20;
+  r = play.WaitUntil([] { return Zombies()->ZombieEvacuationStop(); }, 60 * kSeconds, "the convoy's halt");
+  bg::Time::timeScale = 1;
+  ASSERT_TRUE(r) << r.message;
+  ASSERT_EQ(Zombies()->Trucks().size(), 5u);
+  AimAt(play, Zombies()->Trucks()[2]->transform()->position(), 240, true);
+  Save("convoy_on_the_road.png");
+}
+#endif
 
 }  // namespace

@@ -261,8 +261,8 @@ class CityRoutes : public player_test::PlayerFixture {
     ASSERT_TRUE(manager && days && base && game);
     body = KT::KT_CharacterMovement::Instance();
     ASSERT_NE(body, nullptr);
-    // These walks book each decision's money alone; what auto-supply buys when the day's last
-    // survivor leaves has tests of its own.
+    // Restocking orders supplies when a later day's checkpoint empties; these walks count only
+    // their own money.
     KT::KT_GameHelper::SetAutoSupplyOn(false);
     KT::GameEvents& events = KT::GameEvents::Get();
     m_tokens.push_back(events.NextOneInteractable.Subscribe([this](bool on) { nextOn = on; }));

@@ -16,10 +16,8 @@
 #include "platform/scene/world.h"
 #include "platform/time/scheduler.h"
 #include "platform/time/time.h"
-#include "platform/ui/hud/toast.h"
-#include "platform/ui/widgets/label.h"
-#include "core/KT_GameHelper.h"
 #include "ui/KT_ControllerPanel.h"
+#include "ui/KT_MainMenuPanel.h"
 
 namespace {
 
@@ -131,12 +129,9 @@ TEST_F(Reachability, ThreeFailuresInARowLeaveForTheMainMenuWithTheNetworkNotice)
 
   for (int i = 0; i < 200 && bg::SceneManager::isLoading(); ++i) bg::SceneManager::Tick();
   ASSERT_EQ(bg::SceneManager::activeScene().name, "MainMenu") << bg::SceneManager::lastError();
-  bg::GameObject* tips = bg::World::Get().Find("NetworkTipsLine");
-  ASSERT_NE(tips, nullptr) << "the menu tells the player why";
-  auto* toast = tips->GetComponent<bg::Toast>();
-  ASSERT_NE(toast, nullptr);
-  EXPECT_TRUE(toast->showing());
-  EXPECT_EQ(toast->label()->text, KT::KT_GameHelper::GetLocalizedText("MAINMENU_NETWORK_TIPS"));
+  auto* menu = bg::World::Get().FindObjectOfType<KT::KT_MainMenuPanel>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->networkTipsShown()) << "the menu tells the player why";
 }
 
 }  // namespace

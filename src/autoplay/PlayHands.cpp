@@ -50,8 +50,16 @@ void Remember(std::vector<std::string>& held, std::string_view name) {
 
 // Whether `g` is the control itself or sits inside it (its face, caption or icon).
 bool PartOf(const bg::Graphic* g, const bg::GameObject* control) {
-  for (const bg::Transform* t = g ? g->transform() : nullptr; t; t = t->parent())
+  bool onRing = false;
+  for (const bg::Transform* t = g ? g->transform() : nullptr; t; t = t->parent()) {
     if (t->gameObject() == control) return true;
+    // The guide's ring around this very control takes its tap and does what the control would.
+    if (const auto* ring = t->gameObject()->GetComponent<bg::PointerRing>())
+      if (onRing && ring->showing() && ring->target() && ring->target()->gameObject() == control) return true;
+    if (t->parent() && t->parent()->gameObject()->GetComponent<bg::PointerRing>() &&
+        t->parent()->gameObject()->GetComponent<bg::PointerRing>()->ringRect() == t->gameObject()->GetComponent<bg::RectTransform>())
+      onRing = true;
+  }
   return false;
 }
 

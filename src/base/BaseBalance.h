@@ -35,24 +35,12 @@ class IGenerator : public ISupplyStore {
   virtual int CuttentEnergy() const = 0;
 };
 
-// A supply shelf in the store room: the goods lying on it, and restocking it with more.
-class ISupplyShelf {
- public:
-  virtual ~ISupplyShelf() = default;
-  virtual int CurrentCount() const = 0;
-  // Refills the shelf to its current count plus count.
-  virtual void CreateGoods(int count) = 0;
-};
-
 struct BaseBuildings {
   std::vector<IGenerator*> Generators;
   std::vector<ISupplyStore*> DiningRooms;
   std::vector<ISupplyStore*> Clinics;
   // Dining rooms, small tents, big tents, clinics, towers, in that order.
   std::vector<IEnergyConsumer*> Consumers;
-  ISupplyShelf* ProvisionShelves = nullptr;
-  ISupplyShelf* MedkitsShelves = nullptr;
-  ISupplyShelf* FuelShelves = nullptr;
 };
 
 }  // namespace KT

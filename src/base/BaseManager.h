@@ -1,9 +1,10 @@
 #pragma once
 // The base's registry: the Block and the Quarantine with their stands and tents, the two check
 // tables, the places the day's work uses, the counts the tablet shows (raised through GameEvents
-// after every change) and the saved records of the Block's and the Quarantine's survivors.
-// Buildings other than the tents, shelves, the daily balance and the hit points come with the
-// base's later work.
+// after every change) and the saved records of the Block's and the Quarantine's survivors; and
+// the base's daily balance: the Quarantine's nights and the Block fed, treated and powered each
+// morning, the Block searched each evening, restocking and the evacuation's trucks. The balance
+// reads the buildings through BaseBalance.h; the hit points come with the base's later work.
 #include <functional>
 #include <string>
 #include <utility>
@@ -106,7 +107,7 @@ class BaseManager : public bg::Singleton<BaseManager> {
   void AutoSupplyItem();
   // A Block survivor has taken its place in the evacuation queue (the evacuation comes with the
   // base's daily work).
-  void CheckEvacuationReadyFinish() {}
+  void CheckEvacuationReadyFinish();
 
   // ---- the Block and the Quarantine ------------------------------------------------------------
   void AddBlockSurvivor(KT_Survivor* s);
@@ -216,6 +217,23 @@ class BaseManager : public bg::Singleton<BaseManager> {
   // The towers' factor set outright (tests and fights that stand without towers).
   void SetDamageCut(float cut) { m_DamageCut = cut; }
 
+  // ---- the evacuation view (BaseManager_defence.cpp) -------------------------------------------
+  // From the evacuation console: the Block's survivors line up, then the sorting panel opens.
+  void BeginEvacuation();
+  // Block survivor i walks to queue place i.
+  void UpdateSurvivor(bool isFirst);
+  TransformData GetQueuePosition(int index) const;
+  int CurrentEvacuationIndex() const { return m_CurrentEvacuationIndex; }
+  void SetCurrentEvacuationIndex(int index);
+  // Paging over the Block, wrapping round at both ends; nothing with an empty Block.
+  void NextSurvivor();
+  void ProviousSurvivor();
+  // A survivor put on a truck: off the Block (SelectTruck), the rest move up, the page follows.
+  void LoadTruck(KT_Survivor* survivor, bool isBlue);
+  // The sorting is done: the view ends and the survivors left walk back to their stands.
+  void FinishEvacuation();
+  bool EvacuationQueueReady() const { return m_EvacuationReady; }
+
  private:
   struct Member {
     bg::Ref<KT_Survivor> survivor;
@@ -247,6 +265,11 @@ class BaseManager : public bg::Singleton<BaseManager> {
   float m_TruckMaxHP = 500;
   float m_WallHP = 0;
   float m_TruckHP = 0;
+  int m_CurrentEvacuationIndex = -1;
+  // The survivors sent to the queue: the line-up is ready once they all stand in it.
+  std::vector<bg::Ref<KT_Survivor>> m_EvacuationQueue;
+  bool m_EvacuationReady = false;
+  bool m_InEvacuation = false;
 
   // Buildings and supplies.
   void VisitBuildingFields(bg::FieldVisitor& v);

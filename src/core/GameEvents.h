@@ -94,6 +94,8 @@ struct GameEvents {
   bg::Event<bool> DronePanelShown;       // the drone's controls replace the HUD (true) or go
   bg::Event<float> DefenceHPChange;      // the wall's or the trucks' hit points over their maximum
   bg::Event<int, int> EquipmentCountChange;  // kind (0 bombs, 1 bait, 2 air strikes), stock
+  bg::Event<bool> EvacuationShown;                       // the sorting onto the trucks opens or ends
+  bg::Event<KT_Survivor*, int, int> EvacuationSurvivorShown;  // survivor (or none), index, Block count
 
   // ---- guide pointers --------------------------------------------------------------------------
   bg::Event<bg::Transform*> GuideShown;   // a pointer over this place, until hidden

@@ -1,6 +1,7 @@
 #include "core/KT_SpeakData.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/scene/assets.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/text/json_value.h"
+#include "platform/text/string_table.h"
 
 namespace KT {
 
@@ -19,7 +21,7 @@ namespace {
 // Why the voices file does not have the shape the lines are read from; empty when it has.
 std::string CheckVoices(const bg::JsonView& voices) {
   if (!voices.is_object()) return "not a JSON object";
-  for (const char* member : {"speakers", "groups"})
+  for (const char* member : {"speakers", "groups", "languages"})
     if (voices.contains(member) && !voices.find(member).is_object())
       return std::string("\"") + member + "\" must be an object";
   if (!voices.find("lines").is_array()) return "\"lines\" must be an array of lines";
@@ -50,7 +52,60 @@ std::string CheckVoices(const bg::JsonView& voices) {
   return {};
 }
 
+// Every registered line with the speakers it is spoken by, so a change of language can give the
+// same line objects (which scenes hold) the clips of the new language.
+struct Line {
+  std::weak_ptr<KT_SpeakData> data;
+  std::vector<std::string> speakers;
+};
+struct Lines {
+  std::vector<Line> lines;
+  std::map<std::string, std::string> speakerSuffix, languageSuffix;
+  bool listening = false;
+};
+Lines& Registered() {
+  static Lines lines;
+  return lines;
+}
+
+std::string LanguageSuffix(const Lines& lines, const std::string& language) {
+  auto it = lines.languageSuffix.find(language);
+  return it == lines.languageSuffix.end() ? "" : it->second;
+}
+
+// The line's clips in the language of `languageSuffix`; a speaker without a clip in it keeps the
+// main language's, so a line never falls silent for want of a translation.
+void AssignClips(const Line& line, const Lines& lines, const std::string& languageSuffix) {
+  std::shared_ptr<KT_SpeakData> data = line.data.lock();
+  if (!data) return;
+  auto clipOf = [&](const std::string& speaker) -> std::shared_ptr<bg::AudioClip> {
+    auto s = lines.speakerSuffix.find(speaker);
+    if (s == lines.speakerSuffix.end()) return nullptr;
+    const std::string name = data->SpeakStr + s->second;
+    if (!languageSuffix.empty())
+      if (auto clip = bg::Assets::Get<bg::AudioClip>(name + languageSuffix)) return clip;
+    return bg::Assets::Get<bg::AudioClip>(name);
+  };
+  data->SpeakClip_Male = data->SpeakClip_Female = nullptr;
+  for (const std::string& speaker : line.speakers) {
+    auto clip = clipOf(speaker);
+    if (speaker == "female") {
+      data->SpeakClip_Female = clip;
+    } else if (speaker == "male" || !data->SpeakClip_Male) {
+      data->SpeakClip_Male = clip;
+    }
+  }
+  if (!data->SpeakClip_Female) data->SpeakClip_Female = data->SpeakClip_Male;
+  if (!data->SpeakClip_Male) data->SpeakClip_Male = data->SpeakClip_Female;
+}
+
 }  // namespace
+
+void KT_SpeakData::UseLanguage(const std::string& language) {
+  const Lines& lines = Registered();
+  const std::string suffix = LanguageSuffix(lines, language);
+  for (const Line& line : lines.lines) AssignClips(line, lines, suffix);
+}
 
 int KT_SpeakData::RegisterLines(const std::string& voicesPath, std::string* error) {
   std::error_code ec;
@@ -71,11 +126,20 @@ int KT_SpeakData::RegisterLines(const std::string& voicesPath, std::string* erro
   }
   const bg::JsonView speakers = voices.find("speakers");
   const bg::JsonView groups = voices.find("groups");
-  auto clipOf = [&](const std::string& key, const std::string& speaker) -> std::shared_ptr<bg::AudioClip> {
-    const bg::JsonView s = speakers.find(speaker);
-    if (!s.is_object()) return nullptr;
-    return bg::Assets::Get<bg::AudioClip>(key + s.value("suffix", ""));
-  };
+  Lines& lines = Registered();
+  const bool listening = lines.listening;
+  lines = Lines{};
+  lines.listening = listening;
+  voices.find("languages").ForEachMember([&](std::string_view code, bg::JsonView entry) {
+    if (entry.find("suffix").is_string()) lines.languageSuffix[std::string(code)] = entry.find("suffix").get_string();
+  });
+  speakers.ForEachMember([&](std::string_view name, bg::JsonView speaker) {
+    lines.speakerSuffix[std::string(name)] = speaker.value("suffix", "");
+  });
+  if (!lines.listening) {
+    lines.listening = true;
+    bg::StringTables::onLanguageChanged().Subscribe([] { UseLanguage(bg::StringTables::language()); });
+  }
 
   int count = 0, silent = 0;
   for (bg::JsonView line : voices.find("lines")) {
@@ -93,16 +157,8 @@ int KT_SpeakData::RegisterLines(const std::string& voicesPath, std::string* erro
     auto data = std::make_shared<KT_SpeakData>();
     data->SpeakStr = key;
     data->IsTu = by == "captain";
-    for (const std::string& speaker : voicesOfLine) {
-      auto clip = clipOf(key, speaker);
-      if (speaker == "female") {
-        data->SpeakClip_Female = clip;
-      } else if (speaker == "male" || !data->SpeakClip_Male) {
-        data->SpeakClip_Male = clip;
-      }
-    }
-    if (!data->SpeakClip_Female) data->SpeakClip_Female = data->SpeakClip_Male;
-    if (!data->SpeakClip_Male) data->SpeakClip_Male = data->SpeakClip_Female;
+    AssignClips(lines.lines.emplace_back(Line{data, voicesOfLine}), lines,
+                LanguageSuffix(lines, bg::StringTables::language()));
     if (!data->SpeakClip_Male) ++silent;
     bg::Assets::Register<KT_SpeakData>(key, std::move(data));
     ++count;

@@ -25,7 +25,11 @@ class KT_SpeakData {
   // radio voice as both clips. Returns how many lines were registered; run it before scenes load.
   // A file that cannot be read or has the wrong shape registers nothing and says why in error;
   // a missing file registers nothing and is no error.
+  // The clips follow the chosen language (the voices file's "languages"), also when it changes.
   static int RegisterLines(const std::string& voicesPath, std::string* error = nullptr);
+  // Gives every registered line its clips in the language; a clip the language lacks stays in the
+  // main language.
+  static void UseLanguage(const std::string& language);
 };
 
 }  // namespace KT

@@ -3,6 +3,7 @@
 // opens the defence purchase that starts the battle.
 #include <string>
 
+#include "core/GameEvents.h"
 #include "platform/scene/singleton.h"
 #include "player/IInteract.h"
 
@@ -17,6 +18,7 @@ class KT_ConnectDrone : public bg::Singleton<KT_ConnectDrone>, public IInteract 
  public:
   void VisitFields(bg::FieldVisitor& v) override;
   void Awake() override;
+  void OnDestroy() override { m_Listeners.Clear(); }
 
   std::string GetInteractName() const override;
   bool CanInteract() const override { return m_Interactable; }
@@ -33,6 +35,7 @@ class KT_ConnectDrone : public bg::Singleton<KT_ConnectDrone>, public IInteract 
   bg::Ref<bg::Transform> m_CameraTrans, m_Target;
   bool m_Interactable = false;
   bool m_Marked = false;
+  GameListeners m_Listeners;
 };
 
 }  // namespace KT

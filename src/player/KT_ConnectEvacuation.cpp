@@ -24,6 +24,8 @@ void KT_ConnectEvacuation::Awake() {
   // The console's own places, when the scene names none.
   if (!m_CameraTrans) m_CameraTrans = transform()->Find("Camera Trans");
   if (!m_Target) m_Target = transform()->Find("Target");
+  // Every day (a new one, or one loaded) starts with the console disarmed.
+  m_Listeners.Listen(GameEvents::Get().DayChange, [this](int) { SetInteractable(false); });
   Show(m_CG, m_Interactable);
   Show(m_ReadyCG, m_Interactable);
   Show(m_ReadyFinishCG, !m_Interactable);

@@ -3,6 +3,7 @@
 // seats the player at the screens and starts the sorting onto the trucks.
 #include <string>
 
+#include "core/GameEvents.h"
 #include "platform/scene/singleton.h"
 #include "player/IInteract.h"
 
@@ -17,6 +18,7 @@ class KT_ConnectEvacuation : public bg::Singleton<KT_ConnectEvacuation>, public 
  public:
   void VisitFields(bg::FieldVisitor& v) override;
   void Awake() override;
+  void OnDestroy() override { m_Listeners.Clear(); }
 
   std::string GetInteractName() const override;
   bool CanInteract() const override { return m_Interactable; }
@@ -38,6 +40,7 @@ class KT_ConnectEvacuation : public bg::Singleton<KT_ConnectEvacuation>, public 
   bool m_Interactable = false;
   bool m_IsReadyFinish = false;
   bool m_Marked = false;
+  GameListeners m_Listeners;
 };
 
 }  // namespace KT

@@ -222,6 +222,7 @@ SurvivorSaveData KT_Survivor::Save() const {
 }
 
 void KT_Survivor::Load(const SurvivorSaveData& saved) {
+  bg::log::Info("Survivor Init");
   m_Record = saved;
   transform()->SetPositionAndRotation(saved.Pos, saved.Rot);
   RebuildSigns();

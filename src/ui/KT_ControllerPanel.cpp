@@ -8,10 +8,10 @@
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
 #include "platform/time/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls/touch_button.h"
-#include "platform/ui/hud/toast.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/visibility_group.h"
@@ -20,8 +20,9 @@
 #include "platform/ui/widgets/ui_image.h"
 #include "survivors/SurvivorManager.h"
 #include "ui/KT_ETCButton.h"
+#include "ui/KT_LoadingPanel.h"
+#include "ui/KT_MainMenuPanel.h"
 #include "ui/KT_MoveJoyStickDir.h"
-#include "ui/KT_TabletPanel.h"
 #include "ui/KT_TutorialPanel.h"
 #include "ui/KT_WeaponBtn.h"
 
@@ -74,13 +75,7 @@ void ShowNetworkTipsWhenMenuLoads() {
     if (scene.name != "MainMenu") return;
     bg::SceneManager::onSceneLoaded.Unsubscribe(token);
     token = {};
-    // The menu has no notice line of its own yet: a toast on a canvas of its own.
-    bg::GameObject* go = bg::GameObject::Create("NetworkTips");
-    go->AddComponent<bg::Canvas>()->sortOrder = 50;
-    bg::GameObject* line = bg::GameObject::Create("NetworkTipsLine", go->transform());
-    auto* toast = line->AddComponent<bg::Toast>();
-    bg::RectOf(toast)->Place({0.5f, 1}, {900, 90}, {0, -160}, glm::vec2(0.5f, 1));
-    toast->Show(KT_GameHelper::GetLocalizedText("MAINMENU_NETWORK_TIPS"), 6.0f);
+    if (KT_MainMenuPanel* menu = bg::World::Get().FindObjectOfType<KT_MainMenuPanel>()) menu->showNetworkTips();
   });
 }
 
@@ -92,6 +87,7 @@ void KT_ControllerPanel::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_OffCol", m_OffCol);
   v.Field("m_UseSizeDelta", m_UseSizeDelta);
   v.Field("m_WeaponNames", m_WeaponNames);
+  v.Field("m_WeaponColors", m_WeaponColors);
 }
 
 void KT_ControllerPanel::Awake() {
@@ -256,7 +252,7 @@ void KT_ControllerPanel::BuildNextAndSupply(bg::Transform* layer) {
   bg::UiImage* supply = HudPlate(layer, "AutoSupply", theme.panel, 16);
   supply->outlineWidth = 2;
   supply->outlineColor = theme.panelOutline;
-  PlaceHud(bg::RectOf(supply), m_Layout, {"AutoSupply", {0, 1}, {36, -150}, {300, 60}});
+  PlaceHud(bg::RectOf(supply), m_Layout, {"AutoSupply", {1, 1}, {-36, -150}, {300, 60}});
   supply->gameObject()->AddComponent<bg::VisibilityGroup>();
   m_BtnImg = HudPlate(supply->transform(), "State", m_OffCol, 9);
   m_BtnImg->raycastTarget = false;
@@ -281,7 +277,10 @@ void KT_ControllerPanel::BuildWeapons(bg::Transform* layer) {
     plate->outlineColor = kIdleOutline;
     PlaceHud(bg::RectOf(plate), m_Layout, {name, {0.5f, 0}, {(i - 2) * 140.0f, 28}, {124, 110}});
     auto* hl = Highlight(plate->transform(), 18);
-    auto* icon = HudPlate(plate->transform(), "Icon", glm::vec4(1, 1, 1, 0.85f), 8);
+    const glm::vec4 tint = i < static_cast<int>(m_WeaponColors.size()) ? m_WeaponColors[i] : glm::vec4(1, 1, 1, 0.85f);
+    auto* icon = HudPlate(plate->transform(), "Icon", glm::vec4(glm::vec3(tint) * 0.35f, 0.9f), 22);
+    icon->outlineWidth = 4;
+    icon->outlineColor = tint;
     icon->raycastTarget = false;
     bg::RectOf(icon)->Place({0.5f, 1}, {44, 44}, {0, -14}, glm::vec2(0.5f, 1));
     bg::Label* label = HudLabel(plate->transform(), "Name", 21, theme.text);
@@ -471,7 +470,10 @@ void KT_ControllerPanel::NetFailed(const std::string& why) {
   if (!why.empty()) bg::log::Debug("Network check: %s", why.c_str());
   if (NoNetworkCount <= NetFailuresAllowed) return;
   ShowNetworkTipsWhenMenuLoads();
-  bg::SceneManager::LoadScene("MainMenu");
+  if (KT_LoadingPanel* loading = KT_LoadingPanel::Instance())
+    loading->LoadScene("MainMenu");
+  else
+    bg::SceneManager::LoadScene("MainMenu");
 }
 
 BG_REGISTER_COMPONENT(KT_ControllerPanel);

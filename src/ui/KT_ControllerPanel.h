@@ -76,7 +76,6 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   const std::string& registryCountText() const;
   const std::string& interactName() const;
   bg::RectTransform* NextOneRect() const;
-  // The tablet button opens the tablet; the guide rings it by this rectangle.
   int noNetworkCount() const { return NoNetworkCount; }
 
   // ---- scene content ----
@@ -87,6 +86,7 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   // Names of the hand slots' pieces until the held equipment tells the real ones.
   std::vector<std::string> m_WeaponNames{"HUD_WEAPON_SCANNER", "HUD_WEAPON_STETHOSCOPE", "HUD_WEAPON_THERMOMETER",
                                          "HUD_WEAPON_HANDGUN", "HUD_WEAPON_ANALYZER"};
+  std::vector<glm::vec4> m_WeaponColors;
   // The page the reachability check asks (empty: no check); the build setting by default.
   std::string m_NetCheckUrl;
   // A certificate bundle to trust instead of the system's (tests with a local server).

@@ -1,6 +1,6 @@
 #pragma once
-// The corner panel: the button that opens the tablet and the one that opens the settings. The
-// tablet button also answers the "Tablet" input action (a key or the gamepad's Back button).
+// The corner panel in the upper right: the button that opens the tablet (also the "Tablet" input
+// action: a key or the gamepad's Back button) and the one that opens the settings.
 #include "core/GameEvents.h"
 #include "platform/scene/object.h"
 #include "platform/scene/singleton.h"
@@ -8,6 +8,7 @@
 namespace bg {
 class Button;
 class GameObject;
+class RectTransform;
 class VisibilityGroup;
 }  // namespace bg
 
@@ -21,19 +22,20 @@ class KT_InfoPanel : public bg::Singleton<KT_InfoPanel> {
   void Update() override;
   void OnDestroy() override;
   void SetActive(bool isActive);
-  // Rings the tablet button with the guide's pointer, then shows it.
+  // Rings the tablet button with the guide's pointer (tapping it opens the tablet), then shows it.
   void ShowTablet();
   void HideTablet();
-  // What a tap on the tablet button does: the tablet's sound, and it opens.
+  // What a tap on the tablet button does: the tablet opens with its sound.
   void OpenTablet();
 
   bool isShown() const { return m_Active; }
   bool tabletButtonShown() const { return m_TabletShown; }
-  bg::Button* TabletButton() const { return m_TabletBtn.get(); }
   bg::Button* SettingButton() const { return m_SettingBtn.get(); }
+  bg::Button* TabletButton() const { return m_TabletBtn.get(); }
 
  private:
   void Build();
+  bg::RectTransform* TabletButtonRect() const;
   GameListeners m_Listeners;
   bool m_Active = true;
   bool m_TabletShown = true;

@@ -78,8 +78,8 @@ void KT_MainMenuPanel::Awake() {
 
   // The network notice: a strip over the lower edge, shown for a few seconds.
   bg::UiImage* tips = menu::Panel(t, "Network Notice");
-  bg::RectOf(tips)->Place({0.5f, 0.0f}, {1300, 110}, {0, 110});
-  bg::Label* tipsText = menu::KeyText(tips->transform(), "Network Notice Text", "MENU_NETWORK_LOST", 34, theme.text);
+  bg::RectOf(tips)->Place({0.5f, 0.0f}, {1300, 150}, {0, 120});
+  bg::Label* tipsText = menu::KeyText(tips->transform(), "Network Notice Text", "MAINMENU_NETWORK_TIPS", 34, theme.text);
   bg::RectOf(tipsText)->Stretch(16);
   NetworkPanel = tips->gameObject()->AddComponent<bg::VisibilityGroup>();
   NetworkPanel->Hide();

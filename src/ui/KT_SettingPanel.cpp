@@ -22,6 +22,7 @@
 #include "services/AutoQualitySettingsManager.h"
 #include "ui/KT_LoadingPanel.h"
 #include "ui/KT_MenuWidgets.h"
+#include "ui/KT_TabletPanel.h"
 
 namespace KT {
 
@@ -45,6 +46,7 @@ void KT_SettingPanel::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_VolumeRange", m_VolumeRange);
   v.Field("m_SensitivityRange", m_SensitivityRange);
   v.Field("m_MenuScene", m_MenuScene);
+  v.Field("m_GameScene", m_GameScene);
   v.Field("m_Languages", m_Languages);
   v.Field("m_LanguageNames", m_LanguageNames);
 }
@@ -189,7 +191,8 @@ void KT_SettingPanel::SetActive(bool isActive) {
   if (m_Duplicate || !m_CG) return;
   if (isActive) {
     Refresh();
-    m_ButtonArea->gameObject()->SetActive(KT_GameHelper::InGame);
+    // A run started in the game scene itself (--scene) is in play as much as one from the menu.
+    m_ButtonArea->gameObject()->SetActive(KT_GameHelper::InGame || bg::SceneManager::activeScene().name == m_GameScene);
   }
   m_CG->SetVisible(isActive);
 }
@@ -199,6 +202,9 @@ bool KT_SettingPanel::isShown() const { return m_CG && m_CG->visible(); }
 void KT_SettingPanel::Update() {
   if (m_Duplicate) return;
   // The Settings control (Esc, a gamepad's Start) opens and closes the panel, not over a load.
+  // Esc also closes the tablet; then it only does that.
+  const KT_TabletPanel* tablet = KT_TabletPanel::StoredInstance();
+  if (tablet && tablet->TookBackThisFrame()) return;
   if (bg::Input::GetButtonDown("Settings") && !bg::SceneManager::isLoading()) SetActive(!isShown());
 }
 

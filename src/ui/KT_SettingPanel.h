@@ -36,10 +36,11 @@ class KT_SettingPanel : public bg::Singleton<KT_SettingPanel> {
   static std::string VolumeText(float value);
   static std::string SensitivityText(float value);
 
-  // Scene settings: the slider ranges and the scene the Menu button goes back to.
+  // Scene settings: the slider ranges, the scene the Menu button goes back to and the one played in.
   glm::vec2 m_VolumeRange{0, 1};
   glm::vec2 m_SensitivityRange{0.2f, 3.0f};
   std::string m_MenuScene = "MainMenu";
+  std::string m_GameScene = "city";
   // The languages offered, by code, and each one's name in itself.
   std::vector<std::string> m_Languages{"en", "de"};
   std::vector<std::string> m_LanguageNames{"English", "Deutsch"};

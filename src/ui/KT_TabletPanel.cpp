@@ -10,7 +10,9 @@
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/time/time.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/hud/toast.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/visibility_group.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/widgets/ui_image.h"
 #include "services/AudioManager.h"
 #include "survivors/KT_Survivor.h"
+#include "ui/KT_TutorialPanel.h"
 #include "ui/tablet/KT_TabletPartPanel.h"
 #include "ui/tablet/KT_TabletStyle.h"
 #include "ui/tablet/KT_TabletSymptomsPanel.h"
@@ -66,13 +69,19 @@ void KT_TabletPanel::Awake() {
   m_Listeners.Listen(events.TabletTabInteractable, [this](int tab, bool on) { SetButtonInteractable(tab, on); });
   m_Listeners.Listen(events.AutoSupplyChanged, [this](bool on) { UpdateAutoSupplyUI(on); });
   m_Listeners.Listen(events.SurvivorAtCheck, [this](KT_Survivor* survivor) { SetSurvivor(survivor); });
+  // The HUD's notice line lies under the open tablet: the tablet repeats notices on its own.
+  m_Listeners.Listen(events.Notice, [this](const std::string& text, float seconds) {
+    if (m_Open && m_Notice) m_Notice->Show(text, seconds);
+  });
+  m_Listeners.Listen(events.MoneyNotice, [this](const std::string& text, int money, float seconds) {
+    if (m_Open && m_Notice) m_Notice->Show(text + " " + KT_GameHelper::MoneyFormat(money), seconds);
+  });
   Build();
 }
 
 void KT_TabletPanel::OnDestroy() {
   m_Listeners.Clear();
   if (m_Root) bg::Destroy(m_Root.get());
-  if (m_GuideRoot) bg::Destroy(m_GuideRoot.get());
 }
 
 void KT_TabletPanel::Build() {
@@ -140,6 +149,11 @@ void KT_TabletPanel::Build() {
     m_PageGroups[i]->Hide();
   }
 
+  // Notices show over the tablet's lower edge, above the controls there.
+  auto* notice = bg::GameObject::Create("TabletNotice", root->transform());
+  m_Notice = notice->AddComponent<bg::Toast>();
+  bg::RectOf(m_Notice.get())->Place({0.5f, 0}, {1100, 80}, {0, 40}, glm::vec2(0.5f, 0));
+
   auto* focus = tablet_ui::Box(root->transform(), "TabletFocus", glm::vec4(0), 18);
   focus->outlineWidth = 5;
   focus->outlineColor = {1.0f, 0.85f, 0.25f, 1};
@@ -147,19 +161,6 @@ void KT_TabletPanel::Build() {
   m_FocusRing->SetAnchors({0, 0}, {0, 0});
   m_FocusRing->SetPivot({0, 0});
   focus->gameObject()->SetActive(false);
-
-  // The guide's ring sits on a canvas above everything, so it can point at the corner button too.
-  bg::GameObject* guide = bg::GameObject::Create("TabletGuide");
-  m_GuideRoot = guide;
-  auto* guideCanvas = guide->AddComponent<bg::Canvas>();
-  guideCanvas->sortOrder = m_SortOrder + 10;
-  bg::RectOf(guideCanvas)->Stretch();
-  auto* ring = tablet_ui::Box(guide->transform(), "TabletHint", glm::vec4(0), 0);
-  ring->outlineWidth = 6;
-  ring->outlineColor = {1.0f, 0.82f, 0.25f, 1};
-  m_HintRing = bg::RectOf(ring);
-  m_HintRing->SetAnchors({0, 0}, {0, 0});
-  ring->gameObject()->SetActive(false);
 
   for (int i = 0; i < TabCount; ++i) ApplyLock(i);
 }
@@ -177,7 +178,6 @@ void KT_TabletPanel::FitToScreen() {
   if (!canvas || screen.x <= 0 || screen.y <= 0) return;
   // Narrower than the tablet: fit the width; wider: fit the height. Both keep every unit on screen.
   canvas->matchWidthOrHeight = screen.x / screen.y < kBody.x / kBody.y ? 0.0f : 1.0f;
-  if (auto* guide = m_GuideRoot ? m_GuideRoot->GetComponent<bg::Canvas>() : nullptr) guide->matchWidthOrHeight = 0.5f;
 }
 
 void KT_TabletPanel::Open() {
@@ -206,6 +206,7 @@ void KT_TabletPanel::Open() {
 void KT_TabletPanel::Close() {
   if (!m_Open) return;
   m_Open = false;
+  if (m_Notice) m_Notice->HideNow();
   m_Fade = m_CG->FadeTo(0, m_CloseSeconds);
   m_Move = m_Body->MoveTo({0, -m_Slide * 0.5f}, m_CloseSeconds);
   if (HintTarget() && HintTarget()->gameObject()->transform()->IsChildOf(m_Root->transform())) ClearHint();
@@ -318,23 +319,23 @@ void KT_TabletPanel::ShowCloseHint() {
 // ---- the guide's ring ------------------------------------------------------------------------
 
 void KT_TabletPanel::Hint(bg::RectTransform* target, float size) {
-  if (!target || !m_HintRing) return;
+  KT_TutorialPanel* guide = target ? KT_TutorialPanel::Instance() : nullptr;
+  if (!guide) return;
   m_HintTarget = target;
-  m_HintRing->SetSizeDelta({size, size});
-  m_HintRing->gameObject()->SetActive(true);
-  m_Pulse.Kill();
-  bg::RectTransform* ring = m_HintRing.get();
-  m_Pulse = bg::Tweens::Float(ring, 1.0f, 1.12f, 0.55f, [ring](float s) { ring->SetScale({s, s}); })
-                .SetEase(bg::Ease::InOutSine)
-                .SetLoops(-1, true)
-                .SetUnscaled();
-  LateUpdate();
+  // Tapping the ring taps the control it rings, unless the player got there another way first.
+  guide->SetTutorial([this, ref = bg::Ref<bg::RectTransform>(target)] {
+    if (!ref || m_HintTarget.get() != ref.get()) return;
+    m_HintTarget = nullptr;
+    if (auto* button = ref->gameObject()->GetComponent<bg::Button>()) button->Click();
+  }, target, size);
 }
 
 void KT_TabletPanel::ClearHint() {
+  if (!m_HintTarget) return;
   m_HintTarget = nullptr;
-  m_Pulse.Kill();
-  if (m_HintRing) m_HintRing->gameObject()->SetActive(false);
+  // The ring is put away the way a tap does; its action finds nothing left to do.
+  KT_TutorialPanel* guide = KT_TutorialPanel::StoredInstance();
+  if (guide && guide->IsShowing() && guide->ClickBtn()) guide->ClickBtn()->Click();
 }
 
 bg::RectTransform* KT_TabletPanel::HintTarget() const { return m_HintTarget.get(); }
@@ -421,12 +422,17 @@ void KT_TabletPanel::ScrollIntoView(bg::Button* button) {
   list->content->SetAnchoredPosition(list->content->anchoredPosition() + glm::vec2(0, shift));
 }
 
+bool KT_TabletPanel::TookBackThisFrame() const {
+  return bg::Input::GetButtonDown("TabletBack") && (m_Open || m_BackFrame == bg::Time::frameCount);
+}
+
 void KT_TabletPanel::Update() {
   if (!m_Open) return;
   FitToScreen();
   using bg::Input;
   if (!Input::touchEvents().empty()) m_FocusShown = false;
   if (Input::GetButtonDown("TabletBack")) {
+    m_BackFrame = bg::Time::frameCount;
     Click();
     Close();
     return;
@@ -453,19 +459,6 @@ void KT_TabletPanel::LateUpdate() {
       m_FocusRing->SetSizeDelta(b.size + glm::vec2(14));
       m_FocusRing->SetAnchoredPosition(b.min - glm::vec2(7));
     }
-  }
-  if (m_HintRing && m_HintTarget) {
-    bg::RectTransform* t = m_HintTarget.get();
-    const bool show = t->laidOut() && bg::UI::ReceivesTouches(t);
-    m_HintRing->gameObject()->SetActive(show);
-    if (show && t->canvas()) {
-      // The target's centre, from its canvas to the guide's (their scales may differ).
-      auto* guide = m_GuideRoot->GetComponent<bg::Canvas>();
-      const glm::vec2 screen = t->canvas()->CanvasToScreen(t->canvasCenter());
-      m_HintRing->SetAnchoredPosition(guide->ScreenToCanvas(screen));
-    }
-  } else if (m_HintRing) {
-    m_HintRing->gameObject()->SetActive(false);
   }
 }
 

@@ -9,6 +9,7 @@
 // a rectangle that fills the page area (1840 x 900 canvas units), and SetActive as the player
 // switches tabs.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class Button;
 class GameObject;
 class Label;
 class RectTransform;
+class Toast;
 class UiImage;
 class VisibilityGroup;
 }  // namespace bg
@@ -51,6 +53,9 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   void Open();
   void Close();
   bool IsOpen() const { return m_Open; }
+  // True in the frame the back control (Esc, B) closed the tablet or while it is open, so the
+  // settings panel, on the same key, leaves that press to the tablet.
+  bool TookBackThisFrame() const;
   void SetActive(bool isActive) { isActive ? Open() : Close(); }
 
   // Puts a tab panel in its slot (its m_TabIndex) and builds its page; a second panel for the same
@@ -82,7 +87,7 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   bool ButtonInteractable(int index) const;
   bool autoSupplyShownOn() const { return m_AutoSupplyUIOn; }
 
-  // ---- the guide's pulsing ring: drawn over a control, the control itself still takes the tap --
+  // ---- the guide's ring (KT_TutorialPanel) over one of the tablet's or the HUD's controls --------
   void Hint(bg::RectTransform* target, float size);
   void ClearHint();
   bg::RectTransform* HintTarget() const;
@@ -93,6 +98,7 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   // Presses the focused control; false when none.
   bool SubmitFocus();
   bg::Button* Focused() const;
+  bg::Toast* Notice() const { return m_Notice.get(); }
   void SetFocus(bg::Button* button);
   // Every control the player could reach now: on the tab bar and the page showing.
   std::vector<bg::Button*> FocusCandidates() const;
@@ -122,19 +128,21 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   bool m_AutoSupplyUIOn = false;
   bool m_Open = false;
   bool m_FocusShown = false;
+  int64_t m_BackFrame = -1;
   bg::Ref<KT_Survivor> m_Survivor;
   bg::Ref<KT_UIButton> m_CurrentBtn;
   std::array<bg::Ref<KT_TabletPartPanel>, TabCount> m_TabletPartPanels{};
 
-  bg::Ref<bg::GameObject> m_Root, m_GuideRoot;
+  bg::Ref<bg::GameObject> m_Root;
   bg::Ref<bg::VisibilityGroup> m_CG;
-  bg::Ref<bg::RectTransform> m_Body, m_PageArea, m_FocusRing, m_HintRing, m_HintTarget;
+  bg::Ref<bg::RectTransform> m_Body, m_PageArea, m_FocusRing, m_HintTarget;
   bg::Ref<bg::Button> m_CloseBtn, m_Focus;
+  bg::Ref<bg::Toast> m_Notice;
   std::array<bg::Ref<KT_UIButton>, TabCount> m_Buttons{};
   std::array<bg::Ref<bg::RectTransform>, TabCount> m_Pages{};
   std::array<bg::Ref<bg::VisibilityGroup>, TabCount> m_PageGroups{};
   std::array<bg::Ref<bg::GameObject>, TabCount> m_Locks{};
-  bg::Tween m_Fade, m_Move, m_Pulse;
+  bg::Tween m_Fade, m_Move;
   bg::TimerHandle m_HintTimer;
 };
 

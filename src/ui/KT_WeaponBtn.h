@@ -1,6 +1,7 @@
 #pragma once
-// A hand slot's button on the HUD: the piece's name and picture; tapping it takes the piece in hand.
-// The selected one is lit.
+// A hand slot's button on the HUD: the piece's name and picture; tapping it presses the slot's
+// input action (the one its number key feeds), which takes the piece in hand. The held one is lit.
+#include <cstdint>
 #include <string>
 
 #include "platform/scene/component.h"
@@ -29,6 +30,10 @@ class KT_WeaponBtn : public bg::Component {
   int m_Index = 0;
 
   void Awake() override;
+  void Update() override;
+
+ private:
+  int64_t m_PressedFrame = -1;  // the frame the slot's action was pressed, until it is let go
 };
 
 }  // namespace KT

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -137,43 +138,60 @@ int main(int argc, char** argv) {
   }
   if (errors) return 1;
 
-  sfx::VoicePlan plan;
+  // One plan per language: the main one, then each further language of the voices file. A list,
+  // so the speakers each plan's jobs point at stay where they are.
+  std::list<sfx::VoicePlan> plans;
   sfx::Espeak espeak;
+  size_t voiceCount = 0;
   if (!o.voices.empty()) {
     auto voices = ReadJson(o.voices);
     if (!voices) {
       std::fprintf(stderr, "bg_sfxgen: error: cannot read the voices file %s\n", o.voices.c_str());
       return 1;
     }
-    std::map<std::string, std::string> table;
-    for (const auto& csv : o.strings) {
+    std::vector<std::string> languages{o.language};
+    for (const std::string& l : sfx::FurtherLanguages(*voices))
+      if (l != o.language) languages.push_back(l);
+    for (const std::string& language : languages) {
+      std::map<std::string, std::string> table;
+      for (const auto& csv : o.strings) {
+        std::string err;
+        if (!fs::exists(csv, ec)) {
+          std::fprintf(stderr, "bg_sfxgen: warning: no string table at %s\n", csv.c_str());
+        } else if (!sfx::ReadStringTable(csv, language, table, err)) {
+          // The main language must be there; a further one the table lacks is only not spoken.
+          std::fprintf(stderr, "bg_sfxgen: %s: %s\n", language == o.language ? "error" : "warning", err.c_str());
+          if (language == o.language) return 1;
+        }
+      }
       std::string err;
-      if (!fs::exists(csv, ec)) {
-        std::fprintf(stderr, "bg_sfxgen: warning: no string table at %s\n", csv.c_str());
-      } else if (!sfx::ReadStringTable(csv, o.language, table, err)) {
-        std::fprintf(stderr, "bg_sfxgen: error: %s\n", err.c_str());
+      json spoken = *voices;
+      if (language != o.language && !sfx::VoicesForLanguage(*voices, language, spoken, err)) {
+        std::fprintf(stderr, "bg_sfxgen: error: %s: %s\n", o.voices.c_str(), err.c_str());
         return 1;
       }
-    }
-    std::string err;
-    if (!sfx::PlanVoices(*voices, table, plan, err)) {
-      std::fprintf(stderr, "bg_sfxgen: error: %s: %s\n", o.voices.c_str(), err.c_str());
-      return 1;
-    }
-    for (const auto& w : plan.warnings) std::fprintf(stderr, "bg_sfxgen: warning: %s\n", w.c_str());
-    espeak = sfx::FindEspeak(o.espeak, o.cache);
-    if (espeak.program.empty() && !plan.jobs.empty())
-      std::fprintf(stderr, "bg_sfxgen: warning: espeak-ng not found; the %zu voice clips are silent placeholders\n",
-                   plan.jobs.size());
-    for (const auto& vj : plan.jobs) {
-      if (!names.insert(vj.clipName).second) {
-        std::fprintf(stderr, "bg_sfxgen: warning: voice clip %s is listed twice; kept the first\n", vj.clipName.c_str());
-        continue;
+      sfx::VoicePlan& plan = plans.emplace_back();
+      if (!sfx::PlanVoices(spoken, table, plan, err)) {
+        std::fprintf(stderr, "bg_sfxgen: error: %s: %s\n", o.voices.c_str(), err.c_str());
+        return 1;
       }
-      jobs.push_back({vj.clipName, [vj, &espeak, rate, peakDb, tmp](std::string& warning) {
-                        return sfx::RenderVoice(vj, espeak, rate, peakDb, tmp, warning);
-                      }});
+      for (const auto& w : plan.warnings) std::fprintf(stderr, "bg_sfxgen: warning: %s: %s\n", language.c_str(), w.c_str());
+      voiceCount += plan.jobs.size();
     }
+    espeak = sfx::FindEspeak(o.espeak, o.cache);
+    if (espeak.program.empty() && voiceCount > 0)
+      std::fprintf(stderr, "bg_sfxgen: warning: espeak-ng not found; the %zu voice clips are silent placeholders\n",
+                   voiceCount);
+    for (const auto& plan : plans)
+      for (const auto& vj : plan.jobs) {
+        if (!names.insert(vj.clipName).second) {
+          std::fprintf(stderr, "bg_sfxgen: warning: voice clip %s is listed twice; kept the first\n", vj.clipName.c_str());
+          continue;
+        }
+        jobs.push_back({vj.clipName, [vj, &espeak, rate, peakDb, tmp](std::string& warning) {
+                          return sfx::RenderVoice(vj, espeak, rate, peakDb, tmp, warning);
+                        }});
+      }
   }
 
   // Longest first keeps the threads busy until the end (the battle track alone takes a while).
@@ -211,10 +229,11 @@ int main(int argc, char** argv) {
   // Speech of lines that changed or went away is not needed any more.
   if (!o.cache.empty() && !espeak.program.empty()) {
     std::set<std::string> keep;
-    for (const auto& vj : plan.jobs) keep.insert(sfx::CacheFileName(vj, espeak));
+    for (const auto& plan : plans)
+      for (const auto& vj : plan.jobs) keep.insert(sfx::CacheFileName(vj, espeak));
     for (const auto& entry : fs::directory_iterator(o.cache, ec))
       if (entry.path().extension() == ".wav" && !keep.count(entry.path().filename().string())) fs::remove(entry.path(), ec);
   }
-  std::printf("bg_sfxgen: %zu clips (%zu voices) in %s\n", jobs.size(), plan.jobs.size(), o.out.c_str());
+  std::printf("bg_sfxgen: %zu clips (%zu voices) in %s\n", jobs.size(), voiceCount, o.out.c_str());
   return failed ? 1 : 0;
 }

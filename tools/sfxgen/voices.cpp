@@ -278,6 +278,42 @@ bool PlanVoices(const nlohmann::json& voices, const std::map<std::string, std::s
   return true;
 }
 
+std::vector<std::string> FurtherLanguages(const nlohmann::json& voices) {
+  std::vector<std::string> out;
+  if (voices.is_object() && voices.contains("languages") && voices["languages"].is_object())
+    for (const auto& [code, entry] : voices["languages"].items()) out.push_back(code);
+  return out;
+}
+
+bool VoicesForLanguage(const nlohmann::json& voices, const std::string& language, nlohmann::json& out,
+                       std::string& error) {
+  const auto& entry = voices.at("languages").at(language);
+  if (!entry.is_object() || !entry.contains("suffix") || !entry["suffix"].is_string()) {
+    error = "language \"" + language + "\" needs a \"suffix\" text";
+    return false;
+  }
+  const std::string suffix = entry["suffix"].get<std::string>();
+  if (!ValidKey(suffix)) {
+    error = "language \"" + language + "\" has an odd suffix";
+    return false;
+  }
+  out = voices;
+  out.erase("languages");
+  if (!out.contains("speakers") || !out["speakers"].is_object()) return true;
+  const nlohmann::json none = nlohmann::json::object();
+  const auto& swaps = entry.contains("voices") && entry["voices"].is_object() ? entry["voices"] : none;
+  for (auto& [name, sp] : out["speakers"].items()) {
+    if (!sp.is_object()) continue;
+    sp["suffix"] = sp.value("suffix", "_" + name) + suffix;
+    // A speaker without a voice of its own in the language speaks it with the language's default.
+    if (swaps.contains(name) && swaps[name].is_string())
+      sp["voice"] = swaps[name];
+    else
+      sp["voice"] = language;
+  }
+  return true;
+}
+
 Espeak FindEspeak(const std::string& explicitProgram, const std::string& cacheDir) {
   Espeak e;
   e.cacheDir = cacheDir;

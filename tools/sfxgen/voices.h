@@ -45,6 +45,15 @@ struct VoicePlan {
 bool PlanVoices(const nlohmann::json& voices, const std::map<std::string, std::string>& table, VoicePlan& plan,
                 std::string& error);
 
+// The voices file's "languages": for each further language, its clip suffix and each speaker's
+// espeak voice in it ({"de": {"suffix": "_de", "voices": {"male": "de+m3", ...}}}). The copy of the
+// voices file it returns speaks that language: voices swapped, suffixes extended, so PlanVoices
+// with that language's table plans its clips. False (and why) for a malformed entry.
+bool VoicesForLanguage(const nlohmann::json& voices, const std::string& language, nlohmann::json& out,
+                       std::string& error);
+// The languages the voices file names beyond the main one, in file order.
+std::vector<std::string> FurtherLanguages(const nlohmann::json& voices);
+
 struct Espeak {
   std::string program;  // empty: not installed
   std::string cacheDir;  // empty: no cache

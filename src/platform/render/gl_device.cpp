@@ -37,7 +37,8 @@ bool GLDevice::Init() {
   glClear(GL_DEPTH_BUFFER_BIT);
   m_skyProgram = Link(shaders::kFullscreenVertex, shaders::kSkyFragment, {});
   m_postProgram = Link(shaders::kFullscreenVertex, shaders::kPostFragment, {});
-  if (!m_skyProgram.id || !m_postProgram.id) return false;
+  m_postSmoothProgram = Link(shaders::kFullscreenVertex, shaders::kPostFragment, {"ANTIALIAS"});
+  if (!m_skyProgram.id || !m_postProgram.id || !m_postSmoothProgram.id) return false;
   if (!SurfaceProgram(kLit)) return false;
   log::Info("Renderer: OpenGL %s on %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             m_deviceName.c_str());
@@ -51,6 +52,7 @@ void GLDevice::Shutdown() {
   m_programs.clear();
   glDeleteProgram(m_skyProgram.id);
   glDeleteProgram(m_postProgram.id);
+  glDeleteProgram(m_postSmoothProgram.id);
   for (auto& [k, t] : m_targets) FreeTargets(t);
   m_targets.clear();
   FreeShadow(m_sunShadow);
@@ -76,6 +78,7 @@ void GLDevice::Shutdown() {
 void GLDevice::RenderFrame() {
   gpu::FlushDeletes();
   m_drawCalls = 0;
+  m_triangles = 0;
   Window* win = Window::Current();
   const int W = win ? win->drawableWidth() : 1280, H = win ? win->drawableHeight() : 720;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -113,6 +116,15 @@ void GLDevice::RenderFrame() {
   }
   RestoreState();
   m_lastDrawCalls = m_drawCalls;
+  m_lastTriangles = m_triangles;
+}
+
+void GLDevice::ClearFrame() {
+  Window* win = Window::Current();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, win ? win->drawableWidth() : 1280, win ? win->drawableHeight() : 720);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 Image GLDevice::RenderCameraToImage(Camera& cam, int width, int height) {
@@ -129,9 +141,10 @@ Image GLDevice::RenderCameraToImage(Camera& cam, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-    const int saved = m_drawCalls;
+    const int saved = m_drawCalls, savedTriangles = m_triangles;
     RenderCamera(cam, {fbo, 0, 0, width, height}, 1.0f);
     m_drawCalls = saved;
+    m_triangles = savedTriangles;
     std::vector<uint8_t> raw(img.pixels.size());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

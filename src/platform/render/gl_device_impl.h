@@ -43,11 +43,15 @@ enum : uint32_t {
   kDepthOnly = 1u << 9,
   kCullOff = 1u << 10,
   kAdditive = 1u << 11,
+  kSunShadow = 1u << 12,   // receives the sun's shadow this frame
+  kSpotShadow = 1u << 13,  // lit by the spot that casts a shadow this frame
+  kLowQuality = 1u << 14,  // the low preset's cheaper lighting
 };
 inline constexpr std::pair<uint32_t, const char*> kDefines[] = {
     {kLit, "LIT"},           {kReveal, "REVEAL"},     {kNormalMap, "NORMALMAP"}, {kEmission, "EMISSION"},
     {kDetail, "DETAIL"},     {kDissolve, "DISSOLVE"}, {kSkinned, "SKINNED"},     {kInstanced, "INSTANCED"},
-    {kCutout, "CUTOUT"},     {kDepthOnly, "DEPTH_ONLY"}, {kCullOff, "CULL_OFF"}, {kAdditive, "ADDITIVE"}};
+    {kCutout, "CUTOUT"},     {kDepthOnly, "DEPTH_ONLY"}, {kCullOff, "CULL_OFF"}, {kAdditive, "ADDITIVE"},
+    {kSunShadow, "SUN_SHADOW"}, {kSpotShadow, "SPOT_SHADOW"}, {kLowQuality, "LOW_QUALITY"}};
 
 inline constexpr int kMaxLights = 8;
 inline constexpr const char* kDetailMaps[4] = {"_DetailMap0", "_DetailMap1", "_DetailMap2", "_DetailMap3"};
@@ -75,6 +79,8 @@ struct Program {
   uint64_t frameStamp = 0;
   const Material* material = nullptr;
   uint64_t materialVersion = 0;
+  uint64_t lightStamp = 0;
+  uint32_t lightMask = 0;
   GLint Loc(const std::string& name) {
     auto it = uniforms.find(name);
     if (it != uniforms.end()) return it->second;
@@ -98,6 +104,8 @@ struct DrawItem {
   glm::mat4 model;
   float distance;
   uint32_t variant;
+  Bounds bounds;
+  uint32_t lights = 0;  // which of the camera's local lights reach it (bit per LightSetup slot)
 };
 
 struct Targets {
@@ -127,6 +135,7 @@ struct LightSetup {
   int count = 0;
   glm::vec4 pos[kMaxLights], color[kMaxLights], spot[kMaxLights], params[kMaxLights];
   bool spotShadow = false;
+  int spotShadowSlot = -1;  // which local light casts it
   glm::mat4 spotMatrix{1.0f};
   glm::vec4 spotParams{0.0f};
 };
@@ -142,6 +151,8 @@ class GLDevice final : public RenderDevice {
   Image RenderCameraToImage(Camera& cam, int width, int height) override;
   std::string deviceName() const override { return m_deviceName; }
   int drawCalls() const override { return m_lastDrawCalls; }
+  int triangles() const override { return m_lastTriangles; }
+  void ClearFrame() override;
 
  private:
   // ---- GPU resources (gl_resources.cpp) ---------------------------------------------------------
@@ -168,6 +179,10 @@ class GLDevice final : public RenderDevice {
   void Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bool casters, std::vector<DrawItem>& out);
   void SetFrameUniforms(Program& p, const glm::mat4& vp, const glm::vec3& eye, const LightSetup& L);
   void SetMaterialUniforms(Program& p, const Material& m);
+  // Only the local lights that reach the drawn object: a fragment pays for every light in its
+  // list, and most objects are out of reach of most lamps.
+  void SetLightUniforms(Program& p, const LightSetup& L, uint32_t mask);
+  static void AssignLights(std::vector<DrawItem>& items, const LightSetup& L);
   void ApplyRasterState(const Material& m, bool depthPass);
   // Draws items in order; runs of one mesh, submesh and material without skinning go as one
   // instanced call.
@@ -186,7 +201,7 @@ class GLDevice final : public RenderDevice {
   uint32_t m_generation = 0;
   std::string m_deviceName;
   std::map<uint32_t, Program> m_programs;
-  Program m_skyProgram, m_postProgram;
+  Program m_skyProgram, m_postProgram, m_postSmoothProgram;
   std::map<uint64_t, Targets> m_targets;
   std::map<const RenderTexture*, std::pair<GLuint, GLuint>> m_rtFbos;
   ShadowMap m_sunShadow, m_spotShadow, m_noShadow;
@@ -199,6 +214,7 @@ class GLDevice final : public RenderDevice {
   uint64_t m_texVersion = 0;
   uint64_t m_passStamp = 0;
   int m_drawCalls = 0, m_lastDrawCalls = 0;
+  int m_triangles = 0, m_lastTriangles = 0;
 };
 
 }  // namespace bg::gldev

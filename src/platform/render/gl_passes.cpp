@@ -86,7 +86,7 @@ void GLDevice::Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bo
       Material* m = r->materials[std::min<size_t>(s, r->materials.size() - 1)].get();
       if (!m || r->mesh->submeshes[s].indexCount == 0) continue;
       if (casters && IsTransparent(*m)) continue;
-      out.push_back({r, r->mesh.get(), s, m, model, dist, VariantOf(*m, r->skinned())});
+      out.push_back({r, r->mesh.get(), s, m, model, dist, VariantOf(*m, r->skinned()), b, 0});
     }
   }
 }
@@ -101,16 +101,8 @@ void GLDevice::SetFrameUniforms(Program& p, const glm::mat4& vp, const glm::vec3
   glUniform1f(p.Loc("uExposure"), 1.0f);
   glUniform3fv(p.Loc("uSunDir"), 1, glm::value_ptr(L.sunDir));
   glUniform3fv(p.Loc("uSunColor"), 1, glm::value_ptr(L.sunColor));
-  glUniform1i(p.Loc("uSunShadowOn"), L.sunShadow ? 1 : 0);
   glUniformMatrix4fv(p.Loc("uSunShadowMatrix"), 1, GL_FALSE, glm::value_ptr(L.sunMatrix));
   glUniform4fv(p.Loc("uSunShadowParams"), 1, glm::value_ptr(L.sunParams));
-  glUniform1i(p.Loc("uLightCount"), L.count);
-  if (L.count > 0) {
-    glUniform4fv(p.Loc("uLightPos[0]"), L.count, glm::value_ptr(L.pos[0]));
-    glUniform4fv(p.Loc("uLightColor[0]"), L.count, glm::value_ptr(L.color[0]));
-    glUniform4fv(p.Loc("uLightSpot[0]"), L.count, glm::value_ptr(L.spot[0]));
-    glUniform4fv(p.Loc("uLightParams[0]"), L.count, glm::value_ptr(L.params[0]));
-  }
   glUniformMatrix4fv(p.Loc("uSpotShadowMatrix"), 1, GL_FALSE, glm::value_ptr(L.spotMatrix));
   glUniform4fv(p.Loc("uSpotShadowParams"), 1, glm::value_ptr(L.spotParams));
   const float amb = rs.ambientIntensity;
@@ -120,6 +112,46 @@ void GLDevice::SetFrameUniforms(Program& p, const glm::mat4& vp, const glm::vec3
   const glm::vec4 fog(float(rs.fog), rs.fogDensity, rs.fogStart, rs.fogEnd);
   glUniform4fv(p.Loc("uFog"), 1, glm::value_ptr(fog));
   glUniform3fv(p.Loc("uFogColor"), 1, glm::value_ptr(glm::vec3(rs.fogColor)));
+}
+
+void GLDevice::SetLightUniforms(Program& p, const LightSetup& L, uint32_t mask) {
+  mask &= (1u << L.count) - 1u;
+  if (p.lightStamp == m_passStamp && p.lightMask == mask) return;
+  p.lightStamp = m_passStamp;
+  p.lightMask = mask;
+  glm::vec4 pos[kMaxLights], color[kMaxLights], spot[kMaxLights], params[kMaxLights];
+  int n = 0;
+  auto add = [&](int i) {
+    pos[n] = L.pos[i];
+    color[n] = L.color[i];
+    spot[n] = L.spot[i];
+    params[n] = L.params[i];
+    ++n;
+  };
+  // The shader looks the spot shadow up for the first light only.
+  const int first = L.spotShadowSlot >= 0 && (mask & (1u << L.spotShadowSlot)) ? L.spotShadowSlot : -1;
+  if (first >= 0) add(first);
+  for (int i = 0; i < L.count; ++i)
+    if ((mask & (1u << i)) && i != first) add(i);
+  glUniform1i(p.Loc("uLightCount"), n);
+  if (n == 0) return;
+  glUniform4fv(p.Loc("uLightPos[0]"), n, glm::value_ptr(pos[0]));
+  glUniform4fv(p.Loc("uLightColor[0]"), n, glm::value_ptr(color[0]));
+  glUniform4fv(p.Loc("uLightSpot[0]"), n, glm::value_ptr(spot[0]));
+  glUniform4fv(p.Loc("uLightParams[0]"), n, glm::value_ptr(params[0]));
+}
+
+void GLDevice::AssignLights(std::vector<DrawItem>& items, const LightSetup& L) {
+  for (DrawItem& it : items) {
+    it.lights = 0;
+    for (int i = 0; i < L.count; ++i) {
+      // The light's sphere of reach against the object's box.
+      const glm::vec3 c(L.pos[i]);
+      const glm::vec3 nearest = glm::clamp(c, it.bounds.min, it.bounds.max);
+      const glm::vec3 d = nearest - c;
+      if (glm::dot(d, d) <= L.pos[i].w * L.pos[i].w) it.lights |= 1u << i;
+    }
+  }
 }
 
 void GLDevice::SetMaterialUniforms(Program& p, const Material& m) {
@@ -196,7 +228,16 @@ void GLDevice::DrawItems(std::vector<DrawItem>& items, const glm::mat4& vp, cons
              items[j].renderer->receiveShadows == it.renderer->receiveShadows)
         ++j;
     const size_t run = j - i;
+    uint32_t lights = 0;
+    for (size_t k = i; k < j; ++k) lights |= items[k].lights;
     uint32_t variant = it.variant | (run > 1 ? kInstanced : 0u);
+    if ((variant & kLit) && it.renderer->receiveShadows) {
+      if (L.sunShadow) variant |= kSunShadow;
+      if (L.spotShadow && L.spotShadowSlot >= 0 && (lights & (1u << L.spotShadowSlot))) variant |= kSpotShadow;
+    }
+    // The low preset's stand-in for the lit shader: flat normals and a single shadow tap. Scars
+    // stay, because the player reads them.
+    if ((variant & kLit) && m_renderer.preset().simpleShading) variant = (variant & ~kNormalMap) | kLowQuality;
     if (depthPass) variant = (variant & (kSkinned | kInstanced | kDissolve | kCutout | kCullOff)) | kDepthOnly;
     Program* p = SurfaceProgram(variant);
     if (!p || !UploadMesh(*it.mesh)) {
@@ -206,9 +247,9 @@ void GLDevice::DrawItems(std::vector<DrawItem>& items, const glm::mat4& vp, cons
     glUseProgram(p->id);
     SetFrameUniforms(*p, vp, eye, L);
     SetMaterialUniforms(*p, *it.material);
+    if (!depthPass) SetLightUniforms(*p, L, lights);
     BindMaterialTextures(*it.material);
     ApplyRasterState(*it.material, depthPass);
-    glUniform1i(p->Loc("uReceiveShadows"), it.renderer->receiveShadows ? 1 : 0);
     if (it.renderer->skinned()) {
       const auto& pal = static_cast<SkinnedMeshRenderer*>(it.renderer)->palette();
       glUniformMatrix4fv(p->Loc("uBones[0]"), kHumanBoneCount, GL_FALSE, glm::value_ptr(pal[0]));
@@ -231,6 +272,7 @@ void GLDevice::DrawItems(std::vector<DrawItem>& items, const glm::mat4& vp, cons
       glDrawElements(GL_TRIANGLES, GLsizei(sm.indexCount), GL_UNSIGNED_INT, offset);
     }
     ++m_drawCalls;
+    m_triangles += int(sm.indexCount / 3 * run);
     i = j;
   }
 }
@@ -342,6 +384,7 @@ LightSetup GLDevice::SetupLights(const Camera& cam, const Frustum& viewFrustum, 
     L.params[i] = glm::vec4(std::cos(inner), casts ? 1.0f : 0.0f, 0, 0);
     if (casts) {
       shadowSpot = l;
+      L.spotShadowSlot = i;
       const glm::vec3 fwd = glm::normalize(l->transform()->forward());
       const glm::vec3 up = std::abs(fwd.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
       const glm::mat4 sv = glm::lookAtLH(p, p + fwd, up);
@@ -375,6 +418,7 @@ void GLDevice::DrawSky(const glm::mat4& vp, const LightSetup& L) {
   glBindVertexArray(m_emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++m_drawCalls;
+  ++m_triangles;
 }
 
 // Lines and trails as camera-facing ribbons, built on the CPU each frame.
@@ -476,6 +520,7 @@ void GLDevice::DrawRibbons(const Camera& cam, const glm::mat4& vp, const LightSe
     glBlendFunc(GL_SRC_ALPHA, r.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     glDrawElements(GL_TRIANGLES, GLsizei(idx.size()), GL_UNSIGNED_INT, nullptr);
     ++m_drawCalls;
+    m_triangles += int(idx.size() / 3);
   }
 }
 
@@ -528,6 +573,7 @@ void GLDevice::RenderCamera(Camera& cam, const Destination& dest, float scale) {
   glFrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
   glCullFace(GL_BACK);
   Collect(frustum, cam.cullingMask, eye, false, m_items);
+  AssignLights(m_items, L);
   std::vector<DrawItem> opaque, transparent;
   for (auto& it : m_items) (IsTransparent(*it.material) ? transparent : opaque).push_back(it);
   SortOpaque(opaque);
@@ -554,8 +600,10 @@ void GLDevice::RenderCamera(Camera& cam, const Destination& dest, float scale) {
   glViewport(dest.x, dest.y, dest.w, dest.h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
-  Program& p = m_postProgram;
+  const bool smooth = m_renderer.preset().postAntiAlias && t->samples <= 1;
+  Program& p = smooth ? m_postSmoothProgram : m_postProgram;
   glUseProgram(p.id);
+  if (smooth) glUniform2f(p.Loc("uTexel"), 1.0f / float(sw), 1.0f / float(sh));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, t->color);
   m_texMaterial = nullptr;
@@ -570,6 +618,7 @@ void GLDevice::RenderCamera(Camera& cam, const Destination& dest, float scale) {
   glBindVertexArray(m_emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++m_drawCalls;
+  ++m_triangles;
 }
 
 }  // namespace bg::gldev

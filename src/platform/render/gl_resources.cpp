@@ -306,6 +306,7 @@ bool CheckAllShaders(bool es300, std::string& error) {
   };
   if (!build(shaders::kFullscreenVertex, shaders::kSkyFragment, {}, "sky")) return false;
   if (!build(shaders::kFullscreenVertex, shaders::kPostFragment, {}, "post")) return false;
+  if (!build(shaders::kFullscreenVertex, shaders::kPostFragment, {"ANTIALIAS"}, "post ANTIALIAS")) return false;
   // Every keyword alone on the lit and the unlit path, then everything at once.
   std::vector<std::vector<std::string>> variants = {{}, {"LIT"}};
   for (auto& [bit, name] : gldev::kDefines) {

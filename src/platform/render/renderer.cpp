@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/app/app.h"
 #include "platform/log/log.h"
@@ -16,11 +17,12 @@ namespace bg {
 namespace {
 Renderer* g_renderer = nullptr;
 
-// Shadow map size, MSAA samples, render scale, shadow distance, local lights.
+// Shadow map size, MSAA samples, render scale, shadow distance, local lights, post-pass edge
+// smoothing, simple shading.
 constexpr QualityPreset kPresets[3] = {
-    {1024, 1, 0.75f, 30.0f, 4},
-    {2048, 2, 1.0f, 50.0f, 6},
-    {2048, 4, 1.0f, 70.0f, 8},
+    {1024, 1, 0.75f, 30.0f, 4, false, true},
+    {2048, 1, 1.0f, 50.0f, 6, true, false},
+    {2048, 4, 1.0f, 70.0f, 8, false, false},
 };
 }  // namespace
 
@@ -79,7 +81,7 @@ bool Renderer::Init(App& app) {
 }
 
 void Renderer::Shutdown() {
-  if (m_stats) LogStats();
+  if (m_stats) LogStats(m_headless ? 0.0 : MeasureEmptyFrame(60));
   m_stats = false;
   if (m_device) {
     m_device->Shutdown();
@@ -93,12 +95,36 @@ void Renderer::Render() {
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (m_lastFrameStart >= 0) m_frameTimes.push_back(now - m_lastFrameStart);
     m_lastFrameStart = now;
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    const double cpu = double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    if (m_lastFrameCpu >= 0) m_frameCpu.push_back(cpu - m_lastFrameCpu);
+    m_lastFrameCpu = cpu;
   }
   if (!m_viewCamera.empty() && !m_viewCameraFound)
     if (GameObject* go = World::Get().Find(m_viewCamera))
       if (Camera* c = go->GetComponent<Camera>(); c && !c->targetTexture) m_viewCameraFound = true;
   if (m_device) m_device->RenderFrame();
-  if (m_stats) m_statsDrawCalls = drawCalls();
+  if (m_stats) {
+    m_statsDrawCalls = drawCalls();
+    m_statsTriangles = triangles();
+  }
+}
+
+double Renderer::MeasureEmptyFrame(int frames) {
+  Window* w = Window::Current();
+  if (!w || !m_device) return 0;
+  std::vector<double> t;
+  auto now = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  // A few first swaps settle the driver's queue; they are not counted.
+  for (int i = 0; i < frames + 5; ++i) {
+    const double start = now();
+    m_device->ClearFrame();
+    w->Present();
+    if (i >= 5) t.push_back(now() - start);
+  }
+  std::sort(t.begin(), t.end());
+  return t.empty() ? 0 : t[t.size() / 2];
 }
 
 int Renderer::FinishRun() {
@@ -107,7 +133,7 @@ int Renderer::FinishRun() {
   return 2;
 }
 
-void Renderer::LogStats() const {
+void Renderer::LogStats(double emptyFrame) const {
   // The first frames build shaders and upload everything; they are not what a player sees.
   const size_t skip = std::min<size_t>(m_frameTimes.size() / 4, 30);
   std::vector<double> t(m_frameTimes.begin() + static_cast<long>(skip), m_frameTimes.end());
@@ -117,8 +143,14 @@ void Renderer::LogStats() const {
   }
   std::sort(t.begin(), t.end());
   const double median = t[t.size() / 2] * 1000.0, p90 = t[std::min(t.size() - 1, t.size() * 9 / 10)] * 1000.0;
-  log::Info("Renderer stats: %zu frames, median frame %.2f ms, p90 %.2f ms, %d draw calls, quality %d, %s", t.size(),
-            median, p90, m_statsDrawCalls, qualityLevel(), graphicsDeviceName().c_str());
+  std::vector<double> c(m_frameCpu.begin() + static_cast<long>(std::min(skip, m_frameCpu.size())), m_frameCpu.end());
+  std::sort(c.begin(), c.end());
+  const double cpu = c.empty() ? 0.0 : c[c.size() / 2] * 1000.0;
+  log::Info(
+      "Renderer stats: %zu frames, median frame %.2f ms, p90 %.2f ms, %d draw calls, %d triangles, empty frame %.2f ms, "
+      "CPU %.1f ms per frame, quality %d, %s",
+      t.size(), median, p90, m_statsDrawCalls, m_statsTriangles, emptyFrame * 1000.0, cpu, qualityLevel(),
+      graphicsDeviceName().c_str());
 }
 
 Image Renderer::RenderCameraToImage(Camera& camera, int width, int height) {

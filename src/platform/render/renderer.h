@@ -26,6 +26,11 @@ struct QualityPreset {
   float renderScale;  // of the window's pixels
   float shadowDistance;
   int maxLights;      // spot and point lights per frame
+  // Edges smoothed in the post pass from the finished picture: a fraction of what multisampling
+  // costs on a CPU rasteriser, which shades every sample.
+  bool postAntiAlias;
+  // Cheaper lighting: no normal maps and a single filtered shadow tap.
+  bool simpleShading;
 };
 
 class RenderDevice {
@@ -38,6 +43,9 @@ class RenderDevice {
   virtual std::string deviceName() const { return "Null"; }
   virtual bool supportsInstancing() const { return true; }
   virtual int drawCalls() const { return 0; }
+  virtual int triangles() const { return 0; }
+  // A frame with nothing in it: the screen cleared, no camera drawn (the floor of the frame time).
+  virtual void ClearFrame() {}
 };
 
 class Renderer : public Subsystem {
@@ -67,6 +75,8 @@ class Renderer : public Subsystem {
 
   // Draw calls of the last frame (shadow passes, sky and post included).
   int drawCalls() const { return m_device ? m_device->drawCalls() : 0; }
+  // Triangles sent by those draw calls (instances counted one by one).
+  int triangles() const { return m_device ? m_device->triangles() : 0; }
   std::string graphicsDeviceName() const { return m_device ? m_device->deviceName() : "Null"; }
   bool supportsInstancing() const { return m_device ? m_device->supportsInstancing() : true; }
   bool headless() const { return m_headless; }
@@ -79,14 +89,21 @@ class Renderer : public Subsystem {
   Image RenderCameraToImage(Camera& camera, int width, int height);
 
  private:
-  void LogStats() const;
+  // The median of cleared-and-swapped frames, in seconds: what the machine costs per frame with
+  // nothing drawn, so frame times compare across machines as ratios.
+  double MeasureEmptyFrame(int frames);
+  void LogStats(double emptyFrame) const;
 
   std::unique_ptr<RenderDevice> m_device;
   // BG_RENDER_STATS=1: frame intervals are kept and summed up at shutdown (bench/gallery_frame_time.sh).
   bool m_stats = false;
-  double m_lastFrameStart = -1;
+  double m_lastFrameStart = -1, m_lastFrameCpu = -1;
   std::vector<double> m_frameTimes;
+  // CPU time of the whole process per frame (the GL driver's own threads included): on a machine
+  // shared with other work it varies far less than the wall-clock frame.
+  std::vector<double> m_frameCpu;
   int m_statsDrawCalls = 0;
+  int m_statsTriangles = 0;
   QualityLevel m_quality = QualityLevel::High;
   float m_renderScaleOverride = 0;
   bool m_headless = true;

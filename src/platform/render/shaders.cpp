@@ -111,7 +111,6 @@ uniform float _LightFalloff;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform int uSunShadowOn;
 uniform mat4 uSunShadowMatrix;
 uniform sampler2DShadow uSunShadow;
 uniform vec4 uSunShadowParams;  // strength, texel in UV, normal offset in metres, depth bias
@@ -119,7 +118,7 @@ uniform int uLightCount;
 uniform vec4 uLightPos[8];     // xyz, range
 uniform vec4 uLightColor[8];   // linear colour x intensity, w: 1 for spot
 uniform vec4 uLightSpot[8];    // direction, cos of the outer half angle
-uniform vec4 uLightParams[8];  // cos of the inner half angle, casts the spot shadow
+uniform vec4 uLightParams[8];  // cos of the inner half angle
 uniform mat4 uSpotShadowMatrix;
 uniform sampler2DShadow uSpotShadow;
 uniform vec4 uSpotShadowParams;  // strength, texel in UV, normal offset per metre, depth bias
@@ -128,7 +127,6 @@ uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
 uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exponential), density, start, end
 uniform vec3 uFogColor;
-uniform int uReceiveShadows;
 uniform float uExposure;
 
 vec3 Aces(vec3 x) {
@@ -171,11 +169,16 @@ float ShadowLookup(sampler2DShadow map, mat4 m, vec3 worldPos, float texel, floa
   p.z -= bias;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
   // Four filtered taps: each compare is already bilinear, so this is a soft 3x3 footprint.
+#ifdef LOW_QUALITY
+  // One filtered compare: a 2x2 footprint, a quarter of the cost.
+  return texture(map, p);
+#else
   float s = texture(map, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
   s += texture(map, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
   s += texture(map, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
   s += texture(map, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
   return s * 0.25;
+#endif
 }
 
 #ifdef DETAIL
@@ -249,20 +252,30 @@ void main() {
   vec3 ambient = hemi > 0.0 ? mix(uAmbientEquator, uAmbientSky, hemi) : mix(uAmbientEquator, uAmbientGround, -hemi);
   vec3 color = diffColor * ambient + specColor * ambient * 0.25 * gloss;
 
-  // Sun.
+  // Sun. Shadow lookups are compiled in only where they apply: a software rasteriser runs both
+  // sides of a branch, so a switched-off lookup behind a uniform test would still cost.
   vec3 l = -uSunDir;
   float ndl = max(dot(n, l), 0.0);
-  if (ndl > 0.0) {
-    float shadow = 1.0;
-    if (uSunShadowOn == 1 && uReceiveShadows == 1) {
-      vec3 offsetPos = vWorldPos + normalize(vNormal) * uSunShadowParams.z;
-      float lit = ShadowLookup(uSunShadow, uSunShadowMatrix, offsetPos, uSunShadowParams.y, uSunShadowParams.w);
-      shadow = mix(1.0, lit, uSunShadowParams.x);
-    }
-    vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), power) * specNorm;
-    color += (diffColor + specColor * spec) * uSunColor * ndl * shadow;
+  float shadow = 1.0;
+#ifdef SUN_SHADOW
+  vec3 sunOffsetPos = vWorldPos + normalize(vNormal) * uSunShadowParams.z;
+  shadow = mix(1.0, ShadowLookup(uSunShadow, uSunShadowMatrix, sunOffsetPos, uSunShadowParams.y, uSunShadowParams.w),
+               uSunShadowParams.x);
+#endif
+  vec3 h = normalize(l + v);
+  float spec = pow(max(dot(n, h), 0.0), power) * specNorm;
+  color += (diffColor + specColor * spec) * uSunColor * ndl * shadow;
+
+#ifdef SPOT_SHADOW
+  // The spot that casts a shadow always comes first in the list.
+  float spotLit;
+  {
+    float spotDist = length(uLightPos[0].xyz - vWorldPos);
+    vec3 offsetPos = vWorldPos + normalize(vNormal) * spotDist * uSpotShadowParams.z;
+    float lit = ShadowLookup(uSpotShadow, uSpotShadowMatrix, offsetPos, uSpotShadowParams.y, uSpotShadowParams.w);
+    spotLit = mix(1.0, lit, uSpotShadowParams.x);
   }
+#endif
 
   // Spot and point lights.
   for (int i = 0; i < 8; ++i) {
@@ -280,11 +293,9 @@ void main() {
     if (uLightColor[i].w > 0.5) {
       float cd = dot(-ll, uLightSpot[i].xyz);
       atten *= smoothstep(uLightSpot[i].w, uLightParams[i].x, cd);
-      if (uLightParams[i].y > 0.5 && uReceiveShadows == 1) {
-        vec3 offsetPos = vWorldPos + normalize(vNormal) * dist * uSpotShadowParams.z;
-        float lit = ShadowLookup(uSpotShadow, uSpotShadowMatrix, offsetPos, uSpotShadowParams.y, uSpotShadowParams.w);
-        atten *= mix(1.0, lit, uSpotShadowParams.x);
-      }
+#ifdef SPOT_SHADOW
+      if (i == 0) atten *= spotLit;
+#endif
     }
     if (atten <= 0.0) continue;
     vec3 h = normalize(ll + v);
@@ -375,8 +386,39 @@ uniform float uContrast;
 uniform float uExposure;
 uniform vec3 uFilter;
 uniform vec4 uArea;
+#ifdef ANTIALIAS
+uniform vec2 uTexel;  // one source pixel in UV
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// Edge smoothing from the finished picture: the four diagonal neighbours give the direction
+// across the edge, and two or four taps along it blend the stair steps away; a blend that steps
+// outside the neighbourhood's brightness range (a texture detail, not an edge) falls back to two.
+vec3 Smoothed(vec2 uv) {
+  vec3 m = texture(uScene, uv).rgb;
+  float lm = Luma(m);
+  float nw = Luma(texture(uScene, uv + vec2(-1.0, -1.0) * uTexel).rgb);
+  float ne = Luma(texture(uScene, uv + vec2(1.0, -1.0) * uTexel).rgb);
+  float sw = Luma(texture(uScene, uv + vec2(-1.0, 1.0) * uTexel).rgb);
+  float se = Luma(texture(uScene, uv + vec2(1.0, 1.0) * uTexel).rgb);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
+  float lb = Luma(b);
+  vec3 smoothed = (lb < lo || lb > hi) ? a : b;
+  // Flat areas keep their own pixel, so textures stay as sharp as they were drawn.
+  return hi - lo < max(0.0312, hi * 0.125) ? m : smoothed;
+}
+#endif
 void main() {
+#ifdef ANTIALIAS
+  vec3 c = Smoothed(uSourceRect.xy + vUV * uSourceRect.zw);
+#else
   vec3 c = texture(uScene, uSourceRect.xy + vUV * uSourceRect.zw).rgb;
+#endif
   if (vUV.x < uArea.x || vUV.y < uArea.y || vUV.x > uArea.x + uArea.z || vUV.y > uArea.y + uArea.w) {
     oColor = vec4(c, 1.0);
     return;

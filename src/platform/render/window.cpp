@@ -124,7 +124,11 @@ void Window::EndFrame() {
   if (!m_native->window) return;
   if (!m_screenshotPath.empty() && m_lastFrame > 0 && Time::frameCount + 1 == m_lastFrame)
     m_screenshotWritten = SaveScreenshot(m_screenshotPath);
-  SDL_GL_SwapWindow(m_native->window);
+  Present();
+}
+
+void Window::Present() {
+  if (m_native->window) SDL_GL_SwapWindow(m_native->window);
 }
 
 }  // namespace bg

@@ -22,6 +22,8 @@ class Window : public Subsystem {
   void Shutdown() override;
   void PollEvents(bool& quitRequested) override;
   void EndFrame() override;
+  // Shows the back buffer (EndFrame does this after taking the screenshot).
+  void Present();
   // 1 when --screenshot was asked for and not written.
   int FinishRun() override;
 

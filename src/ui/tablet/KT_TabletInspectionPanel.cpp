@@ -318,7 +318,9 @@ void KT_TabletInspectionPanel::SetActive(bool isActive) {
   if (tablet && tablet->HintTarget() == bg::RectOf(tablet->TabButton(0))) tablet->ClearHint();
   m_HintTimer.Cancel();
   m_HintTimer = KT_GameHelper::DelayEvent(0.1f, [this, tablet] {
-    if (tablet && m_CurrentSurvivor) tablet->Hint(bg::RectOf(m_UIButtons[Quarantine].get()), 140);
+    if (!tablet || !m_CurrentSurvivor || m_SelectIndex == Quarantine) return;
+    m_GuidingSend = true;
+    tablet->Hint(bg::RectOf(m_UIButtons[Quarantine].get()), 140);
   }, this);
 }
 
@@ -335,10 +337,10 @@ void KT_TabletInspectionPanel::SetCurrentButton(KT_UIButton* button) {
   button->Select();
   ShowQuestion();
   // The guide of the first day moves on from the destination to Send.
-  KT_TabletPanel* tablet = KT_TabletPanel::Instance();
-  DayManager* day = DayManager::Instance();
-  if (tablet && day && day->Day() == 1 && day->DayStep() == 5 && tablet->HintTarget() == bg::RectOf(button))
-    tablet->Hint(bg::RectOf(m_SendBtn.get()), 80);
+  if (m_GuidingSend && m_SelectIndex == Quarantine) {
+    m_GuidingSend = false;
+    if (KT_TabletPanel* tablet = KT_TabletPanel::Instance()) tablet->Hint(bg::RectOf(m_SendBtn.get()), 80);
+  }
 }
 
 void KT_TabletInspectionPanel::ShowQuestion() {
@@ -526,7 +528,7 @@ void KT_TabletInspectionPanel::SetQuarantine(int count) {
       m_Locks[i]->SetActive(false);
     }
   }
-  if (day && day->Day() == 1) m_FirstDayLock.Cancel();
+  if (day && day->Day() == 1 && count > 0) m_FirstDayLock.Cancel();
   if (m_QuarantineTxt) m_QuarantineTxt->SetText("<color=green>" + std::to_string(count) + "</color>/4");
 }
 

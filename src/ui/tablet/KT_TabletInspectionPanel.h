@@ -116,6 +116,7 @@ class KT_TabletInspectionPanel : public KT_TabletPartPanel {
   bg::Ref<KT_UIButton> m_CurrentButton;
   bool m_NextInteractable = false;
   bool m_Built = false;
+  bool m_GuidingSend = false;  // the first day's guide rang Quarantine; Send is next
   bg::TimerHandle m_FirstDayLock, m_HintTimer;
 };
 
