@@ -281,13 +281,6 @@ class BaseManager : public bg::Singleton<BaseManager> {
   std::vector<bg::Ref<KT_Tower>> m_Towers;
   bg::Ref<KT_GoodsShelves> m_ProvisionShelves, m_MedkitsShelves, m_FuelShelves;
   std::vector<bg::PrefabRef> m_SupplyPre;  // indexed by SupplyItemType
-  // The shelves as the balance adds goods to them (a shelf itself fills up to a count).
-  struct ShelfOrder : ISupplyShelf {
-    bg::Ref<KT_GoodsShelves> shelf;
-    int CurrentCount() const override;
-    void CreateGoods(int count) override;
-  };
-  mutable ShelfOrder m_ProvisionOrder, m_MedkitsOrder, m_FuelOrder;
   bg::Ref<KT_GoodsCart> m_GoodsCart;
   float m_DamageCut = 1;
 

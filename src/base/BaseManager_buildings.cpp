@@ -131,34 +131,12 @@ BaseBuildings BaseManager::CollectBuildings() const {
   for (const auto& c : m_Clinics)
     if (c) out.Clinics.push_back(c.get());
   for (KT_ConsumeBase* c : Consumers()) out.Consumers.push_back(c);
-  m_ProvisionOrder.shelf = m_ProvisionShelves;
-  m_MedkitsOrder.shelf = m_MedkitsShelves;
-  m_FuelOrder.shelf = m_FuelShelves;
-  if (m_ProvisionShelves) out.ProvisionShelves = &m_ProvisionOrder;
-  if (m_MedkitsShelves) out.MedkitsShelves = &m_MedkitsOrder;
-  if (m_FuelShelves) out.FuelShelves = &m_FuelOrder;
   return out;
 }
 
-int BaseManager::ShelfOrder::CurrentCount() const { return shelf ? shelf->CurrentCount() : 0; }
-
-void BaseManager::ShelfOrder::CreateGoods(int count) {
-  if (KT_GoodsShelves* s = shelf.get()) s->CreateGoods(s->CurrentCount() + count);
-}
-
-// The goods on the shelves as the balance sees them (the scene's shelves, or the ones it was given).
-int BaseManager::GetProvisionShelves() const {
-  const BaseBuildings b = Buildings();
-  return b.ProvisionShelves ? b.ProvisionShelves->CurrentCount() : 0;
-}
-int BaseManager::GetMedkitsShelves() const {
-  const BaseBuildings b = Buildings();
-  return b.MedkitsShelves ? b.MedkitsShelves->CurrentCount() : 0;
-}
-int BaseManager::GetFuelShelves() const {
-  const BaseBuildings b = Buildings();
-  return b.FuelShelves ? b.FuelShelves->CurrentCount() : 0;
-}
+int BaseManager::GetProvisionShelves() const { return m_ProvisionShelves ? m_ProvisionShelves->CurrentCount() : 0; }
+int BaseManager::GetMedkitsShelves() const { return m_MedkitsShelves ? m_MedkitsShelves->CurrentCount() : 0; }
+int BaseManager::GetFuelShelves() const { return m_FuelShelves ? m_FuelShelves->CurrentCount() : 0; }
 
 // ---- checks --------------------------------------------------------------------------------------
 
@@ -268,27 +246,32 @@ void BaseManager::ShowShelveTarget() {
 }
 
 void BaseManager::BuySupply(int provision, int medkits, int fuel) {
-  const BaseBuildings b = Buildings();
-  if (b.ProvisionShelves && provision > 0) b.ProvisionShelves->CreateGoods(provision);
-  if (b.MedkitsShelves && medkits > 0) b.MedkitsShelves->CreateGoods(medkits);
-  if (b.FuelShelves && fuel > 0) b.FuelShelves->CreateGoods(fuel);
+  if (m_ProvisionShelves) m_ProvisionShelves->CreateGoods(m_ProvisionShelves->CurrentCount() + provision);
+  if (m_MedkitsShelves) m_MedkitsShelves->CreateGoods(m_MedkitsShelves->CurrentCount() + medkits);
+  if (m_FuelShelves) m_FuelShelves->CreateGoods(m_FuelShelves->CurrentCount() + fuel);
   GameEvents::Get().BuySupplyItemSuccess.Invoke();
 }
 
 void BaseManager::AutoSupplyItem() {
-  const BaseBuildings b = Buildings();
   GameManager* game = GameManager::Instance();
-  // No money check: the order is charged at once and the purse may go below zero.
-  auto order = [game](int stock, int wanted, ISupplyShelf* shelf, int price) {
-    if (stock >= wanted || !shelf) return;
-    const int missing = wanted - (stock + shelf->CurrentCount());
-    if (missing <= 0) return;
-    if (game) game->GiveMoney(SettlementType::ResourcesCost, -price * missing, missing);
-    shelf->CreateGoods(missing);
+  struct Need {
+    int stock, want;
+    KT_GoodsShelves* shelf;
+    int price;
   };
-  order(DiningRoomProvision(), GetProvisionCount(), b.ProvisionShelves, KT_GameHelper::Buy_Provision);
-  order(GeneratorFuel(), GetFuelActualConsume(), b.FuelShelves, KT_GameHelper::Buy_Fuel);
-  order(ClinicMedkitsCount(), GetMedkitsConsume(), b.MedkitsShelves, KT_GameHelper::Buy_Medkit);
+  const Need needs[] = {
+      {DiningRoomProvision(), GetProvisionCount(), m_ProvisionShelves.get(), KT_GameHelper::Buy_Provision},
+      {GeneratorFuel(), GetFuelActualConsume(), m_FuelShelves.get(), KT_GameHelper::Buy_Fuel},
+      {ClinicMedkitsCount(), GetMedkitsConsume(), m_MedkitsShelves.get(), KT_GameHelper::Buy_Medkit},
+  };
+  for (const Need& n : needs) {
+    if (!n.shelf || n.stock >= n.want) continue;
+    const int onShelf = n.shelf->CurrentCount();
+    const int missing = n.want - (n.stock + onShelf);
+    if (missing <= 0) continue;
+    if (game) game->GiveMoney(SettlementType::ResourcesCost, -n.price * missing, missing);
+    n.shelf->CreateGoods(onShelf + missing);
+  }
 }
 
 KT_SupplyItem* BaseManager::GetSupplyItem(SupplyItemType type) {
