@@ -25,6 +25,7 @@
 #include "survivors/KT_Bag.h"
 #include "survivors/KT_Object.h"
 #include "survivors_fixture.h"
+#include "player/KT_ConnectDrone.h"
 #include "ui/KT_DailyReportPanel.h"
 #include "ui/KT_DefeatPanel.h"
 #include "ui/KT_VictoryPanel.h"
@@ -541,6 +542,43 @@ TEST_F(Report, EachLabelReadsAsThePlayerExpects) {
   EXPECT_EQ(report->ShownCostRows(), 1);
   EXPECT_EQ(report->CostTotalText(), "-$150");
   EXPECT_EQ(report->CostItems()[0].m_CountTxt->text, "<color=red>1</color>");
+}
+
+// Continue decides what comes next: the tide waits at the drone console on its days (and day 3's
+// guide moves on), any other day begins the next one.
+TEST_F(Report, ContinueArmsTheDroneConsoleOnATideDayAndOtherwiseStartsTheNextDay) {
+  const auto dir = std::filesystem::temp_directory_path() / ("bg_report_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "data");
+  std::filesystem::create_directories(dir / "prefs");
+  bg::DataFolder::UseFolder((dir / "data").string());
+  bg::Prefs::UseFolder((dir / "prefs").string());
+  auto* console = Add<KT_ConnectDrone>("DroneConsole");
+  auto next = [] {
+    for (bg::Button* b : bg::World::Get().FindObjectsOfType<bg::Button>())
+      if (b->gameObject()->name == "ReportContinue") return b;
+    return static_cast<bg::Button*>(nullptr);
+  };
+  ASSERT_NE(next(), nullptr);
+  struct Case {
+    int day, step, stepAfter, dayAfter;
+    bool armed;
+  };
+  for (const Case& c : {Case{3, 9, 10, 3, true}, Case{7, 0, 0, 7, true}, Case{6, 0, 0, 7, false}}) {
+    console->SetInteractable(false);
+    game->ResetDay();
+    days->SetDay(c.day);
+    days->SetDayStep(c.step);
+    game->EndDay();
+    ASSERT_TRUE(report->isShown());
+    next()->Click();
+    EXPECT_FALSE(report->isShown()) << c.day;
+    EXPECT_EQ(console->Interactable(), c.armed) << c.day;
+    EXPECT_EQ(days->Day(), c.dayAfter) << c.day;
+    if (c.day == 3) {
+      EXPECT_EQ(days->DayStep(), c.stepAfter);
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace report_test

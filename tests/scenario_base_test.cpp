@@ -41,6 +41,7 @@
 #include "player/KT_CharacterMovement.h"
 #include "survivors/KT_Survivor.h"
 #include "survivors/SurvivorManager.h"
+#include "ui/KT_ControllerPanel.h"
 #include "ui/KT_TabletPanel.h"
 #include "ui/tablet/KT_TabletInspectionPanel.h"
 #include "world/KT_Viewpoint.h"
@@ -393,6 +394,9 @@ class ScenarioBase : public ::testing::Test {
     }
     play.Step(2);
     r = play.WalkTo("Checkpoint/Entrance Check/Player Spot", 0.4f);
+    ASSERT_TRUE(r) << r.message;
+    r = play.WaitUntil([] { return KT::KT_ControllerPanel::Instance()->NextOneInteractable(); }, 60 * kSeconds,
+                       "the Next button to call the survivor");
     ASSERT_TRUE(r) << r.message;
     ASSERT_NO_FATAL_FAILURE(Tap("NextOne", 5));
     r = play.WaitUntil([] { return Survivors()->CurrentSurvivor() != nullptr && !Survivors()->CurrentSurvivor()->IsWalking(); },

@@ -26,6 +26,7 @@
 #include "platform/scene/gameobject.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/transform.h"
+#include "platform/scene/world.h"
 #include "play_driver.h"
 #include "player/IInteract.h"
 #include "player/KT_AutoDoor.h"
@@ -45,6 +46,7 @@
 #include "survivors/KT_Survivor.h"
 #include "survivors/SurvivorManager.h"
 #include "ui/KT_ControllerPanel.h"
+#include "ui/tablet/KT_TabletInspectionPanel.h"
 
 namespace {
 
@@ -324,6 +326,11 @@ TEST_F(ScenarioInteract, ContinuedDayFiveKeepsTheToolsAndTheThermometerReadsTheS
   EXPECT_EQ(measured, (std::vector<KT::KT_Survivor*>{s})) << "the tablet is told once, for this survivor";
   EXPECT_NE(s->GetTemperature(), "0.0") << "the record now gives the tablet the temperature";
   EXPECT_NE(s->GetPulse(), "0");
+  // The tablet's inspection page shows the reading at once.
+  auto* page = bg::World::Get().FindObjectOfType<KT::KT_TabletInspectionPanel>(true);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->TemperatureText(), s->GetTemperature());
+  EXPECT_EQ(page->PulseText(), s->GetPulse());
 }
 
 // Held on the survivor at the check, the stethoscope plays that survivor's own breath, the clip

@@ -532,9 +532,8 @@ TEST_F(RenderGLScenarioTide, TheSortingPanelAndTheConvoyOnTheRoad) {
   KT::GameEvents::Get().DefencePurchaseShown.Invoke();
   play.Step();
   ASSERT_TRUE(play.TapControl("DefenceNext"));
-  bg::Time::timeScale = 20;
+  // The trucks drive by the physics step once a frame, so the road is not fast-forwarded.
   r = play.WaitUntil([] { return Zombies()->ZombieEvacuationStop(); }, 60 * kSeconds, "the convoy's halt");
-  bg::Time::timeScale = 1;
   ASSERT_TRUE(r) << r.message;
   ASSERT_EQ(Zombies()->Trucks().size(), 5u);
   AimAt(play, Zombies()->Trucks()[2]->transform()->position(), 240, true);

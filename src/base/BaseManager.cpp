@@ -16,6 +16,7 @@
 #include "platform/text/json.h"
 #include "platform/time/random.h"
 #include "player/KT_CharacterMovement.h"
+#include "player/KT_ConnectDrone.h"
 #include "survivors/KT_Object.h"
 #include "survivors/KT_Survivor.h"
 #include "survivors/SurvivorManager.h"
@@ -563,6 +564,7 @@ void BaseManager::EndDay() {
 void BaseManager::ResetTide() {
   if (KT_CharacterMovement* player = KT_CharacterMovement::Instance(); player && m_CharacterTrans)
     player->Init(m_CharacterTrans.get());
+  if (KT_ConnectDrone* console = KT_ConnectDrone::StoredInstance()) console->SetInteractable(true);
   GameEvents::Get().DroneConsoleArmed.Invoke();
 }
 

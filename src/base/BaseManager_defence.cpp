@@ -8,6 +8,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/gameobject.h"
 #include "platform/time/tween.h"
+#include "player/KT_ConnectEvacuation.h"
 #include "survivors/KT_Survivor.h"
 
 namespace KT {
@@ -60,6 +61,9 @@ void BaseManager::BeginEvacuation() {
     return;
   }
   m_EvacuationReady = true;
+  KT_GameHelper::DelayEvent(0.5f, [] {
+    if (KT_ConnectEvacuation* console = KT_ConnectEvacuation::Instance()) console->ReadyFinishEvacuation();
+  }, this);
   KT_GameHelper::DelayEvent(1.5f, [this] {
     if (m_EvacuationCam) m_EvacuationCam->SetEnabled(true);
     ShowSorting(true);
@@ -84,6 +88,7 @@ void BaseManager::CheckEvacuationReadyFinish() {
   for (const bg::Ref<KT_Survivor>& s : m_EvacuationQueue)
     if (s && !s->IsDeath && !s->EvacuationReadyFinish) return;
   m_EvacuationReady = true;
+  if (KT_ConnectEvacuation* console = KT_ConnectEvacuation::Instance()) console->ReadyFinishEvacuation();
   KT_GameHelper::DelayEvent(1.0f, [this] {
     if (m_EvacuationCam) m_EvacuationCam->SetEnabled(true);
     ShowSorting(true);
@@ -134,6 +139,7 @@ void BaseManager::LoadTruck(KT_Survivor* survivor, bool isBlue) {
 
 void BaseManager::FinishEvacuation() {
   m_InEvacuation = false;
+  if (KT_ConnectEvacuation* console = KT_ConnectEvacuation::Instance()) console->SetInteractable(false);
   if (m_EvacuationCam) m_EvacuationCam->SetEnabled(false);
   for (KT_Survivor* s : BlockSurvivors()) {
     const int stand = s->BlockStandIndex();

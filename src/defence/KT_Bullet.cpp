@@ -14,6 +14,7 @@
 #include "platform/scene/registry.h"
 #include "platform/time/time.h"
 #include "services/PoolManager.h"
+#include "survivors/KT_Survivor.h"
 
 namespace KT {
 
@@ -112,6 +113,9 @@ void KT_Bullet::Impact(const bg::RaycastHit& hit, const Ray& ray) {
   } else if (pools && !zombie) {
     pools->SpawnImpact(hit, ray, true);
   }
+  // A plain shot kills a survivor it hits (explosions never do).
+  if (KT_Survivor* survivor = hitObject ? hitObject->GetComponentInParent<KT_Survivor>() : nullptr)
+    if (!survivor->IsDeath) survivor->Bekill(Head()->forward());
   if (bg::Rigidbody* body = hit.collider ? hit.collider->attachedRigidbody() : nullptr)
     if (!body->isKinematic) body->AddForce(transform()->forward() * 10.0f, bg::ForceMode::Impulse);
   StopFlight();

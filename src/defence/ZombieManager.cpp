@@ -54,6 +54,20 @@ void ZombieManager::Awake() {
 
 void ZombieManager::OnDestroy() { m_ZombieList.clear(); }
 
+void ZombieManager::OnEnable() {
+  if (m_ListensToConsole) return;
+  m_ListensToConsole = true;
+  m_EvacuationStarted = GameEvents::Get().EvacuationStarted.Subscribe([] {
+    if (BaseManager* base = BaseManager::Instance()) base->BeginEvacuation();
+  });
+}
+
+void ZombieManager::OnDisable() {
+  if (!m_ListensToConsole) return;
+  m_ListensToConsole = false;
+  GameEvents::Get().EvacuationStarted.Unsubscribe(m_EvacuationStarted);
+}
+
 float ZombieManager::DamageMultOfDay(int day) { return day <= 10 ? 1.0f : 1.0f + 0.01f * static_cast<float>(day - 10); }
 
 namespace {

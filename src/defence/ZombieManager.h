@@ -11,6 +11,7 @@
 
 #include "platform/scene/object.h"
 #include "platform/scene/singleton.h"
+#include "platform/time/event.h"
 #include "platform/time/routine.h"
 #include "platform/time/timers.h"
 #include "platform/scene/fields.h"
@@ -66,6 +67,8 @@ class ZombieManager : public bg::Singleton<ZombieManager> {
   void VisitFields(bg::FieldVisitor& v) override;
   void Awake() override;
   void OnDestroy() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   // ---- the tide ------------------------------------------------------------------------------
   void BeginTide();
@@ -151,6 +154,9 @@ class ZombieManager : public bg::Singleton<ZombieManager> {
   bool m_Fighting = false;
   bool m_ZombieEvacuationStop = false;
   bg::TimerHandle m_StopTimer;
+  // The evacuation console's use starts the Block's line-up at the trucks.
+  bg::EventToken m_EvacuationStarted;
+  bool m_ListensToConsole = false;
 };
 
 }  // namespace KT

@@ -252,7 +252,7 @@ void KT_ControllerPanel::BuildNextAndSupply(bg::Transform* layer) {
   bg::UiImage* supply = HudPlate(layer, "AutoSupply", theme.panel, 16);
   supply->outlineWidth = 2;
   supply->outlineColor = theme.panelOutline;
-  PlaceHud(bg::RectOf(supply), m_Layout, {"AutoSupply", {1, 1}, {-36, -150}, {300, 60}});
+  PlaceHud(bg::RectOf(supply), m_Layout, {"AutoSupply", {0, 1}, {36, -150}, {300, 60}});
   supply->gameObject()->AddComponent<bg::VisibilityGroup>();
   m_BtnImg = HudPlate(supply->transform(), "State", m_OffCol, 9);
   m_BtnImg->raycastTarget = false;

@@ -19,6 +19,7 @@
 #include "platform/ui/widgets/label.h"
 #include "platform/ui/widgets/stack_layout.h"
 #include "platform/ui/widgets/ui_image.h"
+#include "player/KT_ConnectDrone.h"
 #include "services/AudioManager.h"
 
 namespace KT {
@@ -255,7 +256,8 @@ void KT_DailyReportPanel::OnContinue() {
   if (days && days->IsCorpseTide()) {
     days->Advance(GuideTrigger::DailyReportClosed);
     // The tide is fought from the drone console; a base without one goes on to the next day.
-    if (events.DroneConsoleArmed.listenerCount() > 0) {
+    if (KT_ConnectDrone* console = KT_ConnectDrone::StoredInstance()) {
+      console->SetInteractable(true);
       events.DroneConsoleArmed.Invoke();
       if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("Alarm", true);
       return;

@@ -126,6 +126,8 @@ void KT_DefencePurchasePanel::Awake() {
   });
   m_CG->Hide();
   m_Listeners.Listen(GameEvents::Get().DefencePurchaseShown, [this] { SetActive(true); });
+  // The drone console opens the same order before a tide.
+  m_Listeners.Listen(GameEvents::Get().DefencePurchaseOpened, [this] { SetActive(true); });
 }
 
 bool KT_DefencePurchasePanel::IsShown() const { return m_CG && m_CG->visible(); }

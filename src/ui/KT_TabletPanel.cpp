@@ -70,6 +70,8 @@ void KT_TabletPanel::Awake() {
   m_Listeners.Listen(events.TabletTabInteractable, [this](int tab, bool on) { SetButtonInteractable(tab, on); });
   m_Listeners.Listen(events.AutoSupplyChanged, [this](bool on) { UpdateAutoSupplyUI(on); });
   m_Listeners.Listen(events.SurvivorAtCheck, [this](KT_Survivor* survivor) { SetSurvivor(survivor); });
+  // A tool read the survivor for the first time: its page shows the values now.
+  m_Listeners.Listen(events.SurvivorMeasured, [this](KT_Survivor*) { UpdateSurvivor(); });
   // The HUD's notice line lies under the open tablet: the tablet repeats notices on its own.
   m_Listeners.Listen(events.Notice, [this](const std::string& text, float seconds) {
     if (m_Open && m_Notice) m_Notice->Show(text, seconds);

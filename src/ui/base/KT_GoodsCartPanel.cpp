@@ -69,12 +69,14 @@ void KT_GoodsCartPanel::Build() {
   bg::Label* caption = Text(out->transform(), "Caption", "<b>" + Loc("BASE_CART_OUT") + "</b>", 26,
                             static_cast<int>(bg::TextAlign::MiddleCenter));
   bg::RectOf(caption)->Stretch();
-  SetActive(false);
+  cg->SetVisible(false);
 }
 
 void KT_GoodsCartPanel::SetActive(bool isActive) {
   if (m_CG) m_CG->SetVisible(isActive);
-  // The walking controls give way to the cart's own while driving.
+  if (isActive == m_Driving) return;
+  m_Driving = isActive;
+  // The walking controls give way to the cart's own while driving, and come back after.
   for (KT_MoveControls* walking : bg::FindObjectsOfType<KT_MoveControls>(true)) walking->gameObject()->SetActive(!isActive);
 }
 

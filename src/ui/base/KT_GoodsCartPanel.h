@@ -21,6 +21,7 @@ class KT_GoodsCartPanel : public bg::Singleton<KT_GoodsCartPanel> {
   void Build();
   GameListeners m_Listeners;
   bg::Ref<bg::VisibilityGroup> m_CG;
+  bool m_Driving = false;
 };
 
 }  // namespace KT
