@@ -19,6 +19,9 @@
 #include "platform/text/json.h"
 #include "world/KT_Viewpoint.h"
 
+// Minutes of play drawn in a window are too slow under the sanitizers; the headless day-end
+// scenarios run the same code there.
+#if !defined(__SANITIZE_ADDRESS__)
 namespace {
 
 using namespace dayend_test;
@@ -195,7 +198,6 @@ void ReportPicture(const std::string& folder, glm::ivec2 size, const std::string
   EXPECT_GT(std::filesystem::file_size(Out(file)), 20000u) << file << " is all but blank";
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
 TEST(RenderGLScenarioDayEnd, TheDailyReportAt1280x720AndAt1920x1080) {
   std::string why;
   if (!CanDraw(why)) BG_CANNOT_DRAW(why);
@@ -284,6 +286,5 @@ TEST(RenderGLScenarioDayEnd, TheBlockAfterAContinueLooksAsItDidBeforeTheRestart)
   }
   std::filesystem::remove_all(folder);
 }
-#endif
-
 }  // namespace
+#endif
