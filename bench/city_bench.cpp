@@ -3,6 +3,8 @@
 // a virtual display (run this benchmark under xvfb-run; without a display it is skipped).
 #include <benchmark/benchmark.h>
 
+#include "bench_assets.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -20,18 +22,8 @@
 
 namespace {
 
-void LoadAssetsOnce() {
-  static const bool done = [] {
-    bg::LoadClipsFromFolder(bg::SoundsFolder());
-    KT::KT_SpeakData::RegisterLines(bg::SceneManager::ContentRoot() + "/audio/voices.json");
-    bg::Navigation::SetCacheFolder(std::string(BG_BINARY_DIR) + "/navcache");
-    return true;
-  }();
-  (void)done;
-}
-
 void BM_CityLoadHeadless(benchmark::State& state) {
-  LoadAssetsOnce();
+  LoadGameAssetsOnce();
   bg::log::SetMinLevel(bg::log::Level::Error);
   for (auto _ : state) {
     if (!bg::SceneManager::LoadSceneNow("city")) {
@@ -52,7 +44,7 @@ BENCHMARK(BM_CityLoadHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Building the city's navmesh from its walkable geometry with no cache: what the first start on a
 // new device pays (later starts load the cached tiles).
 void BM_CityNavMeshBuild(benchmark::State& state) {
-  LoadAssetsOnce();
+  LoadGameAssetsOnce();
   bg::log::SetMinLevel(bg::log::Level::Error);
   bg::Navigation::SetCacheFolder("");
   if (!bg::SceneManager::LoadSceneNow("city")) state.SkipWithError("city did not load");

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_count.h"
+#include "bench_assets.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -35,13 +36,7 @@ namespace {
 
 void BM_DefenceTide(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  static const bool assets = [] {
-    bg::LoadClipsFromFolder(bg::SoundsFolder());
-    KT::KT_SpeakData::RegisterLines(bg::SceneManager::ContentRoot() + "/audio/voices.json");
-    bg::Navigation::SetCacheFolder(std::string(BG_BINARY_DIR) + "/navcache");
-    return true;
-  }();
-  (void)assets;
+  LoadGameAssetsOnce();
   bg::log::SetMinLevel(bg::log::Level::Error);
   bg::Random::Seed(7);
   bg::World::Get().SetRunning(true);

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_count.h"
+#include "bench_assets.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -31,13 +32,7 @@
 namespace {
 
 bool LoadCity() {
-  static const bool assets = [] {
-    bg::LoadClipsFromFolder(bg::SoundsFolder());
-    KT::KT_SpeakData::RegisterLines(bg::SceneManager::ContentRoot() + "/audio/voices.json");
-    bg::Navigation::SetCacheFolder(std::string(BG_BINARY_DIR) + "/navcache");
-    return true;
-  }();
-  (void)assets;
+  LoadGameAssetsOnce();
   bg::log::SetMinLevel(bg::log::Level::Error);
   if (!bg::SceneManager::LoadSceneNow("city")) return false;
   bg::World::Get().RunUpdate();  // wakes and starts everything once

@@ -3,6 +3,8 @@
 // many survivors walking their routes at once.
 #include <benchmark/benchmark.h>
 
+#include "bench_assets.h"
+
 #include <string>
 #include <vector>
 
@@ -89,13 +91,7 @@ BENCHMARK(BM_DayRoster)->Arg(5)->Arg(9)->Unit(benchmark::kMillisecond);
 // sync of their colliders, with everything else the city runs in a frame.
 void BM_SurvivorsWalkingTheCity(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  static const bool assets = [] {
-    bg::LoadClipsFromFolder(bg::SoundsFolder());
-    KT::KT_SpeakData::RegisterLines(bg::SceneManager::ContentRoot() + "/audio/voices.json");
-    bg::Navigation::SetCacheFolder(std::string(BG_BINARY_DIR) + "/navcache");
-    return true;
-  }();
-  (void)assets;
+  LoadGameAssetsOnce();
   bg::log::SetMinLevel(bg::log::Level::Error);
   bg::Random::Seed(7);
   bg::World::Get().SetRunning(true);

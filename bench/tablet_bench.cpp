@@ -4,6 +4,8 @@
 // guide (1). The closed tablet's layout is there to compare with.
 #include <benchmark/benchmark.h>
 
+#include "bench_assets.h"
+
 #include <string>
 
 #include "core/DayManager.h"
@@ -29,13 +31,7 @@ namespace {
 struct OpenTablet {
   KT::KT_TabletPanel* tablet = nullptr;
   explicit OpenTablet(int tab, bool open = true) {
-    static const bool assets = [] {
-      bg::LoadClipsFromFolder(bg::SoundsFolder());
-      KT::KT_SpeakData::RegisterLines(bg::SceneManager::ContentRoot() + "/audio/voices.json");
-      bg::Navigation::SetCacheFolder(std::string(BG_BINARY_DIR) + "/navcache");
-      return true;
-    }();
-    (void)assets;
+    LoadGameAssetsOnce();
     bg::log::SetMinLevel(bg::log::Level::Error);
     bg::Input::SetScreenSize({1920, 1080});
     if (!bg::SceneManager::LoadSceneNow("city")) return;

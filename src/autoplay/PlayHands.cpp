@@ -48,28 +48,19 @@ void Remember(std::vector<std::string>& held, std::string_view name) {
   if (std::find(held.begin(), held.end(), name) == held.end()) held.emplace_back(name);
 }
 
-// Whether `g` is the control itself or sits inside it (its face, caption or icon).
+// Whether a finger landing on `g` reaches the control: `g` is the control itself or sits inside it
+// (its face, caption or icon), or is the guide's ring around this very control.
 bool PartOf(const bg::Graphic* g, const bg::GameObject* control) {
   bool onRing = false;
   for (const bg::Transform* t = g ? g->transform() : nullptr; t; t = t->parent()) {
     if (t->gameObject() == control) return true;
-    // The guide's ring around this very control takes its tap and does what the control would.
+    // The ring takes the tap and does what the control would.
     if (const auto* ring = t->gameObject()->GetComponent<bg::PointerRing>())
       if (onRing && ring->showing() && ring->target() && ring->target()->gameObject() == control) return true;
     if (t->parent() && t->parent()->gameObject()->GetComponent<bg::PointerRing>() &&
         t->parent()->gameObject()->GetComponent<bg::PointerRing>()->ringRect() == t->gameObject()->GetComponent<bg::RectTransform>())
       onRing = true;
   }
-  return false;
-}
-
-// Whether a finger at the control's centre reaches it: the UI's own hit test lands on the control,
-// or on the guide's ring pointing at it, which takes the tap in the control's place.
-bool Reaches(const bg::Graphic* hit, const bg::GameObject* control) {
-  if (PartOf(hit, control)) return true;
-  for (const bg::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
-    if (auto* ring = t->gameObject()->GetComponent<bg::PointerRing>())
-      return ring->target() && ring->target()->gameObject() == control;
   return false;
 }
 
@@ -169,7 +160,7 @@ PlayResult PlayHands::TapControl(std::string_view name) {
   // What a finger at the centre would touch: the UI's own hit test decides, as it does for a person.
   for (bg::RectTransform* control : controls) {
     const glm::vec2 centre = ScreenCentre(control);
-    if (!Reaches(bg::UI::Raycast(centre), control->gameObject())) continue;
+    if (!PartOf(bg::UI::Raycast(centre), control->gameObject())) continue;
     Input::InjectTouchDown(kFingerId, centre);
     Step();
     Input::InjectTouchUp(kFingerId, centre);
@@ -185,7 +176,7 @@ PlayResult PlayHands::TapControl(std::string_view name) {
 
 bool PlayHands::CanTap(std::string_view name) {
   for (bg::RectTransform* control : ControlsNamed(name))
-    if (Reaches(bg::UI::Raycast(ScreenCentre(control)), control->gameObject())) return true;
+    if (PartOf(bg::UI::Raycast(ScreenCentre(control)), control->gameObject())) return true;
   return false;
 }
 
