@@ -1,0 +1,125 @@
+#pragma once
+// Shared by the defence scenarios: a day at the checkpoint played through the controls (each
+// survivor called with the Next button and sent from the tablet's inspection tab), the walk to the
+// bed and the report's Continue; and the autoplay skills' context over the driver's hands.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "autoplay/DefenceSkills.h"
+#include "core/DayManager.h"
+#include "core/GameManager.h"
+#include "core/KT_UpgradeItem.h"
+#include "dayend_flow.h"
+#include "platform/scene/gameobject.h"
+#include "platform/scene/world.h"
+#include "play_driver.h"
+#include "survivors/KT_Survivor.h"
+#include "survivors/SurvivorManager.h"
+#include "ui/KT_ControllerPanel.h"
+#include "ui/KT_DailyReportPanel.h"
+#include "ui/KT_TabletPanel.h"
+
+namespace defence_play {
+
+using dayend_test::kSeconds;
+using play::PlayDriver;
+using play::PlayResult;
+
+inline KT::DayManager* Days() { return KT::DayManager::Instance(); }
+
+// Set-up only, as a continued save of that day starts it: the calendar jumped to `day` (its start
+// writes the save, as every morning does).
+inline void JumpToDay(PlayDriver& play, int day) {
+  Days()->SetDay(day - 1);
+  KT::GameManager::Instance()->NewDay(true);
+  play.Step();
+  ASSERT_EQ(Days()->Day(), day);
+}
+
+// Set-up only: a save in which the drone's upgrades have been bought (the upgrades tab opens on
+// day 6, after the first tide), so the purchase panel's rows are open.
+inline void DroneUpgradesBought() {
+  for (const char* id : {"M102 Upgrade", "Bomb Upgrade", "Bait Upgrade", "Air Strike Upgrade"})
+    if (bg::GameObject* go = bg::World::Get().Find(id)) go->GetComponent<KT::KT_UpgradeItem>()->SetIsUpgrade(true);
+}
+
+inline void Tap(PlayDriver& play, const std::string& control) {
+  const PlayResult r = play.TapControl(control);
+  ASSERT_TRUE(r) << r.message;
+}
+
+// Who went where today, by the tablet's destination.
+struct DayPlayed {
+  std::vector<bg::Ref<KT::KT_Survivor>> block, quarantine, liquidated;
+};
+
+// Every survivor of the day called to the check with the Next button and sent from the tablet:
+// `choose` picks the destination button ("DestBlock", "DestQuarantine", "DestLiquidation") for each;
+// a refused send (the Block full) goes on to the next destination.
+template <class Choose>
+void PlayTheQueue(PlayDriver& play, Choose choose, DayPlayed* played = nullptr) {
+  KT::SurvivorManager* manager = KT::SurvivorManager::Instance();
+  KT::KT_ControllerPanel* hud = KT::KT_ControllerPanel::Instance();
+  ASSERT_TRUE(manager && hud);
+  // A day with nobody at the gate (the first tide's) has nothing to send.
+  PlayResult r = play.WaitUntil(
+      [&] { return manager->BeginCreate && (manager->SurvivorCount() > 0 || manager->TodayCount() == 0); }, 90 * kSeconds,
+      "the day's survivors to queue");
+  ASSERT_TRUE(r) << r.message;
+  r = play.WalkTo("Checkpoint/Check Point", 0.4f, 60 * kSeconds);
+  ASSERT_TRUE(r) << r.message;
+  for (int turn = 1; manager->SurvivorCount() > 0; ++turn) {
+    ASSERT_LT(turn, 40) << "the queue does not end";
+    r = play.WaitUntil([hud] { return hud->NextOneInteractable(); }, 150 * kSeconds,
+                       "the Next button for survivor " + std::to_string(turn));
+    ASSERT_TRUE(r) << r.message;
+    ASSERT_NO_FATAL_FAILURE(Tap(play, "NextOne"));
+    r = play.WaitUntil([manager] { return manager->CurrentSurvivor() && manager->CurrentSurvivor()->InEntranceChek; },
+                       60 * kSeconds, "survivor " + std::to_string(turn) + " at the entrance check");
+    ASSERT_TRUE(r) << r.message;
+    bg::Ref<KT::KT_Survivor> s(manager->CurrentSurvivor());
+    play.Step(10);
+    ASSERT_NO_FATAL_FAILURE(Tap(play, "TabletButton"));
+    play.Step(20);
+    if (KT::KT_TabletPanel::Instance()->CurrentTab() != 0) {
+      ASSERT_NO_FATAL_FAILURE(Tap(play, "TabletTab0"));
+    }
+    std::vector<std::string> order{choose(*s), "DestBlock", "DestQuarantine", "DestLiquidation"};
+    std::string sent;
+    for (const std::string& dest : order) {
+      if (!play.TapControl(dest)) continue;
+      if (!play.TapControl("SendButton")) continue;
+      play.Step(2);
+      if (manager->CurrentSurvivor() != s.get()) {
+        sent = dest;
+        break;
+      }
+    }
+    ASSERT_FALSE(sent.empty()) << "the tablet sent survivor " << turn << " nowhere";
+    if (played) (sent == "DestBlock" ? played->block : sent == "DestQuarantine" ? played->quarantine : played->liquidated).push_back(s);
+    if (KT::KT_TabletPanel::Instance()->IsOpen()) {
+      ASSERT_NO_FATAL_FAILURE(Tap(play, "TabletClose"));
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(dayend_test::WaitForTheWalks(play));
+}
+
+// The bed, the day's report and its Continue.
+inline void SleepAndContinue(PlayDriver& play) {
+  ASSERT_NO_FATAL_FAILURE(dayend_test::GoToBed(play));
+  play.Step(kSeconds / 2);  // the report fades in
+  ASSERT_NO_FATAL_FAILURE(Tap(play, "ReportContinue"));
+}
+
+// The autoplay skills over the driver's hands, their notes on the test's output.
+struct Bot {
+  explicit Bot(PlayDriver& play)
+      : context{play.hands(), rng, false, [](std::string_view line) { std::printf("bot: %.*s\n", int(line.size()), line.data()); }} {}
+  std::mt19937 rng{7};
+  KT::autoplay::BotContext context;
+};
+
+}  // namespace defence_play
