@@ -10,10 +10,12 @@
 
 #include "autoplay/DefenceSkills.h"
 #include "core/DayManager.h"
+#include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "core/KT_UpgradeItem.h"
 #include "dayend_flow.h"
 #include "platform/scene/gameobject.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "play_driver.h"
 #include "survivors/KT_Survivor.h"
@@ -30,13 +32,23 @@ using play::PlayResult;
 
 inline KT::DayManager* Days() { return KT::DayManager::Instance(); }
 
-// Set-up only, as a continued save of that day starts it: the calendar jumped to `day` (its start
-// writes the save, as every morning does).
+// Set-up only: the calendar jumped to `day` (its start writes the save, as every morning does),
+// then the city left and entered again, so the day runs as a continued save of it starts it.
 inline void JumpToDay(PlayDriver& play, int day) {
   Days()->SetDay(day - 1);
   KT::GameManager::Instance()->NewDay(true);
   play.Step();
   ASSERT_EQ(Days()->Day(), day);
+  KT::GameManager* before = KT::GameManager::Instance();
+  bg::SceneManager::LoadScene("city");
+  const PlayResult r = play.WaitUntil(
+      [before, day] {
+        return !bg::SceneManager::isLoading() && KT::GameManager::StoredInstance() &&
+               KT::GameManager::StoredInstance() != before && Days() && Days()->Day() == day;
+      },
+      30 * kSeconds, "the city to load again and continue the save");
+  ASSERT_TRUE(r) << r.message;
+  play.Step(30);
 }
 
 // Set-up only: a save in which the drone's upgrades have been bought (the upgrades tab opens on
@@ -71,34 +83,47 @@ void PlayTheQueue(PlayDriver& play, Choose choose, DayPlayed* played = nullptr) 
   ASSERT_TRUE(r) << r.message;
   r = play.WalkTo("Checkpoint/Check Point", 0.4f, 60 * kSeconds);
   ASSERT_TRUE(r) << r.message;
+  std::string notices;
+  KT::GameListeners listen;
+  listen.Listen(KT::GameEvents::Get().Notice, [&](const std::string& text, float) { notices += " \"" + text + "\""; });
+  KT::KT_Survivor* handed = nullptr;
+  listen.Listen(KT::GameEvents::Get().SurvivorAtCheck, [&](KT::KT_Survivor* s) { handed = s; });
   for (int turn = 1; manager->SurvivorCount() > 0; ++turn) {
     ASSERT_LT(turn, 40) << "the queue does not end";
     r = play.WaitUntil([hud] { return hud->NextOneInteractable(); }, 150 * kSeconds,
                        "the Next button for survivor " + std::to_string(turn));
     ASSERT_TRUE(r) << r.message;
     ASSERT_NO_FATAL_FAILURE(Tap(play, "NextOne"));
-    r = play.WaitUntil([manager] { return manager->CurrentSurvivor() && manager->CurrentSurvivor()->InEntranceChek; },
-                       60 * kSeconds, "survivor " + std::to_string(turn) + " at the entrance check");
+    handed = nullptr;
+    r = play.WaitUntil([&] { return manager->CurrentSurvivor() && handed == manager->CurrentSurvivor(); }, 60 * kSeconds,
+                       "survivor " + std::to_string(turn) + " at the entrance check, handed to the tablet");
     ASSERT_TRUE(r) << r.message;
     bg::Ref<KT::KT_Survivor> s(manager->CurrentSurvivor());
-    play.Step(10);
+    r = play.WaitUntil([] { return KT::PlayHands::CanTap("TabletButton"); }, 10 * kSeconds, "the tablet's button");
+    ASSERT_TRUE(r) << r.message;
     ASSERT_NO_FATAL_FAILURE(Tap(play, "TabletButton"));
     play.Step(20);
     if (KT::KT_TabletPanel::Instance()->CurrentTab() != 0) {
       ASSERT_NO_FATAL_FAILURE(Tap(play, "TabletTab0"));
     }
     std::vector<std::string> order{choose(*s), "DestBlock", "DestQuarantine", "DestLiquidation"};
-    std::string sent;
+    std::string sent, why;
     for (const std::string& dest : order) {
-      if (!play.TapControl(dest)) continue;
-      if (!play.TapControl("SendButton")) continue;
+      if (PlayResult tap = play.TapControl(dest); !tap) {
+        why += " " + tap.message + ";";
+        continue;
+      }
+      if (PlayResult tap = play.TapControl("SendButton"); !tap) {
+        why += " " + tap.message + ";";
+        continue;
+      }
       play.Step(2);
       if (manager->CurrentSurvivor() != s.get()) {
         sent = dest;
         break;
       }
     }
-    ASSERT_FALSE(sent.empty()) << "the tablet sent survivor " << turn << " nowhere";
+    ASSERT_FALSE(sent.empty()) << "the tablet sent survivor " << turn << " nowhere:" << why << " notices:" << notices;
     if (played) (sent == "DestBlock" ? played->block : sent == "DestQuarantine" ? played->quarantine : played->liquidated).push_back(s);
     if (KT::KT_TabletPanel::Instance()->IsOpen()) {
       ASSERT_NO_FATAL_FAILURE(Tap(play, "TabletClose"));

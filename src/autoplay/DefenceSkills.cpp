@@ -35,7 +35,8 @@ bool Shown(std::string_view control) { return PlayHands::CanTap(control); }
 bool Won() { return Shown("VictoryContinue"); }
 bool Lost() { return Shown("DefeatRetry"); }
 
-// The text of the label `child` inside the laid-out control `control` (the launchers' stocks).
+// The text of the label named `child` somewhere inside the control or panel named `control` (the
+// launchers' stocks, the sorting panel's papers).
 std::string LabelUnder(std::string_view control, std::string_view child) {
   for (bg::Canvas* canvas : bg::Canvas::enabledCanvases()) {
     std::vector<bg::Transform*> open{canvas->transform()};
@@ -44,9 +45,14 @@ std::string LabelUnder(std::string_view control, std::string_view child) {
       open.pop_back();
       for (bg::Transform* c : t->children()) open.push_back(c);
       if (t->gameObject()->name != control || !t->gameObject()->activeInHierarchy()) continue;
-      for (bg::Transform* c : t->children())
+      std::vector<bg::Transform*> inner(t->children().begin(), t->children().end());
+      while (!inner.empty()) {
+        bg::Transform* c = inner.back();
+        inner.pop_back();
+        for (bg::Transform* g : c->children()) inner.push_back(g);
         if (c->gameObject()->name == child)
           if (auto* label = c->gameObject()->GetComponent<bg::Label>()) return bg::StripRichText(label->text);
+      }
     }
   }
   return {};
@@ -430,14 +436,14 @@ PlayResult SortOntoTrucks(BotContext& bot, SortReport* report) {
   const std::string womenOnly = KT_GameHelper::GetLocalizedText("RULES_FEMALE_NAME");
   int passed = 0;
   for (int guard = 0; guard < 200; ++guard) {
-    const std::string page = PlayHands::LabelText("Page");
+    const std::string page = LabelUnder("EvacuationList", "Page");
     int index = 0, total = 0;
     if (std::sscanf(page.c_str(), "%d/%d", &index, &total) != 2 || total <= 0 || passed >= total) {
       rep.left = std::max(total, 0);
       break;
     }
     // The papers read name, surname, sex, ...; the signs marked at the checkpoint stand beside them.
-    const std::string papers = PlayHands::LabelText("Papers");
+    const std::string papers = LabelUnder("EvacuationPapers", "Papers");
     std::vector<std::string> lines;
     for (size_t at = 0, nl; at <= papers.size(); at = nl + 1) {
       nl = papers.find('\n', at);
@@ -445,7 +451,10 @@ PlayResult SortOntoTrucks(BotContext& bot, SortReport* report) {
       lines.push_back(papers.substr(at, nl - at));
     }
     const bool woman = lines.size() > 2 && lines[2] == "Female";
-    const bool bitten = !PlayHands::LabelText("DefiniteInfector").empty();
+    // The infection signs' section reads its title and "(count)"; any marked keeps the survivor off.
+    const std::string definite = LabelUnder("EvacuationPapers", "DefiniteInfector");
+    const size_t open = definite.find('(');
+    const bool bitten = open != std::string::npos && Number(definite.substr(open + 1), 0) > 0;
     bool loaded = false;
     if (!bitten) {
       for (const char* truck : woman ? std::vector<const char*>{"RedTruck", "BlueTruck"} : std::vector<const char*>{"BlueTruck"}) {
@@ -454,7 +463,7 @@ PlayResult SortOntoTrucks(BotContext& bot, SortReport* report) {
         // No dialog: that truck has no seat left.
         if (!Shown("EvacuationAccept")) continue;
         // The dialog states the truck's rule; a man is not put on a truck for women.
-        if (PlayHands::LabelText("Allow") == womenOnly && !woman) {
+        if (LabelUnder("SelectTruck", "Allow") == womenOnly && !woman) {
           hands.TapControl("EvacuationClose");
           continue;
         }
