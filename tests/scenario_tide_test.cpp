@@ -98,6 +98,11 @@ TEST_F(ScenarioTide, DayThreesTideIsWonFromTheDroneWithEveryWeapon) {
   ASSERT_TRUE(KT::KT_DroneControllerPanel::Instance()->IsShown());
   ASSERT_TRUE(play.Player()->InDrone);
   EXPECT_EQ(KT::KT_DroneArsenal::Instance()->CurrentWeapon(), 5) << "the gatling in hand";
+  // However quick the order, the HUD stays away once the drone's controls are up.
+  play.Step(kSeconds);
+  EXPECT_FALSE(KT::PlayHands::CanTap("TabletButton")) << "the HUD came back over the drone's controls";
+  EXPECT_FALSE(KT::PlayHands::CanTap("NextOne"));
+  EXPECT_TRUE(KT::PlayHands::CanTap("Fire"));
 
   // The horde on the plain, and every weapon used on it.
   int mostAlive = 0;
