@@ -6,32 +6,12 @@
 // checkpoint. FinishDayReport reads the day-end panels and taps through them to the next morning.
 // Both act only through the bot's hands and know only what the screen shows; what to buy first and
 // how much money to keep back is content (content/autoplay/base_plan.json).
-#include <functional>
-#include <random>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 
-#include "autoplay/PlayHands.h"
-
-#if __has_include("autoplay/BotSkills.h")
 #include "autoplay/BotSkills.h"
-#else
-namespace KT::autoplay {
-// The bot's frame gives every skill its hands, its random numbers, its policy and its log.
-struct BotContext {
-  PlayHands& hands;
-  std::mt19937& rng;
-  bool sloppy;
-  std::function<void(std::string_view)> note;
-};
-// Each returns Ok when done or nothing was to do, Fail with the reason when it is stuck.
-PlayResult TendBase(BotContext&);
-PlayResult FinishDayReport(BotContext&);
-}  // namespace KT::autoplay
-#endif
 
 namespace KT::autoplay {
 
