@@ -20,6 +20,7 @@
 #include "base/KT_Clinic.h"
 #include "base/KT_DiningRoom.h"
 #include "base/KT_Generator.h"
+#include "base/KT_GoodsCart.h"
 #include "base/KT_GoodsShelves.h"
 #include "core/DayManager.h"
 #include "core/GameManager.h"
@@ -41,6 +42,13 @@ constexpr int kSeconds = 60;  // frames
 KT::DayManager* Days() { return KT::DayManager::Instance(); }
 KT::BaseManager* Base() { return KT::BaseManager::Instance(); }
 KT::GameManager* Game() { return KT::GameManager::Instance(); }
+
+// The money the day's ledger has booked so far, every row together.
+int Booked() {
+  int sum = 0;
+  for (const auto& [type, row] : Game()->dailySettlements()) sum += row.Money;
+  return sum;
+}
 
 int UpgradesBought() {
   int n = 0;
@@ -130,6 +138,7 @@ TEST_F(AutoplayBase, ADayOfTendingTheBaseByThePlanAndTheReportToTheNextMorning) 
   const int moneyBefore = Game()->Money();
   const int upgradesBefore = UpgradesBought();
   std::map<SettlementType, KT::DailySettlement> ledgerBefore = Game()->dailySettlements();
+  const int bookedBefore = Booked();
   ASSERT_FALSE(Base()->Clinics()[0]->IsUnlock());
 
   PlayResult r = KT::autoplay::TendBase(ctx);
@@ -143,6 +152,7 @@ TEST_F(AutoplayBase, ADayOfTendingTheBaseByThePlanAndTheReportToTheNextMorning) 
   const int supplies = spent(SettlementType::ResourcesCost), built = spent(SettlementType::BuildingsBuy),
             upgraded = spent(SettlementType::BuildingsUpgraded);
   EXPECT_EQ(Game()->Money(), moneyBefore + supplies + built + upgraded);
+  EXPECT_EQ(Booked() - bookedBefore, supplies + built + upgraded) << "nothing else was booked";
   EXPECT_LT(supplies, 0) << "supplies were bought";
   EXPECT_LT(built, 0) << "the plan's first building went up";
   EXPECT_LT(upgraded, 0) << "buildings were raised or an upgrade bought";
@@ -183,6 +193,30 @@ TEST_F(AutoplayBase, ADayOfTendingTheBaseByThePlanAndTheReportToTheNextMorning) 
   }
   EXPECT_TRUE(read) << "the bot read the report before going on";
   EXPECT_TRUE(purse) << "the bot saw " << money << " on the morning";
+}
+
+// Day 3's guided supplies, played by the bot's plan: the shelves filled on the tablet, the goods
+// sent into the goods cart, the cart driven to the generator's and the dining room's drop areas,
+// which brings the guide to the bed.
+TEST_F(AutoplayBase, DayThreeTheGuidedSuppliesGoInTheCartToBothBuildings) {
+  Days()->SetDay(2);
+  Game()->NewDay(true);
+  play.Step();
+  ASSERT_EQ(Days()->Day(), 3);
+  KT::KT_Generator* generator = Base()->Generators()[0].get();
+  KT::KT_DiningRoom* dining = Base()->DiningRooms()[0].get();
+  const int fuel = generator->CurrentFuel(), food = dining->CurrentProvision(), money = Game()->Money();
+  const int booked = Booked();
+
+  const PlayResult r = KT::autoplay::TendBase(ctx);
+  ASSERT_TRUE(r) << r.message;
+  EXPECT_GT(generator->CurrentFuel(), fuel);
+  EXPECT_GT(dining->CurrentProvision(), food);
+  EXPECT_EQ(Days()->DayStep(), 9) << "both buildings served: the guide points at the bed";
+  const KT::DailySettlement& bought = Game()->dailySettlements().at(SettlementType::ResourcesCost);
+  EXPECT_GE(bought.Count, 10) << "the guide asks for ten goods in the cart";
+  EXPECT_EQ(Game()->Money(), money + Booked() - booked) << "every purchase is on the ledger";
+  EXPECT_FALSE(Base()->GoodsCart()->InCart) << "the player got out of the cart";
 }
 
 // Before the base tab opens there is nothing to tend, and with no report up there is nothing to

@@ -366,6 +366,8 @@ PlayResult Tender::Order() {
     r = Buy([](const Goods& g) { return !g.byHand; }, true);
   }
   if (!r) return r;
+  // On the guided day the guide rings the tablet's close button after the purchase instead.
+  if (!Sees("Base Back")) return PlayResult::Ok();
   return Tap("Base Back", 8);
 }
 
