@@ -70,7 +70,9 @@ int Goods::Stock() const {
   return 0;
 }
 
-class AutoplayBase : public ::testing::Test {
+// The policy is a parameter of the day's cases: the sloppy bot slips now and then, and whatever it
+// does still has to add up.
+class AutoplayBase : public ::testing::TestWithParam<bool> {
  protected:
   AutoplayBase() : play(Options()), ctx{hands, rng, false, [this](std::string_view line) { Note(line); }} {}
   static play::PlayOptions Options() {
@@ -120,7 +122,10 @@ class AutoplayBase : public ::testing::Test {
   std::vector<std::string> notes;
 };
 
-TEST_F(AutoplayBase, ADayOfTendingTheBaseByThePlanAndTheReportToTheNextMorning) {
+TEST_P(AutoplayBase, ADayOfTendingTheBaseByThePlanAndTheReportToTheNextMorning) {
+  const bool sloppy = GetParam();
+  ctx.sloppy = sloppy;
+  rng.seed(5);  // a seed on which the sloppy bot slips in its order and in its carrying
   ASSERT_NO_FATAL_FAILURE(ContinueDay(6));
   Game()->SetMoney(30000);
   play.Step(2);
@@ -166,8 +171,10 @@ TEST_F(AutoplayBase, ADayOfTendingTheBaseByThePlanAndTheReportToTheNextMorning) 
     stocked = stocked || shelfMost[i] > shelfBefore[i];
   }
   EXPECT_EQ(gained, units(SettlementType::ResourcesCost));
-  EXPECT_TRUE(stocked) << "a shelf was stocked by the order";
-  EXPECT_GT(carried, 0) << "goods reached the buildings";
+  if (!sloppy) {
+    EXPECT_TRUE(stocked) << "a shelf was stocked by the order";
+    EXPECT_GT(carried, 0) << "goods reached the buildings";
+  }
   EXPECT_TRUE(Base()->Clinics()[0]->IsUnlock());
   EXPECT_GT(UpgradesBought(), upgradesBefore) << "an upgrade was bought on the upgrades tab";
   bg::Transform* post = play.Place("Checkpoint/Check Point");
@@ -194,6 +201,9 @@ TEST_F(AutoplayBase, ADayOfTendingTheBaseByThePlanAndTheReportToTheNextMorning) 
   EXPECT_TRUE(read) << "the bot read the report before going on";
   EXPECT_TRUE(purse) << "the bot saw " << money << " on the morning";
 }
+
+INSTANTIATE_TEST_SUITE_P(Policy, AutoplayBase, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Sloppy" : "Careful"; });
 
 // Day 3's guided supplies, played by the bot's plan: the shelves filled on the tablet, the goods
 // sent into the goods cart, the cart driven to the generator's and the dining room's drop areas,

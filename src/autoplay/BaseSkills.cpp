@@ -349,7 +349,11 @@ PlayResult Tender::Order() {
     if (!g.built) continue;
     // On a cart day the guide has the shelves filled; otherwise what the building lacks.
     int want = m_cartDay ? g.room - g.onShelf : g.need + g.plan->keep - g.stock - g.onShelf;
-    if (Slip()) want += std::bernoulli_distribution(0.5)(m_ctx.rng) ? 1 : -1;
+    if (Slip()) {
+      const int by = std::bernoulli_distribution(0.5)(m_ctx.rng) ? 1 : -1;
+      want += by;
+      Note("slipped: one " + g.plan->kind + (by > 0 ? " too many" : " too few") + " in the order");
+    }
     g.want = std::max(want, 0);
     g.byHand = g.onShelf + g.want <= hand;
     // What goes by hand has to fit on the shelf.
@@ -573,6 +577,9 @@ PlayResult Tender::BackToTheCheckpoint() {
 PlayResult Tender::Run() {
   for (const BaseGoods& g : m_plan.goods) m_goods.push_back({&g});
   const int day = Day();
+  // The base tab stays greyed out until day 3, and the first days' guide has the tablet for the
+  // checkpoint alone.
+  if (day < 3) return PlayResult::Ok();
   m_cartDay = std::find(m_plan.cartDays.begin(), m_plan.cartDays.end(), day) != m_plan.cartDays.end();
   bool open = false;
   PlayResult r = OpenTab(2, "Base Replenish Button", open);
@@ -638,9 +645,16 @@ PlayResult TendBase(BotContext& ctx) {
 
 PlayResult FinishDayReport(BotContext& ctx) {
   PlayHands& hands = ctx.hands;
-  PlayResult r = hands.WaitUntil([] { return Sees("ReportContinue") || Sees("VictoryContinue"); }, 10 * kSecond,
-                                 "the daily report");
+  PlayResult r = hands.WaitUntil(
+      [] { return Sees("ReportContinue") || Sees("VictoryContinue") || Sees("DefeatRetry"); }, 10 * kSecond,
+      "the daily report");
   if (!r) return r;
+  if (Sees("DefeatRetry")) {
+    // Fight again, pay or give up is the defence's call.
+    ctx.note("the battle is lost: the defeat panel waits for the defence");
+    return PlayResult::Ok();
+  }
+  hands.Step(kSecond / 2);  // the report fades in
   const int day = Day();
   for (int panels = 0; panels < 4; ++panels) {
     if (Sees("ReportContinue")) {
