@@ -1,5 +1,5 @@
 // Day 3's zombie tide in the real city, reached and fought through the player's controls with the
-// autoplay's defence skills: the day's queue sent from the tablet, the bed, the report whose
+// autoplay's skills: the day's guided supplies, the bed, the report whose
 // Continue arms the drone console, the walk to the console, the order tapped on the purchase panel,
 // and the fight from the drone with the gatling, a bomb run, the bait and an air strike to victory;
 // and once a drone that only watches, the fallen wall, and the retry that starts a full new horde
@@ -7,7 +7,8 @@
 //
 // Set-ups done through the game rather than the controls, only to save minutes of play: the
 // calendar jumped to day 3 (as a continued save of day 3 starts it) in a save with the drone's
-// upgrades bought (their tab opens on day 6).
+// upgrades bought (their tab opens on day 6). Nobody comes to the gate on day 3: its play is the
+// guide's supplies, carried by the bot's base skill.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "defence/KT_DroneGun.h"
 #include "defence/KT_Zombie.h"
 #include "defence/ZombieManager.h"
+#include "autoplay/BaseSkills.h"
 #include "defence_play_flow.h"
 #include "gl_test_env.h"
 #include "platform/render/camera.h"
@@ -52,12 +54,17 @@ KT::BaseManager* Base() { return KT::BaseManager::Instance(); }
 KT::KT_ConnectDrone* Console() { return KT::KT_ConnectDrone::StoredInstance(); }
 
 // Day 3 played to its end: the report's Continue arms the drone console.
-void PlayDayThreeToTheConsole(PlayDriver& play) {
+void PlayDayThreeToTheConsole(PlayDriver& play, Bot& bot) {
   PlayResult r = play.WaitUntil([] { return Days() && Days()->Day() >= 1; }, 10 * kSeconds, "day 1");
   ASSERT_TRUE(r) << r.message;
   DroneUpgradesBought();
   ASSERT_NO_FATAL_FAILURE(JumpToDay(play, 3));
-  ASSERT_NO_FATAL_FAILURE(PlayTheQueue(play, [](const KT::KT_Survivor&) { return std::string("DestBlock"); }));
+  // Nobody comes to the gate on the first tide's day: the guide has the supplies bought and
+  // carried in the goods cart (the bot's base skill), and then points at the bed.
+  KT::autoplay::BotContext& ctx = bot.context;
+  r = KT::autoplay::TendBase(ctx);
+  ASSERT_TRUE(r) << r.message;
+  ASSERT_EQ(Days()->DayStep(), 9) << "the guide points at the bed";
   ASSERT_FALSE(Console()->Interactable()) << "the console waits for the day's end";
   ASSERT_NO_FATAL_FAILURE(SleepAndContinue(play));
   r = play.WaitUntil([] { return Console()->Interactable(); }, kSeconds, "the report's Continue to arm the drone console");
@@ -69,7 +76,7 @@ class ScenarioTide : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(play.Start()) << play.error();
-    ASSERT_NO_FATAL_FAILURE(PlayDayThreeToTheConsole(play));
+    ASSERT_NO_FATAL_FAILURE(PlayDayThreeToTheConsole(play, bot));
     listen.Listen(KT::GameEvents::Get().BattleWon, [this] { ++won; });
     listen.Listen(KT::GameEvents::Get().BattleLost, [this] { ++lost; });
   }
@@ -250,7 +257,7 @@ class RenderGLScenarioTide : public ::testing::Test {
 // play the same fight.
 #if !defined(__SANITIZE_ADDRESS__)
 TEST_F(RenderGLScenarioTide, TheHordeAtTheWallTheDronesControlsAnExplosionAndAZombieInColour) {
-  ASSERT_NO_FATAL_FAILURE(PlayDayThreeToTheConsole(play));
+  ASSERT_NO_FATAL_FAILURE(PlayDayThreeToTheConsole(play, bot));
   PlayResult r = KT::autoplay::UseDroneConsole(bot.context);
   ASSERT_TRUE(r) << r.message;
   r = KT::autoplay::OrderDefence(bot.context, {1, 1, 1});

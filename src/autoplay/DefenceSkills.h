@@ -4,29 +4,9 @@
 // strike), the victory and defeat panels; and on an evacuation day the evacuation console, the
 // sorting panel by the rule it shows, and the convoy defended from the drone. The skills see what
 // a player sees: labels and controls on screen, the zombies and trucks in the drone's view.
-#if __has_include("autoplay/BotSkills.h")
+#include <glm/glm.hpp>
+
 #include "autoplay/BotSkills.h"
-#else
-#include <functional>
-#include <random>
-#include <string_view>
-
-#include "autoplay/PlayHands.h"
-
-namespace KT::autoplay {
-
-struct BotContext {
-  PlayHands& hands;                            // the only way to act
-  std::mt19937& rng;                           // the run's seed
-  bool sloppy;                                 // the sloppy policy makes random slips
-  std::function<void(std::string_view)> note;  // a line in the log about what the bot does
-};
-
-PlayResult DefendTide(BotContext&);  // console, purchases, fight, retry/give up
-PlayResult Evacuate(BotContext&);    // sorting panel, convoy defence
-
-}  // namespace KT::autoplay
-#endif
 
 namespace KT::autoplay {
 
