@@ -15,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/transform.h"
+#include "platform/time/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text/rich_text.h"
@@ -169,8 +170,9 @@ PlayResult UseConsole(BotContext& bot, const char* name, const char* promptKey) 
   const glm::vec3 desk = console->position() + glm::vec3(0, 0.8f, 0);
   if (PlayResult r = hands.LookAt(desk); !r) return r;
   const std::string prompt = KT_GameHelper::GetLocalizedText(promptKey);
+  // The console lights up a moment after the day's last survivor has gone.
   PlayResult r = hands.WaitUntil([&] { return Shown("Interact") && PlayHands::LabelText("InteractName").find(prompt) != std::string::npos; },
-                                 kSeconds, std::string("the ") + name + "'s prompt \"" + prompt + "\" under the aim");
+                                 30 * kSeconds, std::string("the ") + name + "'s prompt \"" + prompt + "\" under the aim");
   if (!r) return PlayResult::Fail(r.message + " (the console is not armed, or the aim misses it)");
   hands.Press("Interact");
   return PlayResult::Ok();
@@ -302,7 +304,11 @@ PlayResult FightFromDrone(BotContext& bot, const FightPlan& plan, FightReport* r
   const char* launchers[3] = {"Bomb", "Bait", "AirStrike"};
   std::map<int, int> skipUntil;  // zombies the guns could not bring down, left alone for a while
   bool firing = false;
+  const int64_t began = bg::Time::frameCount;
+  // Frames since the fight began (the skill's own waits included).
   int frame = 0;
+  auto tick = [&] { frame = static_cast<int>(bg::Time::frameCount - began); };
+  int nextNote = 0;
   auto fire = [&](bool on) {
     if (on == firing) return;
     firing = on;
@@ -313,11 +319,10 @@ PlayResult FightFromDrone(BotContext& bot, const FightPlan& plan, FightReport* r
       hands.Release("Fire");
     }
   };
-  while (frame < plan.frameLimit) {
+  while (tick(), frame < plan.frameLimit) {
     if (Won() || Lost()) break;
     if (!plan.shoot) {
       hands.Step(10);
-      frame += 10;
       continue;
     }
     // An empty belt: let go so the reload runs, then press again.
@@ -325,11 +330,11 @@ PlayResult FightFromDrone(BotContext& bot, const FightPlan& plan, FightReport* r
       fire(false);
       StopLooking(hands);
       hands.Step();
-      ++frame;
       continue;
     }
     std::vector<KT_Zombie*> seen = ZombiesInView();
-    if (frame % (10 * kSeconds) == 0) {
+    if (frame >= nextNote) {
+      nextNote = frame + 10 * kSeconds;
       const bg::Camera* c = Eye();
       const glm::vec3 p = c ? c->transform()->position() : glm::vec3(0), f = c ? c->transform()->forward() : glm::vec3(0);
       char buf[160];
@@ -349,7 +354,6 @@ PlayResult FightFromDrone(BotContext& bot, const FightPlan& plan, FightReport* r
         ++rep.launches[k];
         launched = true;
         hands.Step(kSeconds / 2);
-        frame += kSeconds / 2 + 180;
       }
     }
     if (launched) continue;
@@ -379,7 +383,6 @@ PlayResult FightFromDrone(BotContext& bot, const FightPlan& plan, FightReport* r
         ++scan;
         scanFrames = 0;
       }
-      ++frame;
       continue;
     }
     bg::Ref<KT_Zombie> alive(target);
@@ -387,7 +390,7 @@ PlayResult FightFromDrone(BotContext& bot, const FightPlan& plan, FightReport* r
     int tracked = 0;
     for (; tracked < 2 * kSeconds && alive && !alive->IsDead() && !Won() && !Lost(); ++tracked) {
       const glm::vec2 err = LookStep(hands, Chest(*alive));
-      ++frame;
+      tick();
       if (std::abs(err.x) < 3.0f && std::abs(err.y) < 3.0f && PlayHands::LabelText("DroneBullet") != "0") fire(true);
       if (PlayHands::LabelText("DroneBullet") == "0") break;
     }
