@@ -4,6 +4,7 @@
 // bed and the report's Continue; and the autoplay skills' context over the driver's hands.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/scene/gameobject.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
+#include "platform/time/time.h"
 #include "play_driver.h"
 #include "survivors/KT_Survivor.h"
 #include "survivors/SurvivorManager.h"
@@ -71,14 +73,25 @@ struct DayPlayed {
 // Every survivor of the day called to the check with the Next button and sent from the tablet:
 // `choose` picks the destination button ("DestBlock", "DestQuarantine", "DestLiquidation") for each;
 // a refused send (the Block full) goes on to the next destination.
+// `fast` runs the game clock that many times faster while the survivors walk (drawing runs, where
+// every frame costs); the taps and the player's own walks run at the normal pace.
 template <class Choose>
-void PlayTheQueue(PlayDriver& play, Choose choose, DayPlayed* played = nullptr) {
+void PlayTheQueue(PlayDriver& play, Choose choose, DayPlayed* played = nullptr, float fast = 1) {
+  struct Pace {
+    float fast;
+    PlayResult operator()(PlayDriver& play, const std::function<bool()>& done, int frames, const std::string& what) const {
+      bg::Time::timeScale = fast;
+      const PlayResult r = play.WaitUntil(done, frames, what);
+      bg::Time::timeScale = 1;
+      return r;
+    }
+  } wait{fast};
   KT::SurvivorManager* manager = KT::SurvivorManager::Instance();
   KT::KT_ControllerPanel* hud = KT::KT_ControllerPanel::Instance();
   ASSERT_TRUE(manager && hud);
   // A day with nobody at the gate (the first tide's) has nothing to send.
-  PlayResult r = play.WaitUntil(
-      [&] { return manager->BeginCreate && (manager->SurvivorCount() > 0 || manager->TodayCount() == 0); }, 90 * kSeconds,
+  PlayResult r = wait(
+      play, [&] { return manager->BeginCreate && (manager->SurvivorCount() > 0 || manager->TodayCount() == 0); }, 90 * kSeconds,
       "the day's survivors to queue");
   ASSERT_TRUE(r) << r.message;
   r = play.WalkTo("Checkpoint/Check Point", 0.4f, 60 * kSeconds);
@@ -90,13 +103,13 @@ void PlayTheQueue(PlayDriver& play, Choose choose, DayPlayed* played = nullptr) 
   listen.Listen(KT::GameEvents::Get().SurvivorAtCheck, [&](KT::KT_Survivor* s) { handed = s; });
   for (int turn = 1; manager->SurvivorCount() > 0; ++turn) {
     ASSERT_LT(turn, 40) << "the queue does not end";
-    r = play.WaitUntil([hud] { return hud->NextOneInteractable(); }, 150 * kSeconds,
-                       "the Next button for survivor " + std::to_string(turn));
+    r = wait(play, [hud] { return hud->NextOneInteractable(); }, 150 * kSeconds,
+             "the Next button for survivor " + std::to_string(turn));
     ASSERT_TRUE(r) << r.message;
     ASSERT_NO_FATAL_FAILURE(Tap(play, "NextOne"));
     handed = nullptr;
-    r = play.WaitUntil([&] { return manager->CurrentSurvivor() && handed == manager->CurrentSurvivor(); }, 60 * kSeconds,
-                       "survivor " + std::to_string(turn) + " at the entrance check, handed to the tablet");
+    r = wait(play, [&] { return manager->CurrentSurvivor() && handed == manager->CurrentSurvivor(); }, 60 * kSeconds,
+             "survivor " + std::to_string(turn) + " at the entrance check, handed to the tablet");
     ASSERT_TRUE(r) << r.message;
     bg::Ref<KT::KT_Survivor> s(manager->CurrentSurvivor());
     r = play.WaitUntil([] { return KT::PlayHands::CanTap("TabletButton"); }, 10 * kSeconds, "the tablet's button");
@@ -129,7 +142,9 @@ void PlayTheQueue(PlayDriver& play, Choose choose, DayPlayed* played = nullptr) 
       ASSERT_NO_FATAL_FAILURE(Tap(play, "TabletClose"));
     }
   }
-  ASSERT_NO_FATAL_FAILURE(dayend_test::WaitForTheWalks(play));
+  bg::Time::timeScale = fast;
+  dayend_test::WaitForTheWalks(play);
+  bg::Time::timeScale = 1;
 }
 
 // The bed, the day's report and its Continue.

@@ -63,19 +63,19 @@ Judged Expected() {
 
 // Days 4 and 5 at the checkpoint, everyone sent to the Block; day 5's last survivor lights the
 // evacuation console.
-void PlayToTheEvacuationConsole(PlayDriver& play) {
+void PlayToTheEvacuationConsole(PlayDriver& play, float fast = 1) {
   PlayResult r = play.WaitUntil([] { return Days() && Days()->Day() >= 1; }, 10 * kSeconds, "day 1");
   ASSERT_TRUE(r) << r.message;
   ASSERT_NO_FATAL_FAILURE(JumpToDay(play, 4));
   auto block = [](const KT::KT_Survivor&) { return std::string("DestBlock"); };
   DayPlayed day4;
-  ASSERT_NO_FATAL_FAILURE(PlayTheQueue(play, block, &day4));
+  ASSERT_NO_FATAL_FAILURE(PlayTheQueue(play, block, &day4, fast));
   ASSERT_FALSE(day4.block.empty()) << "day 4 admitted someone";
   ASSERT_NO_FATAL_FAILURE(SleepAndContinue(play));
   r = play.WaitUntil([] { return Days()->Day() == 5; }, 5 * kSeconds, "day 5");
   ASSERT_TRUE(r) << r.message;
   ASSERT_FALSE(Console()->Interactable()) << "the console waits for the day's queue";
-  ASSERT_NO_FATAL_FAILURE(PlayTheQueue(play, block));
+  ASSERT_NO_FATAL_FAILURE(PlayTheQueue(play, block, nullptr, fast));
   r = play.WaitUntil([] { return Console()->Interactable(); }, 10 * kSeconds, "the evacuation console to light up");
   ASSERT_TRUE(r) << r.message;
   ASSERT_GE(Base()->BlockSurvivorCount(), 2) << "survivors admitted through play wait in the Block";
@@ -198,7 +198,8 @@ class RenderGLScenarioEvacuation : public ::testing::Test {
 // plays the same day.
 #if !defined(__SANITIZE_ADDRESS__)
 TEST_F(RenderGLScenarioEvacuation, TheSortingPanelAndTheConvoyOnTheRoad) {
-  ASSERT_NO_FATAL_FAILURE(PlayToTheEvacuationConsole(play));
+  // The survivors' walks are fast-forwarded: only the sorting and the road are drawn at the pace.
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEvacuationConsole(play, 8));
   PlayResult r = KT::autoplay::UseEvacuationConsole(bot.context);
   ASSERT_TRUE(r) << r.message;
   play.Step(10);

@@ -198,6 +198,20 @@ TEST_F(ScenarioTide, ALostWallIsRetriedWithAFullNewHordeFromTheSavedState) {
   EXPECT_EQ(Zombies()->LiveCount(), Zombies()->TideCount()) << "every zombie of the new horde on the plain";
 }
 
+// The bot's own entry, from the armed console to the next morning: the walk, the order, the fight
+// and the victory's Continue in one skill.
+TEST_F(ScenarioTide, TheBotsDefenceTakesTheArmedConsoleToTheNextMorning) {
+  KT::autoplay::FightReport report;
+  const PlayResult r = KT::autoplay::DefendTide(bot.context, KT::autoplay::FightPlan{}, &report);
+  ASSERT_TRUE(r) << r.message;
+  EXPECT_TRUE(report.won);
+  EXPECT_EQ(won, 1);
+  const PlayResult morning = play.WaitUntil([] { return Days()->Day() == 4; }, 5 * kSeconds, "the victory's Continue to start day 4");
+  ASSERT_TRUE(morning) << morning.message;
+  EXPECT_FALSE(play.Player()->InDrone);
+  EXPECT_FALSE(Console()->Interactable());
+}
+
 // Shots and impacts come from the pools: once the guns have fired for a while nothing new is made.
 TEST_F(ScenarioTide, GunsStopMakingObjectsOnceThePoolsAreWarm) {
   PlayResult r = KT::autoplay::UseDroneConsole(bot.context);

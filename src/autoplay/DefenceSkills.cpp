@@ -348,7 +348,7 @@ PlayResult FightFromDrone(BotContext& bot, const FightPlan& plan, FightReport* r
     bool launched = false;
     for (int k = 0; k < 3 && !launched; ++k) {
       if (size < plan.crowdForLaunchers || Number(LabelUnder(launchers[k], "Count"), 0) <= 0) continue;
-      // The launcher's cooldown shows over its button; wait it out.
+      // The gun lets go while the launcher is aimed; a launcher still cooling does not go off.
       fire(false);
       if (LaunchOnCrowd(bot, launchers[k])) {
         ++rep.launches[k];
@@ -423,11 +423,20 @@ PlayResult DefendTide(BotContext& bot, const FightPlan& plan, FightReport* repor
   }
 }
 
-PlayResult DefendTide(BotContext& bot) {
+namespace {
+// The sloppy policy orders by whim and throws its launchers at small crowds.
+FightPlan PlanFor(BotContext& bot) {
   FightPlan plan;
-  if (bot.sloppy) plan.crowdForLaunchers = 4;
-  return DefendTide(bot, plan, nullptr);
+  if (bot.sloppy) {
+    std::uniform_int_distribution<int> some(0, 2);
+    plan.order = {some(bot.rng), some(bot.rng), some(bot.rng)};
+    plan.crowdForLaunchers = 4;
+  }
+  return plan;
 }
+}  // namespace
+
+PlayResult DefendTide(BotContext& bot) { return DefendTide(bot, PlanFor(bot), nullptr); }
 
 // ---- the evacuation --------------------------------------------------------------------------------
 
@@ -506,9 +515,7 @@ PlayResult DefendConvoy(BotContext& bot, const FightPlan& plan, FightReport* rep
 }
 
 PlayResult Evacuate(BotContext& bot) {
-  FightPlan plan;
-  if (bot.sloppy) plan.crowdForLaunchers = 4;
-  if (Shown("DefenceNext")) return DefendConvoy(bot, plan, nullptr);
+  if (Shown("DefenceNext")) return DefendConvoy(bot, PlanFor(bot), nullptr);
   if (!Shown("EvacuationFinish"))
     if (PlayResult r = UseEvacuationConsole(bot); !r) return r;
   return SortOntoTrucks(bot, nullptr);
