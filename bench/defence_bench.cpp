@@ -51,6 +51,7 @@ void BM_DefenceTide(benchmark::State& state) {
     bg::World::Get().RunStarts();
     bg::Time::fixedDeltaTime = dt;
     bg::World::Get().RunFixedUpdate();
+    bg::Physics::Step(dt);
     bg::World::Get().RunUpdate();
     bg::Scheduler::Advance(dt);
     bg::Navigation::Update(dt);
@@ -69,8 +70,11 @@ void BM_DefenceTide(benchmark::State& state) {
   KT::KT_DroneArsenal* arsenal = KT::KT_DroneArsenal::Instance();
   arsenal->transform()->SetPositionAndRotation(glm::vec3(0, 16, 34), glm::quatLookAtLH(glm::normalize(glm::vec3(0, -0.4f, 1)), glm::vec3(0, 1, 0)));
   KT::KT_DroneGun* gun = arsenal->Gun(5);
+  // Ten seconds at the measured pace fill the pools with what the busiest moment needs.
   for (int i = 0; i < 600; ++i) {
-    if (i % 30 == 0) gun->Shoot();
+    if (i % 6 == 0) gun->Shoot();
+    if (i % 60 == 0)
+      for (KT::KT_Zombie* z : zombies->GetRangeZombie(glm::vec3(0, 0, 27), 5, 10)) benchmark::DoNotOptimize(z);
     frame();
   }
   const long before = AllocationCount();
