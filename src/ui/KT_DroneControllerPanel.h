@@ -19,6 +19,9 @@ class RectTransform;
 
 namespace KT {
 
+class KT_CharacterWeapon;
+class KT_Weapon;
+
 class KT_DroneControllerPanel : public bg::Singleton<KT_DroneControllerPanel> {
  public:
   void Awake() override;
@@ -30,6 +33,7 @@ class KT_DroneControllerPanel : public bg::Singleton<KT_DroneControllerPanel> {
 
   void SetActive(bool isActive);
   bool IsShown() const;
+  void SetWeaponInfo(int index, KT_Weapon* weapon);
   void SelectWeapon(int index);
   void UpdateBullet(int index, int bullet, int maxBullet);
   void UpdateHP(float value);
@@ -54,6 +58,9 @@ class KT_DroneControllerPanel : public bg::Singleton<KT_DroneControllerPanel> {
   float m_HP = 1;
   GameListeners m_Listeners;
   GameListeners m_GunListeners;
+  bg::Ref<KT_CharacterWeapon> m_BoundHolder;
+
+  void BindWeapons();
 };
 
 }  // namespace KT
