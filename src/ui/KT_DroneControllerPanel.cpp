@@ -2,10 +2,14 @@
 
 #include "core/GameManager.h"
 #include "core/KT_GameHelper.h"
+#include "defence/KT_DroneGun.h"
 #include "platform/input/input.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/controls/joystick.h"
+#include "platform/ui/controls/look_pad.h"
 #include "platform/ui/controls/touch_button.h"
 #include "platform/ui/visibility_group.h"
 #include "player/KT_CharacterMovement.h"
@@ -37,6 +41,12 @@ bg::UiImage* ControlButton(bg::Transform* parent, const std::string& name, const
 }
 }  // namespace
 
+void KT_DroneControllerPanel::VisitFields(bg::FieldVisitor& v) {
+  v.Field("m_LookSensitivity", m_LookSensitivity);
+  v.Field("m_StickSize", m_StickSize);
+  v.Field("m_FireSizeDelta", m_FireSizeDelta);
+}
+
 void KT_DroneControllerPanel::Awake() {
   Singleton::Awake();
   using namespace DefenceUi;
@@ -45,6 +55,37 @@ void KT_DroneControllerPanel::Awake() {
   bg::RectOf(this)->Stretch();
   m_CG = gameObject()->AddComponent<bg::VisibilityGroup>();
   bg::Transform* t = transform();
+
+  // The look pad under everything else on the right, so the buttons over it take their touches
+  // first; a finger that pressed Fire may slide on to it and aim while it fires.
+  bg::UiImage* padArea = Box(t, "DroneTouchPad", {0, 0, 0, 0}, 0);
+  bg::RectOf(padArea)->SetAnchors({0.3f, 0.0f}, {1.0f, 0.88f});
+  bg::RectOf(padArea)->SetSizeDelta({0, 0});
+  m_LookPad = padArea->gameObject()->AddComponent<bg::LookPad>();
+  m_LookPad->controlName = "DroneTouchPad";
+  m_LookPad->axisX = "DroneMouseX";
+  m_LookPad->axisY = "DroneMouseY";
+  m_LookPad->sensitivity = m_LookSensitivity;
+  m_LookPad->swipeIn = true;
+
+  // The stick that flies the drone over the plain, bottom left.
+  bg::UiImage* stickArea = Box(t, "DroneMoveStick", {0, 0, 0, 0}, 0);
+  bg::RectOf(stickArea)->Place({0, 0}, {m_StickSize, m_StickSize}, {230, 40}, glm::vec2(0, 0));
+  auto* stick = stickArea->gameObject()->AddComponent<bg::Joystick>();
+  stick->controlName = "DroneMoveStick";
+  stick->axisX = "DroneHorizontal";
+  stick->axisY = "DroneVertical";
+  bg::UiImage* stickBase = Box(stickArea->transform(), "Base", {0, 0, 0, 0.35f}, m_StickSize * 0.4f);
+  stickBase->outlineWidth = 3;
+  stickBase->outlineColor = {1, 1, 1, 0.6f};
+  stickBase->raycastTarget = false;
+  bg::RectOf(stickBase)->Place({0.5f, 0.5f}, glm::vec2(m_StickSize * 0.8f));
+  bg::UiImage* knob = Box(stickBase->transform(), "Stick", {1, 1, 1, 0.85f}, m_StickSize * 0.17f);
+  knob->raycastTarget = false;
+  bg::RectOf(knob)->Place({0.5f, 0.5f}, glm::vec2(m_StickSize * 0.34f));
+  stick->base = bg::RectOf(stickBase);
+  stick->stick = bg::RectOf(knob);
+  m_MoveJoystick = stickArea->gameObject();
 
   // The wall's (or the trucks') hit points across the top.
   bg::UiImage* hpBack = Box(t, "DroneHP", {0, 0, 0, 0.55f}, 8);
@@ -170,6 +211,10 @@ void KT_DroneControllerPanel::SelectWeapon(int index) {
       face->color = on ? glm::vec4(0.75f, 0.45f, 0.12f, 0.95f) : glm::vec4(0.15f, 0.17f, 0.2f, 0.85f);
       bg::RectOf(face)->SetScale(glm::vec2(on ? 1.0f : 0.85f));
     }
+  // The gun just taken shows its ammunition at once (it reports again as it fires and reloads).
+  const KT_CharacterWeapon* holder = KT_CharacterWeapon::StoredInstance();
+  if (const auto* gun = holder ? dynamic_cast<const KT_DroneGun*>(holder->WeaponAt(index)) : nullptr)
+    UpdateBullet(index, gun->BulletCount(), gun->MaxBulletCount());
 }
 
 void KT_DroneControllerPanel::UpdateBullet(int index, int bullet, int maxBullet) {
@@ -204,6 +249,7 @@ void KT_DroneControllerPanel::Cooldown(int kind, float time) {
 }
 
 void KT_DroneControllerPanel::SetMoveJoystick(bool canMove) {
+  if (m_MoveJoystick) m_MoveJoystick->SetActive(canMove);
   if (m_UpBtn) m_UpBtn->SetActive(canMove);
   if (m_DownBtn) m_DownBtn->SetActive(canMove);
 }
