@@ -1,6 +1,7 @@
 // The drone's guns as the player holds them in the real city: the drone panel's gun buttons switch
 // the holder's drone slots, Fire and Reload go through the holder to the gun in hand, the panel
-// shows its ammunition, and a finger on the panel's look pad turns the drone as on a phone.
+// shows its ammunition, and a finger on the panel's look pad turns the drone as on a phone; on foot
+// the handgun fires pooled rounds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,8 +18,10 @@
 #include "play_driver.h"
 #include "player/KT_CharacterMovement.h"
 #include "player/KT_CharacterWeapon.h"
+#include "player/KT_Gun.h"
 #include "player_field_setter.h"
 #include "ui/KT_DefencePurchasePanel.h"
+#include "services/PoolManager.h"
 #include "ui/KT_DroneControllerPanel.h"
 
 namespace {
@@ -182,6 +185,54 @@ TEST_F(ScenarioDroneGear, ADragOnTheLookPadTurnsTheDrone) {
   const float rest = body->eulerAngles().y;
   play.Step(10);
   EXPECT_FLOAT_EQ(body->eulerAngles().y, rest);
+}
+
+}  // namespace
+
+namespace {
+
+// On foot in the city with the handgun: each press of Use fires one pooled round toward the aim,
+// no faster than the gun's interval, and the rounds come back to the pool for the next shots.
+TEST(ScenarioHandgun, EachPressFiresOnePooledRoundThatComesBack) {
+  PlayDriver play;
+  ASSERT_TRUE(play.Start()) << play.error();
+  PlayResult r = play.WaitUntil([] { return KT::DayManager::Instance()->Day() >= 1; }, 5 * kSeconds, "day 1");
+  ASSERT_TRUE(r) << r.message;
+  play.Step(kSeconds);
+  KT::KT_CharacterWeapon* holder = KT::KT_CharacterWeapon::Instance();
+  holder->PickUpWeapon(3);  // the day that hands the handgun out
+  play.Press("Weapon3");
+  r = play.WaitUntil([&] { return holder->currentWeaponIndex() == 3 && !holder->IsChangingWeapon() && !holder->Weapon()->IsChanging(); },
+                     2 * kSeconds, "the handgun in hand");
+  ASSERT_TRUE(r) << r.message;
+  auto* handgun = dynamic_cast<KT::KT_Gun*>(holder->Weapon());
+  ASSERT_NE(handgun, nullptr);
+  // Down at the ground a few metres ahead.
+  const glm::vec3 eye = play.Player()->transform()->position();
+  const glm::vec3 ahead = play.Player()->transform()->forward();
+  r = play.LookAt(eye + glm::vec3(ahead.x, 0, ahead.z) * 4.0f);
+  ASSERT_TRUE(r) << r.message;
+
+  KT::PoolManager* pools = KT::PoolManager::Instance();
+  const int before = pools->createdCount();
+  play.Press("Use");
+  EXPECT_EQ(handgun->ShotCount(), 1);
+  play.Press("Use");  // inside the interval: no second shot
+  EXPECT_EQ(handgun->ShotCount(), 1);
+  play.Step(kSeconds);
+  EXPECT_GT(pools->createdCount(), before) << "the round came from the pool's template";
+  // A shot a second: an impact stays five seconds, so the pools fill with what that pace needs.
+  auto shots = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      play.Press("Use");
+      play.Step(kSeconds);
+    }
+  };
+  shots(8);
+  const int warm = pools->createdCount();
+  shots(8);
+  EXPECT_EQ(handgun->ShotCount(), 17);
+  EXPECT_EQ(pools->createdCount(), warm) << "later shots reuse the rounds and impacts";
 }
 
 }  // namespace
