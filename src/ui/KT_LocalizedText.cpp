@@ -27,6 +27,14 @@ void KT_LocalizedText::SetKey(const std::string& key, const std::string& format)
   Refresh();
 }
 
+bg::Label* KT_LocalizedText::Bind(bg::Label* label, const std::string& key, const std::string& format) {
+  if (!label) return nullptr;
+  auto* text = label->gameObject()->GetComponent<KT_LocalizedText>();
+  if (!text) text = label->gameObject()->AddComponent<KT_LocalizedText>();
+  text->SetKey(key, format);
+  return label;
+}
+
 void KT_LocalizedText::Refresh() {
   bg::Label* label = gameObject()->GetComponent<bg::Label>();
   if (!label || m_Key.empty()) return;

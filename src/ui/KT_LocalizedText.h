@@ -6,6 +6,10 @@
 #include "platform/scene/component.h"
 #include "platform/time/event.h"
 
+namespace bg {
+class Label;
+}
+
 namespace KT {
 
 class KT_LocalizedText : public bg::Component {
@@ -15,6 +19,9 @@ class KT_LocalizedText : public bg::Component {
   void OnDestroy() override;
 
   void SetKey(const std::string& key, const std::string& format = "");
+  // Keeps `label` showing `key` from now on, in whatever language is chosen (the label's own
+  // KT_LocalizedText, added the first time). Returns the label.
+  static bg::Label* Bind(bg::Label* label, const std::string& key, const std::string& format = "");
   // Writes the text again in the current language.
   void Refresh();
 
