@@ -35,6 +35,10 @@ bg::Label* KT_LocalizedText::Bind(bg::Label* label, const std::string& key, cons
   return label;
 }
 
+void KT_LocalizedText::BindFirstLabel(bg::GameObject* holder, const std::string& key, const std::string& format) {
+  if (holder) Bind(holder->GetComponentInChildren<bg::Label>(true), key, format);
+}
+
 void KT_LocalizedText::Refresh() {
   bg::Label* label = gameObject()->GetComponent<bg::Label>();
   if (!label || m_Key.empty()) return;

@@ -13,6 +13,7 @@
 #include "platform/ui/widgets/ui_image.h"
 #include "ui/base/BaseUi.h"
 #include "ui/tablet/KT_UIButton.h"
+#include "ui/KT_LocalizedText.h"
 
 namespace KT {
 
@@ -41,8 +42,8 @@ void KT_TabletUpgradePanel::Build(bg::RectTransform* page) {
     Entry e;
     e.item = item;
     e.button = button;
-    bg::Label* bought = Text(button->transform(), "Bought", Loc("UPGRADE_BOUGHT"), 22,
-                             static_cast<int>(bg::TextAlign::MiddleRight), theme.accent);
+    bg::Label* bought = KT_LocalizedText::Bind(Text(button->transform(), "Bought", "", 22,
+                             static_cast<int>(bg::TextAlign::MiddleRight), theme.accent), "UPGRADE_BOUGHT");
     At(bg::RectOf(bought), {360, 8}, {190, 80});
     e.maxObj = bought->gameObject();
     bg::UiImage* tick = Box(button->transform(), "Tick", {0.36f, 0.82f, 0.43f, 1}, 12);
@@ -84,9 +85,10 @@ void KT_TabletUpgradePanel::Build(bg::RectTransform* page) {
     PlayClick();
     if (KT_UpgradeItem* item = CurrentUpgradeItem()) item->TryUpgrade();
   });
+  KT_LocalizedText::BindCaption(m_UpgradeBtn.get(), "UPGRADE_BUY");
   At(bg::RectOf(m_UpgradeBtn.get()), {520, 0}, {320, 90});
-  bg::Label* max = Text(info->transform(), "Upgrade Owned", Loc("UPGRADE_BOUGHT"), 40,
-                        static_cast<int>(bg::TextAlign::MiddleCenter), {0.36f, 0.82f, 0.43f, 1});
+  bg::Label* max = KT_LocalizedText::Bind(Text(info->transform(), "Upgrade Owned", "", 40,
+                        static_cast<int>(bg::TextAlign::MiddleCenter), {0.36f, 0.82f, 0.43f, 1}), "UPGRADE_BOUGHT");
   At(bg::RectOf(max), {30, 500}, {840, 90});
   m_MaxObj = max->gameObject();
   SetUpgradeActive(false);
