@@ -19,6 +19,7 @@
 #include "platform/ui/widgets/button.h"
 #include "platform/ui/widgets/label.h"
 #include "platform/ui/widgets/ui_image.h"
+#include "player/KT_MoveControls.h"
 #include "survivors/SurvivorManager.h"
 #include "ui/KT_ETCButton.h"
 #include "ui/KT_LocalizedText.h"
@@ -186,6 +187,13 @@ void KT_ControllerPanel::BuildActionButtons(bg::Transform* layer) {
       {ETCButtonType::Interact, "Interact"}, {ETCButtonType::Sprint, "Sprint"},
       {ETCButtonType::Crouch, "Crouch"},     {ETCButtonType::Zoom, "Zoom"}};
   for (auto [type, name] : walking) m_Actions[static_cast<int>(type)] = WrapButton(FindChild(layer, name), true);
+  // The control kit's captions keep their keys, so they follow the language chosen in play.
+  if (auto* kit = layer->gameObject()->GetComponent<KT_MoveControls>())
+    for (const KT_MoveControls::ButtonSpec& spec : kit->m_Buttons)
+      if (bg::GameObject* ring = FindChild(layer, spec.name))
+        if (bg::Transform* caption = ring->transform()->Find("Caption"))
+          KT_LocalizedText::Bind(caption->gameObject()->GetComponent<bg::Label>(), spec.caption.empty() ? spec.name : spec.caption,
+                                 "<b>{}</b>");
 
   bg::UiImage* use = RoundButton(layer, "Use", "HUD_USE_BUTTON", 150);
   PlaceHud(bg::RectOf(use), m_Layout, {"Use", {1, 0}, {-270, 400}, {150, 150}});

@@ -61,7 +61,9 @@ void KT_DefeatPanel::Awake() {
   m_GiveUpBtn->AddListener([this] { GiveUp(); });
   m_CG->SetVisible(false);
   m_Listeners.Listen(GameEvents::Get().BattleLost, [this] { SetActive(true); });
-  m_Listeners.Listen(bg::StringTables::onLanguageChanged(), [this] { WriteReviveCaption(); });
+  m_Listeners.Listen(bg::StringTables::onLanguageChanged(), [this] {
+    if (m_Shown) WriteReviveCaption();
+  });
 }
 
 void KT_DefeatPanel::WriteReviveCaption() {

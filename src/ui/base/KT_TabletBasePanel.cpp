@@ -287,7 +287,8 @@ KT_BaseButton* KT_TabletBasePanel::MakeTile(bg::Transform* map, KT_Base* base, K
   auto* click = face->gameObject()->AddComponent<bg::Button>();
   click->targetGraphic = face;
   bg::Transform* t = face->transform();
-  bg::Label* name = Text(t, "Name", base->BuildName(), 18, static_cast<int>(bg::TextAlign::MiddleCenter));
+  bg::Label* name = KT_LocalizedText::Bind(Text(t, "Name", "", 18, static_cast<int>(bg::TextAlign::MiddleCenter)),
+                                           base->BuildNameKey());
   name->settings.bold = true;
   At(bg::RectOf(name), {4, 4}, {size.x - 8, 30});
 
@@ -405,7 +406,8 @@ void KT_TabletBasePanel::BuildReplenish(bg::Transform* parent) {
     auto* click = face->gameObject()->AddComponent<bg::Button>();
     click->targetGraphic = face;
     bg::Transform* t = face->transform();
-    bg::Label* title = Text(t, "Name", shelf ? shelf->BuildName() : "", 30, static_cast<int>(bg::TextAlign::MiddleCenter));
+    bg::Label* title = KT_LocalizedText::Bind(Text(t, "Name", "", 30, static_cast<int>(bg::TextAlign::MiddleCenter)),
+                                              shelf ? shelf->BuildNameKey() : "");
     title->settings.bold = true;
     At(bg::RectOf(title), {10, 12}, {400, 44});
     bg::Label* kind = KT_LocalizedText::Bind(Text(t, "Kind", "", 26,

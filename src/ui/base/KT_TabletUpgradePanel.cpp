@@ -5,6 +5,7 @@
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/text/string_table.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/visibility_group.h"
@@ -24,7 +25,17 @@ void KT_TabletUpgradePanel::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_UpgradeItems", m_UpgradeItems);
 }
 
+void KT_TabletUpgradePanel::Awake() {
+  KT_TabletPartPanel::Awake();
+  // The upgrade shown in the details is written again in the language chosen.
+  m_LanguageToken = bg::StringTables::onLanguageChanged().Subscribe([this] {
+    if (KT_UpgradeItem* item = CurrentUpgradeItem())
+      SetUpgradeInfo(item->UpgradeName(), item->UpgradeDesc(), item->UpgradePrice());
+  });
+}
+
 void KT_TabletUpgradePanel::OnDestroy() {
+  bg::StringTables::onLanguageChanged().Unsubscribe(m_LanguageToken);
   for (Entry& e : m_Entries)
     if (KT_UpgradeItem* item = e.item.get()) item->UpgradeEvent.Unsubscribe(e.token);
   m_Entries.clear();
@@ -37,7 +48,8 @@ void KT_TabletUpgradePanel::Build(bg::RectTransform* page) {
   for (size_t i = 0; i < m_UpgradeItems.size(); ++i) {
     KT_UpgradeItem* item = m_UpgradeItems[i].get();
     if (!item) continue;
-    KT_UIButton* button = KT_UIButton::Create(root, "Upgrade " + std::to_string(i), item->UpgradeName(), static_cast<int>(i));
+    KT_UIButton* button = KT_LocalizedText::BindCaption(
+        KT_UIButton::Create(root, "Upgrade " + std::to_string(i), "", static_cast<int>(i)), item->UpgradeNameKey());
     At(bg::RectOf(button), {40, 30 + 110.0f * static_cast<float>(i)}, {560, 96});
     Entry e;
     e.item = item;
