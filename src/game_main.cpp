@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "autoplay/Autoplay.h"
 #include "core/KT_SpeakData.h"
 #include "platform/anim/animation.h"
 #include "platform/app/app.h"
@@ -34,7 +35,10 @@ int RunGame(const bg::AppOptions& options) {
   bg::log::Info("content: %s", bg::ContentRoot().c_str());
   if (options.survivorsCount > 0 || options.survivorsDay > 0)
     return KT::RunSurvivorsCommand(options.survivorsDay, options.survivorsCount, options.seed.value_or(1), std::cout);
-  bg::App app(options);
+  // The bot starts play from the main menu by tapping it, so the menu must not start by itself.
+  bg::AppOptions appOptions = options;
+  if (options.autoplay) appOptions.newGame = appOptions.continueGame = false;
+  bg::App app(appOptions);
   if (!options.headless) app.AddSubsystem(std::make_unique<bg::Window>());
   app.AddSubsystem(std::make_unique<bg::Input>());
   app.AddSubsystem(std::make_unique<bg::SceneManager>());
@@ -61,7 +65,7 @@ int RunGame(const bg::AppOptions& options) {
   app.AddSubsystem(std::make_unique<bg::Audio>());
   app.AddSubsystem(std::make_unique<bg::Renderer>());
   app.AddSubsystem(std::make_unique<bg::UI>());
-  const int code = app.Run();
+  const int code = options.autoplay ? KT::autoplay::RunBot(app, options) : app.Run();
   bg::SceneManager::onSceneLoadFailed.Unsubscribe(sceneFailed);
   return code;
 }

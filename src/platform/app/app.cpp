@@ -94,6 +94,10 @@ int App::Run() {
   if (!Init()) return 1;
   while (Step()) {
   }
+  return Finish();
+}
+
+int App::Finish() {
   for (auto& s : m_subsystems)
     if (const int code = s->FinishRun(); code > 0 && m_exitCode == 0) m_exitCode = code;
   Shutdown();

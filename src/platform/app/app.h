@@ -47,6 +47,9 @@ class App {
   bool Step();
   // Init, frames until the end, shutdown. Returns the exit code.
   int Run();
+  // What Run does after the last frame, for a caller that steps the frames itself: the
+  // subsystems' end-of-run work (the screenshot), shutdown, the exit code.
+  int Finish();
   void Shutdown();
 
   void Quit(int exitCode = 0);

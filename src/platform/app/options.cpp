@@ -56,6 +56,9 @@ std::string UsageText() {
          "  --content DIR         read the game's content from DIR\n"
          "  --new-game            start a new game from the main menu (a save stays on disk)\n"
          "  --continue            continue the saved game from the main menu\n"
+         "  --autoplay            a bot plays the game from the main menu (headless or in a window)\n"
+         "  --days N              with --autoplay: play N days, then quit (default 1)\n"
+         "  --policy P            with --autoplay: careful (by the guide) or sloppy (random slips)\n"
          "  --help                show this text\n"
          "  --version             show the version\n";
 }
@@ -75,6 +78,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, AppOptions& o, 
     return ParseOutcome::ExitUsage;
   };
 
+  bool daysGiven = false, policyGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     std::string v;
@@ -127,6 +131,19 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, AppOptions& o, 
       o.newGame = true;
     } else if (arg == "--continue") {
       o.continueGame = true;
+    } else if (arg == "--autoplay") {
+      o.autoplay = true;
+    } else if (arg == "--days") {
+      if (!value(i, "--days", v)) return ParseOutcome::ExitUsage;
+      int64_t days = 0;
+      if (!ParseInt(v, days) || days < 1 || days > 100000) return bad("--days", v, "a whole number of days, 1 to 100000");
+      o.autoplayDays = static_cast<int>(days);
+      daysGiven = true;
+    } else if (arg == "--policy") {
+      if (!value(i, "--policy", v)) return ParseOutcome::ExitUsage;
+      if (v != "careful" && v != "sloppy") return bad("--policy", v, "careful or sloppy");
+      o.autoplayPolicy = v;
+      policyGiven = true;
     } else if (arg == "--survivors") {
       std::string d, c;
       if (!value(i, "--survivors", d) || !value(i, "--survivors", c)) return ParseOutcome::ExitUsage;
@@ -142,6 +159,19 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, AppOptions& o, 
   }
   if (o.newGame && o.continueGame) {
     error = "bastion-gate: --new-game and --continue cannot be given together";
+    return ParseOutcome::ExitUsage;
+  }
+  if ((daysGiven || policyGiven) && !o.autoplay) {
+    error = std::string("bastion-gate: ") + (daysGiven ? "--days" : "--policy") + " is for --autoplay";
+    return ParseOutcome::ExitUsage;
+  }
+  // The bot starts from the main menu as a player does, which --scene would skip.
+  if (o.autoplay && !o.scene.empty()) {
+    error = "bastion-gate: --autoplay starts from the main menu and cannot be given with --scene";
+    return ParseOutcome::ExitUsage;
+  }
+  if (o.autoplay && o.survivorsCount > 0) {
+    error = "bastion-gate: --autoplay and --survivors cannot be given together";
     return ParseOutcome::ExitUsage;
   }
   // Both start from the main menu, which another --scene would skip.

@@ -26,6 +26,10 @@ struct AppOptions {
   // --new-game / --continue: the main menu starts play by itself instead of waiting for a tap.
   bool newGame = false;
   bool continueGame = false;
+  // --autoplay: a bot plays the game from the main menu for autoplayDays days, then the run ends.
+  bool autoplay = false;
+  int autoplayDays = 1;
+  std::string autoplayPolicy = "careful";  // "careful" follows the guide, "sloppy" slips now and then
 
   // Frame time the loop uses: the given --dt, else 1/60 s when headless, else 0 (measured).
   double EffectiveDt() const { return dt > 0 ? dt : (headless ? 1.0 / 60.0 : 0.0); }
