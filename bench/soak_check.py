@@ -33,6 +33,27 @@ def diff(a, b, path, out):
         out.append(f"{path}: {json.dumps(a)[:60]} then {json.dumps(b)[:60]}")
 
 
+SHELF_TYPE = {"ProvisionShelvesGoods": 0, "MedkitsShelvesGoods": 1, "FuelShelvesGoods": 2}
+
+
+def stock_view(store):
+    """The store with the goods counted per supply type over the shelves and the drop areas: goods
+    a continued morning delivers leave their shelf for the building's area, and are no less there."""
+    out = {}
+    stock = [0, 0, 0]
+    for key, record in store.items():
+        if key in SHELF_TYPE and isinstance(record, dict):
+            stock[SHELF_TYPE[key]] += record.get("Count", 0)
+        elif key.endswith("Area") and isinstance(record, dict) and "SupplyItemCount" in record:
+            t = record.get("SupplyItemType", 0)
+            if 0 <= t < 3:
+                stock[t] += record["SupplyItemCount"]
+        else:
+            out[key] = record
+    out["stock (provision, medkits, fuel)"] = stock
+    return out
+
+
 def read(path):
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
@@ -117,7 +138,7 @@ def check_seed(out_dir, seed, days):
                 problems.append(f"after process {d}: a new process did not continue the save")
             else:
                 lost = []
-                diff(json.loads(saved), json.loads(continued), "", lost)
+                diff(stock_view(json.loads(saved)), stock_view(json.loads(continued)), "", lost)
                 if lost:
                     problems.append(f"after process {d} (day {line['day']}): lost across the continue: " + "; ".join(lost[:4]))
                 else:

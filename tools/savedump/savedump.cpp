@@ -8,6 +8,11 @@
 //                               copy of DIR, the game continues as on a start with --continue, and
 //                               the store it then writes is printed the same way; exit 1 when the
 //                               game did not continue the save
+//   bg_savedump --store FILE    the store in FILE exactly as the game's text holds it before
+//                               enciphering
+//   bg_savedump --continued DIR --keep FILE
+//                               the same, and the save file the continued game wrote is copied to
+//                               FILE as it is on disk (how the fuzz corpus gets saves the game wrote)
 #include <unistd.h>
 
 #include <cstdio>
@@ -49,7 +54,7 @@ nlohmann::json Readable(const GameManager::SaveData& store) {
   return out;
 }
 
-int DumpFile(const fs::path& file) {
+int DumpFile(const fs::path& file, bool storeText) {
   bg::DataFolder::UseFolder(file.parent_path().empty() ? "." : file.parent_path().string());
   std::string why;
   auto store = GameManager::ReadSaveFile(file.filename().string(), &why);
@@ -57,11 +62,11 @@ int DumpFile(const fs::path& file) {
     std::cerr << "bg_savedump: " << why << "\n";
     return 1;
   }
-  std::cout << Readable(*store).dump() << "\n";
+  std::cout << (storeText ? GameManager::SaveDataToJson(*store) : Readable(*store).dump()) << "\n";
   return 0;
 }
 
-int DumpContinued(const fs::path& dir) {
+int DumpContinued(const fs::path& dir, const fs::path& keep) {
   const fs::path work = fs::temp_directory_path() / ("bg_savedump_" + std::to_string(::getpid()));
   std::error_code ec;
   fs::remove_all(work, ec);
@@ -85,8 +90,12 @@ int DumpContinued(const fs::path& dir) {
   } else {
     bg::Physics::SyncTransforms();
     bg::Navigation::Build();
-    // GameManager continues 0.1 s in; each restored survivor then takes a frame or more.
-    for (int i = 0; i < 240; ++i) bg::Scheduler::Advance(1.0f / 60.0f);
+    // GameManager continues 0.1 s in; each restored survivor then takes a frame or more, and goods
+    // a morning delivers fall into their drop areas (which count them) by physics.
+    for (int i = 0; i < 360; ++i) {
+      bg::Scheduler::Advance(1.0f / 60.0f);
+      bg::Physics::Step(1.0f / 60.0f);
+    }
     GameManager* game = GameManager::Instance();
     const bool continued = fs::exists(work / "data" / GameManager::SaveFileName) && game &&
                            KT::DayManager::Instance() && KT::DayManager::Instance()->Day() > 1;
@@ -98,6 +107,11 @@ int DumpContinued(const fs::path& dir) {
       if (auto store = GameManager::ReadSaveFile(GameManager::SaveFileName, &why)) {
         std::cout << Readable(*store).dump() << "\n";
         code = 0;
+        if (!keep.empty()) fs::copy_file(work / "data" / GameManager::SaveFileName, keep, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+          std::cerr << "bg_savedump: cannot write " << keep << ": " << ec.message() << "\n";
+          code = 1;
+        }
       } else {
         std::cerr << "bg_savedump: the continued game wrote no readable save: " << why << "\n";
       }
@@ -113,8 +127,11 @@ int DumpContinued(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) != "--continued") return DumpFile(argv[1]);
-  if (argc == 3 && std::string(argv[1]) == "--continued") return DumpContinued(argv[2]);
-  std::cerr << "usage: bg_savedump FILE | bg_savedump --continued DATA_DIR\n";
+  if (argc == 2 && std::string(argv[1]) != "--continued") return DumpFile(argv[1], false);
+  if (argc == 3 && std::string(argv[1]) == "--store") return DumpFile(argv[2], true);
+  if (argc == 3 && std::string(argv[1]) == "--continued") return DumpContinued(argv[2], {});
+  if (argc == 5 && std::string(argv[1]) == "--continued" && std::string(argv[3]) == "--keep")
+    return DumpContinued(argv[2], argv[4]);
+  std::cerr << "usage: bg_savedump [--store] FILE | bg_savedump --continued DATA_DIR [--keep FILE]\n";
   return 2;
 }
