@@ -33,7 +33,8 @@ def main(out_dir):
                         pass
         known = {(l["day"], l["money_start"]) for _, l in lines} | {(l["day"] + 1, l["money_end"]) for _, l in lines}
         runs = [r.split() for r in open(os.path.join(chain, "runs.txt"))] if os.path.exists(os.path.join(chain, "runs.txt")) else []
-        after_loading_kill = False
+        loading_kills_in_a_row = 0
+        saved_once = False
         for r in runs:
             run, how, rc = int(r[0]), r[1], int(r[2])
             state = r[r.index("|") + 1:]
@@ -42,7 +43,8 @@ def main(out_dir):
                 why = [l for l in err if "autoplay stuck" in l or "ERROR" in l] or err[-1:] or ["?"]
                 problems.append(f"{name} run {run} ({how}): exit {rc}: {why[0][:160]}")
             if rc != 137:
-                after_loading_kill = False
+                loading_kills_in_a_row = 0
+                saved_once = saved_once or state[0] == "save=whole"
                 continue
             kills += 1
             kill_points += how.startswith("point:")
@@ -61,18 +63,19 @@ def main(out_dir):
                     consistent += 1  # the last save of the chain: no later process reported its day
                 else:
                     problems.append(f"{name} run {run} ({how}): the save holds day {day} with {money}, which no reported day had")
-                if day < last and not after_loading_kill:
+                if day < last and loading_kills_in_a_row < 2:
                     problems.append(f"{name} run {run} ({how}): the save holds day {day}, but day {last} was reported already")
-            elif save == "none" and last <= 1:
+            elif save == "none" and not saved_once and last <= 1:
                 whole += 1  # no save written yet: day 1 has none
                 consistent += 1
-            elif save == "missing-with-backup" and after_loading_kill:
+            elif save in ("none", "missing-with-backup") and loading_kills_in_a_row >= 2:
+                # Two starts in a row died loading it: the game sets such a save aside by design.
                 whole += 1
                 consistent += 1
-                problems.append(f"{name} run {run} ({how}): after a kill while loading, the save was set aside and only its backup is left")
             else:
                 problems.append(f"{name} run {run} ({how}): the save on disk is {save} (day {last} reported)")
-            after_loading_kill = loading
+            saved_once = saved_once or save == "whole"
+            loading_kills_in_a_row = loading_kills_in_a_row + 1 if loading else 0
         days_reached.append(max([l["day"] for _, l in lines], default=0))
     print(f"kill test: {kills} kills ({kill_points} at named points, {save_points} of them while saving; "
           f"{loading_kills} while a save was loading), saves found whole {whole}/{kills}, "

@@ -64,9 +64,9 @@ chain() {
       fi
       how="point:$at:$(sed -n "${at}p" "$points" | cut -d' ' -f2- | tr ' ' '_')"
       t0=$(date +%s.%N)
-      BG_KILL_AT="$at" BG_KILL_LOG="$dir/points.log" XDG_DATA_HOME="$dir/data" XDG_CONFIG_HOME="$dir/config" \
-        timeout -s KILL 900 "$game" --headless --autoplay --policy careful --seed "$((seed + run))" --days 1 \
-        >"$dir/run-$run.out" 2>"$dir/run-$run.err"
+      { BG_KILL_AT="$at" BG_KILL_LOG="$dir/points.log" XDG_DATA_HOME="$dir/data" XDG_CONFIG_HOME="$dir/config" \
+          timeout -s KILL 900 "$game" --headless --autoplay --policy careful --seed "$((seed + run))" --days 1 \
+          >"$dir/run-$run.out" 2>"$dir/run-$run.err"; } 2>/dev/null
       rc=$?
     else
       # A random wall time within about a day's play.
@@ -74,9 +74,9 @@ chain() {
       at=$(awk -v ms="$ms" 'BEGIN { printf "%.1f", ms / 1000 }')
       how="time:${at}s"
       t0=$(date +%s.%N)
-      BG_KILL_LOG="$dir/points.log" XDG_DATA_HOME="$dir/data" XDG_CONFIG_HOME="$dir/config" \
-        timeout -s KILL "$at" "$game" --headless --autoplay --policy careful --seed "$((seed + run))" --days 1 \
-        >"$dir/run-$run.out" 2>"$dir/run-$run.err"
+      { BG_KILL_LOG="$dir/points.log" XDG_DATA_HOME="$dir/data" XDG_CONFIG_HOME="$dir/config" \
+          timeout -s KILL "$at" "$game" --headless --autoplay --policy careful --seed "$((seed + run))" --days 1 \
+          >"$dir/run-$run.out" 2>"$dir/run-$run.err"; } 2>/dev/null
       rc=$?
     fi
     t1=$(date +%s.%N)
