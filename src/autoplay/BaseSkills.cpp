@@ -8,9 +8,14 @@ PlayResult TendBase(BotContext& bot) {
   return PlayResult::Ok();
 }
 
+// Only what the day needs to go on: the report's Continue, unread.
 PlayResult FinishDayReport(BotContext& bot) {
-  bot.note("day-end report: not done yet");
-  return PlayResult::Fail("not done yet");
+  bot.note("day-end report: not read yet, only closed");
+  PlayResult r = bot.hands.WaitUntil([] { return PlayHands::CanTap("ReportContinue"); }, 20 * 60,
+                                     "the report's Continue button");
+  if (!r) return r;
+  bot.hands.Step(30);
+  return bot.hands.TapControl("ReportContinue");
 }
 
 }  // namespace KT::autoplay
