@@ -140,6 +140,11 @@ TEST_P(AutoplayBase, ADayOfTendingTheBaseByThePlanAndTheReportToTheNextMorning) 
   play.EachFrame([&] {
     for (size_t i = 0; i < goods.size(); ++i) shelfMost[i] = std::max(shelfMost[i], goods[i].shelf->CurrentCount());
   });
+  // The tablet was last put away on the order form, which it opens on again.
+  for (const char* control : {"TabletButton", "TabletTab2", "Base Replenish Button", "TabletClose"}) {
+    ASSERT_TRUE(play.TapControl(control)) << control;
+    play.Step(30);
+  }
   const int moneyBefore = Game()->Money();
   const int upgradesBefore = UpgradesBought();
   std::map<SettlementType, KT::DailySettlement> ledgerBefore = Game()->dailySettlements();

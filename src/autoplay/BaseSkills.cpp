@@ -138,8 +138,8 @@ class Tender {
 
   PlayResult OpenTablet();
   PlayResult CloseTablet();
-  // Opens the tab; false (and Ok) when it is still locked.
-  PlayResult OpenTab(int tab, std::string_view shows, bool& open);
+  // Opens the tab, which is open once `shows` holds; open stays false (and Ok) while it is locked.
+  PlayResult OpenTab(int tab, const std::function<bool()>& shows, bool& open);
   PlayResult Builds();
   PlayResult RaiseTo(const BaseBuildStep& step);
   PlayResult ReadDashboard();
@@ -174,21 +174,21 @@ PlayResult Tender::CloseTablet() {
                            "the tablet to close and the HUD to come back");
 }
 
-PlayResult Tender::OpenTab(int tab, std::string_view shows, bool& open) {
+PlayResult Tender::OpenTab(int tab, const std::function<bool()>& shows, bool& open) {
   open = false;
   // Early in the game the tablet's button shows only when the guide wants it.
   if (!Sees("TabletClose") && !m_hands.WaitUntil([] { return Sees("TabletButton"); }, kSecond, "the tablet").ok)
     return PlayResult::Ok();
   PlayResult r = OpenTablet();
   if (!r) return r;
-  if (!Sees(shows)) {
+  if (!shows()) {
     const std::string button = "TabletTab" + std::to_string(tab);
     if (!Sees(button)) return PlayResult::Ok();
     r = Tap(button, 20);
     if (!r) return r;
   }
   // A locked tab takes the tap and stays shut.
-  open = m_hands.WaitUntil([shows] { return Sees(shows); }, kSecond / 2, "the tab").ok;
+  open = m_hands.WaitUntil(shows, kSecond / 2, "the tab").ok;
   return PlayResult::Ok();
 }
 
@@ -379,7 +379,7 @@ PlayResult Tender::Order() {
 
 PlayResult Tender::Upgrades() {
   bool open = false;
-  PlayResult r = OpenTab(3, "Upgrade 0", open);
+  PlayResult r = OpenTab(3, [] { return Sees("Upgrade 0"); }, open);
   if (!r || !open) return r;
   for (const std::string& key : m_plan.upgrades) {
     const std::string name = Loc(key);
@@ -582,16 +582,13 @@ PlayResult Tender::Run() {
   if (day < 3) return PlayResult::Ok();
   m_cartDay = std::find(m_plan.cartDays.begin(), m_plan.cartDays.end(), day) != m_plan.cartDays.end();
   bool open = false;
-  PlayResult r = OpenTab(2, "Base Replenish Button", open);
+  // The tab shows its dashboard, its order form, or a building card left open over the map.
+  PlayResult r = OpenTab(2, [] { return Sees("Base Replenish Button") || Sees("Base Back") || Sees("Card Close"); }, open);
   if (!r) return r;
-  if (!open) {
-    // Nothing of the base is in reach yet: the base tab opens on day 3.
-    r = CloseTablet();
-    return r;
-  }
-  // The storage view shows the dashboard; a card left open is closed first.
-  if (Sees("Card Close")) {
-    r = Tap("Card Close");
+  if (!open) return CloseTablet();
+  for (const char* away : {"Card Close", "Base Back"}) {
+    if (!Sees(away)) continue;
+    r = Tap(away);
     if (!r) return r;
   }
   const int start = Money();
