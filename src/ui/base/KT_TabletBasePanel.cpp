@@ -171,7 +171,8 @@ void KT_TabletBasePanel::Build(bg::RectTransform* page) {
     bg::RectOf(m_AutoSupplyTxt.get())->SetSizeDelta({-60, -16});
     bg::RectOf(m_AutoSupplyTxt.get())->SetAnchoredPosition({26, 0});
   }
-  m_AutoSupplyPriceTxt = KT_LocalizedText::Bind(Text(root, "Base AutoSupply Note", "", 20, 3, theme.textDim), "BASE_AUTO_SUPPLY_NOTE");
+  m_AutoSupplyPriceTxt =
+      KT_LocalizedText::Bind(Text(root, "Base AutoSupply Note", "", 20, 3, theme.textDim), "BASE_AUTO_SUPPLY_NOTE");
   At(bg::RectOf(m_AutoSupplyPriceTxt.get()), {1180, 88}, {400, 30});
   UnlockAutoSupply();
   UpdateUI(KT_GameHelper::AutoSupplyOn());
@@ -200,7 +201,8 @@ void KT_TabletBasePanel::Build(bg::RectTransform* page) {
 
 void KT_TabletBasePanel::BuildStorage(bg::Transform* parent) {
   const bg::UiTheme& theme = bg::UiTheme::Get();
-  m_ReplenishBtn = KT_LocalizedText::BindCaption(Btn(parent, "Base Replenish Button", "", true, [this] { ReplenishTap(); }), "BASE_REPLENISH");
+  m_ReplenishBtn = KT_LocalizedText::BindCaption(
+      Btn(parent, "Base Replenish Button", "", true, [this] { ReplenishTap(); }), "BASE_REPLENISH");
   At(bg::RectOf(m_ReplenishBtn.get()), {40, 16}, {300, 70});
   m_ReplenishRing = Ring(m_ReplenishBtn->transform());
 
@@ -222,7 +224,8 @@ void KT_TabletBasePanel::BuildStorage(bg::Transform* parent) {
   };
   float y = 14;
   for (const Row& row : rows) {
-    bg::Label* caption = KT_LocalizedText::Bind(Text(panel->transform(), std::string("Caption ") + row.key, "", 24, 3, theme.textDim), row.key);
+    bg::Label* caption = KT_LocalizedText::Bind(
+        Text(panel->transform(), std::string("Caption ") + row.key, "", 24, 3, theme.textDim), row.key);
     At(bg::RectOf(caption), {20, y}, {300, 48});
     bg::Label* value = Text(panel->transform(), std::string("Value ") + row.key, "0", 28,
                             static_cast<int>(bg::TextAlign::MiddleRight));
@@ -317,7 +320,8 @@ KT_BaseButton* KT_TabletBasePanel::MakeTile(bg::Transform* map, KT_Base* base, K
   bg::UiImage* cut = Box(t, "Cut", {0.85f, 0.2f, 0.15f, 1}, 8);
   cut->raycastTarget = false;
   At(bg::RectOf(cut), {size.x - 46, size.y - 30}, {40, 24});
-  bg::Label* off = KT_LocalizedText::Bind(Text(cut->transform(), "Off", "", 16, static_cast<int>(bg::TextAlign::MiddleCenter)), "BASE_OFF");
+  bg::Label* off = KT_LocalizedText::Bind(
+      Text(cut->transform(), "Off", "", 16, static_cast<int>(bg::TextAlign::MiddleCenter)), "BASE_OFF");
   bg::RectOf(off)->Stretch();
   parts.disconnectObj = cut->gameObject();
 
