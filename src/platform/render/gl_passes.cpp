@@ -71,7 +71,8 @@ bool GLDevice::IsTransparent(const Material& m) {
   return m.blend == BlendMode::Transparent || m.blend == BlendMode::Additive || m.shader == "Reveal";
 }
 
-void GLDevice::Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bool casters, std::vector<DrawItem>& out) {
+void GLDevice::Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bool casters, std::vector<DrawItem>& out,
+                       const SizeCull& cull) {
   out.clear();
   for (RendererBase* r : RenderRegistry::renderers) {
     if (!r->mesh || r->materials.empty()) continue;
@@ -82,6 +83,11 @@ void GLDevice::Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bo
     if (!Visible(f, b)) continue;
     const glm::mat4& model = r->transform()->localToWorldMatrix();
     const float dist = glm::distance(eye, b.center());
+    if (cull.smallest > 0) {
+      const float across = 2.0f * glm::length(b.extents());
+      const float pixels = across * cull.pixelsPerMetre / (cull.orthographic ? 1.0f : std::max(dist, 1e-3f));
+      if (pixels < cull.smallest) continue;
+    }
     for (int s = 0; s < r->mesh->submeshCount(); ++s) {
       Material* m = r->materials[std::min<size_t>(s, r->materials.size() - 1)].get();
       if (!m || r->mesh->submeshes[s].indexCount == 0) continue;
@@ -393,7 +399,11 @@ void GLDevice::RenderCachedSunShadow(int size, const glm::vec3& eye, float reach
   }
   const Frustum f = FrustumOf(c.matrix);
   std::vector<DrawItem> all, still, moving;
-  Collect(f, 0xffffffffu, glm::vec3(0), true, all);
+  SizeCull cull;
+  cull.pixelsPerMetre = float(size) / (2.0f * c.radius);
+  cull.orthographic = true;
+  cull.smallest = m_renderer.preset().smallestCasterTexels;
+  Collect(f, 0xffffffffu, glm::vec3(0), true, all, cull);
   for (DrawItem& it : all) {
     const CasterState& st = m_casters[it.renderer];
     (st.stillFrames >= kStillFramesToBake ? still : moving).push_back(it);
@@ -739,7 +749,11 @@ void GLDevice::RenderCamera(Camera& cam, const Destination& dest, float scale) {
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
   glCullFace(GL_BACK);
-  Collect(frustum, cam.cullingMask, eye, false, m_items);
+  SizeCull cull;
+  cull.orthographic = proj[3][3] == 1.0f;
+  cull.pixelsPerMetre = proj[1][1] * 0.5f * float(sh);
+  cull.smallest = m_renderer.preset().smallestPixels;
+  Collect(frustum, cam.cullingMask, eye, false, m_items, cull);
   AssignLights(m_items, L);
   std::vector<DrawItem> opaque, transparent;
   for (auto& it : m_items) (IsTransparent(*it.material) ? transparent : opaque).push_back(it);

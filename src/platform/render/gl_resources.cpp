@@ -315,6 +315,7 @@ bool CheckAllShaders(bool es300, std::string& error) {
   }
   variants.push_back({"LIT", "NORMALMAP", "EMISSION", "DETAIL", "DISSOLVE", "SKINNED", "CUTOUT", "CULL_OFF"});
   variants.push_back({"LIT", "INSTANCED", "NORMALMAP", "DETAIL"});
+  variants.push_back({"LIT", "LOW_QUALITY", "INSTANCED", "SKINNED", "SUN_SHADOW"});
   variants.push_back({"DEPTH_ONLY", "SKINNED", "DISSOLVE", "CUTOUT"});
   for (const auto& defs : variants) {
     std::string what = "surface";

@@ -17,6 +17,16 @@ layout(location = 11) in vec4 aInstance3;
 
 uniform mat4 uModel;
 uniform mat4 uViewProj;
+#if defined(LIT) && defined(LOW_QUALITY) && !defined(SPOT_SHADOW)
+// The low preset lights spot and point lamps per vertex: a pixel then pays only for the sun.
+#define VERTEX_LIGHTS
+uniform int uLightCount;
+uniform vec4 uLightPos[8];
+uniform vec4 uLightColor[8];
+uniform vec4 uLightSpot[8];
+uniform vec4 uLightParams[8];
+out vec3 vLamps;
+#endif
 #ifdef SKINNED
 uniform mat4 uBones[26];
 #endif
@@ -54,6 +64,23 @@ void main() {
   vColor = aColor;
   vLocalPos = aPosition;
   gl_Position = uViewProj * world;
+#ifdef VERTEX_LIGHTS
+  // Diffuse only, with the same reach and falloff as the per-pixel lamps.
+  vec3 wn = normalize(vNormal);
+  vLamps = vec3(0.0);
+  for (int i = 0; i < 8; ++i) {
+    if (i >= uLightCount) break;
+    vec3 toLight = uLightPos[i].xyz - world.xyz;
+    float dist = length(toLight);
+    float range = uLightPos[i].w;
+    vec3 ll = toLight / max(dist, 0.0001);
+    float fall = dist / range;
+    float window = clamp(1.0 - fall * fall * fall * fall, 0.0, 1.0);
+    float atten = window * window / (1.0 + dist * dist);
+    if (uLightColor[i].w > 0.5) atten *= smoothstep(uLightSpot[i].w, uLightParams[i].x, dot(-ll, uLightSpot[i].xyz));
+    vLamps += uLightColor[i].rgb * max(dot(wn, ll), 0.0) * atten;
+  }
+#endif
 }
 )GLSL";
 
@@ -65,6 +92,10 @@ in vec2 vUV;
 in vec4 vColor;
 in vec3 vLocalPos;
 layout(location = 0) out vec4 oColor;
+#if defined(LIT) && defined(LOW_QUALITY) && !defined(SPOT_SHADOW)
+#define VERTEX_LIGHTS
+in vec3 vLamps;
+#endif
 
 uniform vec4 _BaseColor;
 uniform sampler2D _BaseMap;
@@ -277,6 +308,9 @@ void main() {
   }
 #endif
 
+#ifdef VERTEX_LIGHTS
+  color += diffColor * vLamps;
+#else
   // Spot and point lights.
   for (int i = 0; i < 8; ++i) {
     if (i >= uLightCount) break;
@@ -302,6 +336,7 @@ void main() {
     float spec = pow(max(dot(n, h), 0.0), power) * specNorm;
     color += (diffColor + specColor * spec) * uLightColor[i].rgb * ndl2 * atten;
   }
+#endif
 #else
   vec3 color = albedo.rgb;
 #endif
