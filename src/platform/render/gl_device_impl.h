@@ -246,6 +246,7 @@ class GLDevice final : public RenderDevice {
   std::string m_deviceName;
   std::map<uint32_t, Program> m_programs;
   Program m_skyProgram, m_postProgram, m_postSmoothProgram;
+  Program m_postExactProgram, m_postSmoothExactProgram;  // the picture as large as its destination
   std::map<uint64_t, Targets> m_targets;
   std::map<const RenderTexture*, std::pair<GLuint, GLuint>> m_rtFbos;
   ShadowMap m_sunShadow, m_spotShadow, m_noShadow;

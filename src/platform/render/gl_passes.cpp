@@ -168,7 +168,9 @@ void GLDevice::SetMaterialUniforms(Program& p, const Material& m) {
   glUniform4fv(p.Loc("_BaseColor"), 1, glm::value_ptr(glm::vec4(ToLinear(base), base.a)));
   glUniform4fv(p.Loc("_BaseMap_ST"), 1, glm::value_ptr(m.TextureST("_BaseMap")));
   glUniform1f(p.Loc("_Cutoff"), m.GetFloat("_Cutoff", 0.5f));
-  glUniform1f(p.Loc("_Smoothness"), m.GetFloat("_Smoothness", 0.3f));
+  const float gloss = std::clamp(m.GetFloat("_Smoothness", 0.3f), 0.0f, 1.0f);
+  const float power = std::exp2(gloss * 10.0f + 1.0f);
+  glUniform3f(p.Loc("_SpecShape"), gloss, power, (power + 8.0f) / 25.0f);
   glUniform1f(p.Loc("_Metallic"), m.GetFloat("_Metallic", 0.0f));
   glUniform1f(p.Loc("_BumpScale"), m.GetFloat("_BumpScale", 1.0f));
   const glm::vec4 em = m.GetColor("_EmissionColor", glm::vec4(0, 0, 0, 1));
@@ -787,8 +789,14 @@ void GLDevice::RenderCamera(Camera& cam, const Destination& dest, float scale) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   const bool smooth = m_renderer.preset().postAntiAlias && t->samples <= 1;
-  Program& p = smooth ? m_postSmoothProgram : m_postProgram;
+  const bool exact = sw == dest.w && sh == dest.h;
+  Program& p = exact ? (smooth ? m_postSmoothExactProgram : m_postExactProgram)
+                     : (smooth ? m_postSmoothProgram : m_postProgram);
   glUseProgram(p.id);
+  if (exact) {
+    glUniform2i(p.Loc("uOrigin"), dest.x, dest.y);
+    glUniform2i(p.Loc("uSourceSize"), sw, sh);
+  }
   if (smooth) glUniform2f(p.Loc("uTexel"), 1.0f / float(sw), 1.0f / float(sh));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, t->color);

@@ -307,6 +307,9 @@ bool CheckAllShaders(bool es300, std::string& error) {
   if (!build(shaders::kFullscreenVertex, shaders::kSkyFragment, {"FAR_PLANE"}, "sky")) return false;
   if (!build(shaders::kFullscreenVertex, shaders::kPostFragment, {}, "post")) return false;
   if (!build(shaders::kFullscreenVertex, shaders::kPostFragment, {"ANTIALIAS"}, "post ANTIALIAS")) return false;
+  if (!build(shaders::kFullscreenVertex, shaders::kPostFragment, {"EXACT_PIXELS"}, "post EXACT_PIXELS")) return false;
+  if (!build(shaders::kFullscreenVertex, shaders::kPostFragment, {"ANTIALIAS", "EXACT_PIXELS"}, "post ANTIALIAS EXACT_PIXELS"))
+    return false;
   // Every keyword alone on the lit and the unlit path, then everything at once.
   std::vector<std::vector<std::string>> variants = {{}, {"LIT"}};
   for (auto& [bit, name] : gldev::kDefines) {
