@@ -222,6 +222,8 @@ TEST_F(AutoplayBase, DayThreeTheGuidedSuppliesGoInTheCartToBothBuildings) {
   KT::KT_DiningRoom* dining = Base()->DiningRooms()[0].get();
   const int fuel = generator->CurrentFuel(), food = dining->CurrentProvision(), money = Game()->Money();
   const int booked = Booked();
+  int stocked = 0;
+  for (const Goods& g : AllGoods()) stocked += g.shelf->CurrentCount() + g.Stock();
 
   const PlayResult r = KT::autoplay::TendBase(ctx);
   ASSERT_TRUE(r) << r.message;
@@ -232,6 +234,11 @@ TEST_F(AutoplayBase, DayThreeTheGuidedSuppliesGoInTheCartToBothBuildings) {
   EXPECT_GE(bought.Count, 10) << "the guide asks for ten goods in the cart";
   EXPECT_EQ(Game()->Money(), money + Booked() - booked) << "every purchase is on the ledger";
   EXPECT_FALSE(Base()->GoodsCart()->InCart) << "the player got out of the cart";
+  // Everything bought went into the cart and came out at a building: none left behind or lost.
+  int held = 0;
+  for (const Goods& g : AllGoods()) held += g.shelf->CurrentCount() + g.Stock();
+  EXPECT_EQ(held, stocked + bought.Count);
+  EXPECT_EQ(Base()->GoodsCart()->LoadCount(), 0);
 }
 
 // Before the base tab opens there is nothing to tend, and with no report up there is nothing to

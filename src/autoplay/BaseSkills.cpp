@@ -347,8 +347,10 @@ PlayResult Tender::Order() {
     g.onShelf = shelf.size() > 0 ? shelf[0] : 0;
     g.room = shelf.size() > 1 ? shelf[1] : 0;
     if (!g.built) continue;
-    // On a cart day the guide has the shelves filled; otherwise what the building lacks.
-    int want = m_cartDay ? g.room - g.onShelf : g.need + g.plan->keep - g.stock - g.onShelf;
+    // What the building lacks; on a cart day the guide has the shelves filled for a building
+    // that holds nothing yet (the cart is to go out full).
+    int want = g.need + g.plan->keep - g.stock - g.onShelf;
+    if (m_cartDay && g.stock == 0) want = std::max(want, g.room - g.onShelf);
     if (Slip()) {
       const int by = std::bernoulli_distribution(0.5)(m_ctx.rng) ? 1 : -1;
       want += by;
@@ -541,6 +543,8 @@ PlayResult Tender::CarryByCart() {
     g.onShelf = 0;
   }
   m_hands.Step(2 * kSecond);  // the last pieces land in the cart
+  r = m_hands.WalkToPoint(m_plan.storeDoor, "out of the supply room's doorway", 0.6f);
+  if (!r) return r;
   bg::Transform* cart = PlayHands::Place("Goods Cart");
   bg::Transform* exit = cart ? cart->Find("Out Cart") : nullptr;
   if (!cart || !exit) return PlayResult::Fail("there is no goods cart in the city");
@@ -643,7 +647,7 @@ PlayResult TendBase(BotContext& ctx) {
 PlayResult FinishDayReport(BotContext& ctx) {
   PlayHands& hands = ctx.hands;
   PlayResult r = hands.WaitUntil(
-      [] { return Sees("ReportContinue") || Sees("VictoryContinue") || Sees("DefeatRetry"); }, 10 * kSecond,
+      [] { return Sees("ReportContinue") || Sees("VictoryContinue") || Sees("DefeatRetry"); }, 20 * kSecond,
       "the daily report");
   if (!r) return r;
   if (Sees("DefeatRetry")) {

@@ -224,8 +224,10 @@ bool KT_Survivor::PaintScar(const ScarData& scarData, std::vector<PaintType>& pa
     if (!Contains(paintTypes, r) && !Contains(regions, r)) regions.push_back(r);
   const bool day1Bite =
       isDefiniteInfector && definiteInfector == static_cast<int>(DefiniteInfector::BiteMark) && Today() == 1;
+  // Day 1 has no scanner: the day's bite goes where it can be seen through clothes, the face (a
+  // forearm is under every long sleeve and every coat but the vest).
   if (day1Bite)
-    std::erase_if(regions, [](PaintType r) { return r == PaintType::Body || r == PaintType::Leg; });
+    std::erase_if(regions, [](PaintType r) { return r != PaintType::Head; });
   if (regions.empty()) return false;
 
   const PaintType region = regions[bg::Random::Range(0, static_cast<int>(regions.size()))];

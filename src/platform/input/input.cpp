@@ -430,7 +430,17 @@ bool Input::LoadBindings(const std::string& path) {
 
 // ---- events ------------------------------------------------------------------------------
 
+namespace {
+uint64_t g_deviceInputs = 0;
+}  // namespace
+
+uint64_t Input::DeviceInputCount() { return g_deviceInputs; }
+
 void sdl::HandleInputEvent(const SDL_Event& e) {
+  const bool pressed = e.type == SDL_FINGERDOWN || (e.type == SDL_KEYDOWN && !e.key.repeat) ||
+                       e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONDOWN ||
+                       (e.type == SDL_CONTROLLERAXISMOTION && std::abs(e.caxis.value) > 16000);
+  if (pressed) ++g_deviceInputs;
   RawEvent r{};
   switch (e.type) {
     case SDL_FINGERDOWN:

@@ -87,6 +87,11 @@ class Input : public Subsystem {
   static glm::vec2 screenSize();
   static void SetScreenSize(glm::vec2 size);
 
+  // Presses from the real devices so far (a key, mouse button, finger or pad button going down,
+  // a pad stick pushed well over); synthetic input does not count. The autoplay bot hands play
+  // over to the person once this moves.
+  static uint64_t DeviceInputCount();
+
   // Synthetic touches and keys for tests and automated play (positions in screen pixels, y up).
   static void InjectTouchDown(int id, glm::vec2 pos);
   static void InjectTouchMove(int id, glm::vec2 pos);

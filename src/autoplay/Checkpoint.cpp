@@ -1,0 +1,370 @@
+// The bot at the checkpoint: the post behind the table, the guide's rings, the tools on the shelf,
+// the Next button, the look over each survivor with the eyes, the scanner, the violet light and the
+// multitool, the marks on the symptom guide, the decision by the guide's rule and the send from the
+// inspection tab; from day 2 the Quarantine's survivors called back to their check.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "autoplay/Bot.h"
+#include "autoplay/Eyes.h"
+#include "autoplay/Screen.h"
+#include "core/KT_GameHelper.h"
+#include "platform/scene/gameobject.h"
+#include "platform/scene/transform.h"
+#include "platform/scene/world.h"
+#include "platform/scene/enum_names.h"
+#include "player/KT_CharacterFlashlight.h"
+#include "survivors/KT_Survivor.h"
+#include "survivors/SignCatalogue.h"
+
+namespace KT::autoplay {
+namespace {
+
+constexpr int kSeconds = 60;
+
+const char* const kEntranceCheck = "Checkpoint/Entrance Check/Check";
+const char* const kEntranceSpot = "Checkpoint/Entrance Check/Player Spot";
+const char* const kQuarantineCheck = "Checkpoint/Quarantine Check/Check";
+const char* const kPickUps[] = {"Flashlight", "Scanner", "Stethoscope", "Thermometer Pulse", "Handgun", "Registry Analyzer"};
+
+// Where the player stands for the quarantine check: behind its table, as for the entrance.
+glm::vec3 QuarantineSpot() {
+  const bg::Transform* check = PlayHands::Place(kQuarantineCheck);
+  const bg::Transform* spot = PlayHands::Place(kEntranceSpot);
+  const bg::Transform* entrance = PlayHands::Place(kEntranceCheck);
+  if (!check || !spot || !entrance) return glm::vec3(2.2f, 0, 17.8f);
+  return check->position() + (spot->position() - entrance->position());
+}
+
+template <class E>
+std::string SignControl(E sign) {
+  const char* category = std::is_same_v<E, NotInfector>        ? "NotInfector"
+                         : std::is_same_v<E, PossibleInfector> ? "PossibleInfector"
+                                                               : "DefiniteInfector";
+  const char* name = bg::EnumToName(sign);
+  return std::string("Sign_") + category + "." + (name ? name : "?");
+}
+
+const char* DestControl(Dest d) {
+  switch (d) {
+    case Dest::Quarantine: return "DestQuarantine";
+    case Dest::Liquidation: return "DestLiquidation";
+    case Dest::Block: break;
+  }
+  return "DestBlock";
+}
+
+const char* DestName(Dest d) {
+  switch (d) {
+    case Dest::Quarantine: return "the Quarantine";
+    case Dest::Liquidation: return "Liquidation";
+    case Dest::Block: break;
+  }
+  return "the Block";
+}
+
+// "36.6" from the tablet's temperature; 0 while it shows none.
+float Temperature() { return static_cast<float>(std::atof(screen::Text("Temperature/Value").c_str())); }
+int Pulse() { return std::atoi(screen::Text("Pulse/Value").c_str()); }
+
+}  // namespace
+
+int Bot::FollowRings(int most) {
+  int tapped = 0;
+  for (; tapped < most && PlayHands::CanTap("Ring"); ++tapped) {
+    doing = "tapping the guide's ring";
+    if (!hands.TapControl("Ring")) break;
+    hands.Step(15);
+  }
+  return tapped;
+}
+
+void Bot::CloseTablet() {
+  for (int i = 0; i < 3 && screen::Usable("TabletClose"); ++i) {
+    hands.TapControl("TabletClose");
+    hands.Step(30);
+  }
+}
+
+PlayResult Bot::TakePost(bool quarantineSide) {
+  CloseTablet();
+  const glm::vec3 spot = quarantineSide ? QuarantineSpot() : PlayHands::Place(kEntranceSpot)->position();
+  const glm::vec3 at = PlayHands::PlayerPosition();
+  if (glm::length(glm::vec2(at.x - spot.x, at.z - spot.z)) <= 0.6f) return PlayResult::Ok();
+  doing = quarantineSide ? "walking to the quarantine check" : "walking to the post";
+  return hands.WalkToPoint(spot, quarantineSide ? "the quarantine check's post" : "the post", 0.4f, 90 * kSeconds);
+}
+
+// Tools lie on the shelf by the staff door on the days they come: the bot takes what it sees there.
+PlayResult Bot::TakePickUps() {
+  for (const char* name : kPickUps) {
+    bg::Transform* t = PlayHands::Place(std::string("PickUps/") + name);
+    if (!t || !t->gameObject()->activeInHierarchy()) continue;
+    Note(std::string("taking the ") + name + " from the shelf");
+    CloseTablet();
+    PlayResult r = hands.WalkToPoint(t->position() + glm::vec3(0, 0, 1.0f), std::string("in front of the ") + name, 0.35f,
+                                     60 * kSeconds);
+    // Stopped short by the shelf's corner: the hand reaches as far as the aim (3 m) does.
+    if (!r && glm::distance(PlayHands::PlayerPosition() + glm::vec3(0, 1.5f, 0), t->position()) > 2.6f) return r;
+    r = hands.LookAt(t->position());
+    if (!r) return r;
+    const std::string take = KT_GameHelper::GetLocalizedText("CONTEXT_TAKE");
+    r = hands.WaitUntil([&] { return screen::Usable("Interact") && screen::Text("InteractName") == take; }, kSeconds,
+                        std::string("the ") + name + " to be in reach");
+    if (!r) return r;
+    hands.Press("Interact");
+    hands.Step(10);
+    FollowRings();
+  }
+  return PlayResult::Ok();
+}
+
+// Every survivor in the pen who may come out (the aim offers "call to inspection") is called back
+// to the quarantine check and decided on again.
+PlayResult Bot::RecallQuarantine() {
+  const bg::Transform* pen = PlayHands::Place("Quarantine Pen/Quarantine");
+  if (!pen) return PlayResult::Ok();
+  const std::string call = KT_GameHelper::GetLocalizedText("ROOT_CATEGORY_INSPECTION");
+  for (KT_Survivor* s : bg::World::Get().FindObjectsOfType<KT_Survivor>()) {
+    if (!s->gameObject()->activeInHierarchy() || s->IsDeath || recalledToday.count(s)) continue;
+    const glm::vec3 at = s->transform()->position();
+    if (std::abs(at.x - pen->position().x) > 6.5f || std::abs(at.z - pen->position().z) > 5.5f) continue;
+    recalledToday.insert(s);
+    Note("looking at a survivor in the Quarantine");
+    CloseTablet();
+    PlayResult r = hands.WalkToPoint(at, "a survivor in the Quarantine", 1.4f, 90 * kSeconds);
+    if (!r) {
+      Note("cannot reach them: " + r.message);
+      continue;
+    }
+    const auto chest = Eyes::ChestPoint(*s);
+    if (!chest || !hands.LookAt(*chest)) continue;
+    hands.Step(3);
+    if (!(screen::Usable("Interact") && screen::Text("InteractName") == call)) continue;
+    Note("calling them back to the quarantine check");
+    hands.Press("Interact");
+    if (PlayResult post = TakePost(true); !post) return post;
+    KT_Survivor* back = nullptr;
+    if (PlayResult wait = WaitAtCheck(true, back); !wait) return wait;
+    if (PlayResult done = HandleAtCheck(back, true); !done) return done;
+  }
+  return PlayResult::Ok();
+}
+
+PlayResult Bot::CallNext() {
+  if (PlayResult r = TakePost(); !r) return r;
+  Note("calling the next survivor");
+  // On day 1 the guide's ring over the Next button takes the tap.
+  PlayResult r = PlayHands::CanTap("Ring") ? hands.TapControl("Ring") : hands.TapControl("NextOne");
+  if (!r) return r;
+  KT_Survivor* s = nullptr;
+  if (r = WaitAtCheck(false, s); !r) return r;
+  return HandleAtCheck(s, false);
+}
+
+// Waits for a survivor to stand still at the check (it has walked up and stopped there).
+PlayResult Bot::WaitAtCheck(bool quarantineSide, KT_Survivor*& s) {
+  const bg::Transform* check = PlayHands::Place(quarantineSide ? kQuarantineCheck : kEntranceCheck);
+  if (!check) return PlayResult::Fail("the checkpoint has no check to stand at");
+  doing = "waiting for the survivor to reach the check";
+  glm::vec3 last(1e9f);
+  int still = 0;
+  PlayResult r = hands.WaitUntil(
+      [&] {
+        s = Eyes::SurvivorNear(check->position(), 0.6f);
+        if (!s) return false;
+        const glm::vec3 at = s->transform()->position();
+        still = glm::distance(at, last) < 0.002f ? still + 1 : 0;
+        last = at;
+        return still >= 20;
+      },
+      tuning.checkWaitSeconds * kSeconds, "the called survivor to stand at the check");
+  // The survivor stops, then turns to the table; the tablet takes it a moment later.
+  if (r) hands.Step(30);
+  return r;
+}
+
+// The look over: the face first, then (when the tools are in hand) the bared skin under the
+// scanner, the violet light over face and body, and the multitool's reading.
+Sight Bot::Inspect(KT_Survivor& s) {
+  Sight sight;
+  doing = "looking the survivor over";
+  if (const auto head = Eyes::HeadPoint(s)) {
+    hands.LookAt(*head);
+    hands.Step(3);
+    sight.Merge(Eyes::Look(s));
+  }
+  const bool skipLook = context.sloppy && std::uniform_real_distribution<double>(0, 1)(rng) < tuning.sloppySkipLookChance;
+  if (skipLook) Note("sloppy: no scanner or violet light for this one");
+  if (PlayHands::CanTap("Weapon0") && !skipLook) {
+    doing = "looking under the scanner";
+    hands.Press("Weapon0");
+    hands.Step(40);
+    if (const auto chest = Eyes::ChestPoint(s)) hands.LookAt(*chest);
+    hands.Hold("Use");
+    hands.WaitUntil([&] { return Eyes::Look(s).skinBared; }, 3 * kSeconds, "the clothing to dissolve");
+    hands.Step(2);
+    sight.Merge(Eyes::Look(s));
+    // The violet light (Light: on, then violet) swept over the bared body and the face.
+    const KT_CharacterFlashlight* light = KT_CharacterFlashlight::StoredInstance();
+    if (light && PlayHands::CanTap("Light")) {
+      doing = "looking under the violet light";
+      for (int press = 0; press < 3 && light->Mode() != FlashlightMode::Purple; ++press) hands.Press("Light");
+      const auto chest = Eyes::ChestPoint(s);
+      const auto head = Eyes::HeadPoint(s);
+      if (chest && head) {
+        const glm::vec3 down = glm::vec3(0, -1, 0), side = glm::normalize(glm::cross(*head - *chest, glm::vec3(0, 0, 1)) +
+                                                                          glm::vec3(1e-4f, 0, 0));
+        const glm::vec3 points[] = {*head, *chest, *chest + side * 0.3f, *chest - side * 0.3f, *chest + down * 0.3f,
+                                    *chest + down * 0.65f + side * 0.12f, *chest + down * 0.65f - side * 0.12f,
+                                    *chest + down * 1.05f + side * 0.12f, *chest + down * 1.05f - side * 0.12f};
+        for (const glm::vec3& p : points) {
+          hands.LookAt(p, 90);
+          hands.Step(5);
+          sight.Merge(Eyes::Look(s));
+        }
+      }
+      for (int press = 0; press < 3 && light->Mode() != FlashlightMode::Off; ++press) hands.Press("Light");
+    }
+    hands.Release("Use");
+    hands.Press("Weapon0");
+    hands.Step(40);
+  }
+  if (PlayHands::CanTap("Weapon2")) {
+    doing = "taking temperature and pulse";
+    hands.Press("Weapon2");
+    hands.Step(40);
+    if (const auto chest = Eyes::ChestPoint(s)) hands.LookAt(*chest);
+    hands.Hold("Use");
+    hands.Step(75);
+    hands.Release("Use");
+    hands.Press("Weapon2");
+    hands.Step(40);
+  }
+  return sight;
+}
+
+// Each sign seen is marked on the symptom guide: the page that has it, then its card (a card
+// already ticked is left alone, so a survivor's earlier marks stay).
+PlayResult Bot::MarkSigns(const Sight& sight) {
+  if (sight.empty()) return PlayResult::Ok();
+  doing = "marking the signs on the symptom guide";
+  if (PlayResult r = hands.TapControl("TabletTab1"); !r) return r;
+  hands.Step(10);
+  std::vector<std::string> controls;
+  for (NotInfector s : sight.harmless) controls.push_back(SignControl(s));
+  for (PossibleInfector s : sight.possible) controls.push_back(SignControl(s));
+  for (DefiniteInfector s : sight.definite) controls.push_back(SignControl(s));
+  for (const std::string& control : controls) {
+    bool found = PlayHands::CanTap(control);
+    for (int page = 0; !found && page < 8; ++page) {
+      const std::string button = "GuidePage" + std::to_string(page);
+      if (!PlayHands::CanTap(button)) break;
+      hands.TapControl(button);
+      hands.Step(3);
+      found = PlayHands::CanTap(control);
+    }
+    if (!found) {
+      Note("the guide has no card " + control + " to tap");
+      continue;
+    }
+    if (screen::Shown(control + "/Marked/Tick")) continue;
+    Note("marking " + control.substr(5));
+    if (PlayResult r = hands.TapControl(control); !r) return r;
+    hands.Step(3);
+  }
+  return PlayResult::Ok();
+}
+
+// The guide's rule: a sign only the infection gives goes to Liquidation; a doubtful sign (or a
+// raised temperature or pulse) to the Quarantine while it has room; nothing doubtful to the Block.
+Dest Bot::Decide(const Sight& sight, float temperature, int pulse, bool roomInQuarantine) {
+  const bool definite = !sight.definite.empty() || temperature > 41.0f || pulse >= 180;
+  const bool doubtful = !sight.possible.empty() || temperature > 37.0f || pulse > 120;
+  Dest d = definite ? Dest::Liquidation : doubtful ? (roomInQuarantine ? Dest::Quarantine : Dest::Block) : Dest::Block;
+  if (context.sloppy && std::uniform_real_distribution<double>(0, 1)(rng) < tuning.sloppySlipChance) {
+    const Dest slip = static_cast<Dest>(std::uniform_int_distribution<int>(0, 2)(rng));
+    if (slip != d) Note(std::string("sloppy: sends to ") + DestName(slip) + " instead of " + DestName(d));
+    d = slip;
+  }
+  return d;
+}
+
+PlayResult Bot::Send(KT_Survivor* s, Dest dest, bool quarantineSide) {
+  (void)quarantineSide;
+  doing = std::string("sending the survivor to ") + DestName(dest);
+  if (PlayResult r = hands.TapControl("TabletTab0"); !r) return r;
+  hands.Step(10);
+  Dest chosen = dest;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!screen::Usable(DestControl(chosen))) {
+      // Locked (day 1 before the first is held) or refused: the next place the rule allows.
+      chosen = chosen == Dest::Quarantine ? Dest::Block : Dest::Quarantine;
+      continue;
+    }
+    if (PlayResult r = hands.TapControl(DestControl(chosen)); !r) return r;
+    hands.Step(3);
+    if (PlayResult r = hands.TapControl("SendButton"); !r) return r;
+    hands.Step(10);
+    if (!screen::Usable("TabletClose")) {
+      Note(std::string("sent to ") + DestName(chosen));
+      Judged(s, chosen);
+      return PlayResult::Ok();
+    }
+    // Still open: the Quarantine was full. The choice is cleared and another place taken.
+    if (screen::Shown("SendText")) hands.TapControl(DestControl(chosen));
+    chosen = Dest::Block;
+  }
+  return PlayResult::Fail("the tablet would not send the survivor anywhere");
+}
+
+PlayResult Bot::HandleAtCheck(KT_Survivor* s, bool quarantineSide) {
+  if (!s) return PlayResult::Fail("nobody stands at the check");
+  {
+    const glm::vec3 at = s->transform()->position();
+    char where[96];
+    std::snprintf(where, sizeof where, " (at %.2f, %.2f)", at.x, at.z);
+    Note(std::string("a survivor stands at the ") + (quarantineSide ? "quarantine" : "entrance") + " check" + where);
+  }
+  // Day 1's first survivor: the guide rings every step of the inspection; a person follows them.
+  hands.Step(10);
+  if (PlayHands::CanTap("Ring")) {
+    bg::Ref<KT_Survivor> held(s);
+    Note("following the guide's rings through the first inspection");
+    for (int i = 0; i < 10 && !screen::Usable("NextOne"); ++i) {
+      if (FollowRings() == 0) hands.Step(30);
+      if (!screen::Usable("TabletClose") && i > 0 && !PlayHands::CanTap("Ring")) break;
+    }
+    Judged(held.get(), Dest::Quarantine);
+    return PlayResult::Ok();
+  }
+  Sight sight = Inspect(*s);
+  if (std::getenv("BG_AUTOPLAY_DEBUG")) {
+    std::string seen, truth;
+    for (auto x : sight.harmless) seen += std::string(bg::EnumToName(x)) + " ";
+    for (auto x : sight.possible) seen += std::string(bg::EnumToName(x)) + " ";
+    for (auto x : sight.definite) seen += std::string(bg::EnumToName(x)) + " ";
+    for (auto& x : s->Record().NotInfectorDatas) truth += std::string(bg::EnumToName(x.NotInfector)) + (x.PaintBodyScarData ? "@" + std::to_string(int(x.PaintBodyScarData->PaintBodyType)) + "/" + std::to_string(x.PaintBodyScarData->ScarIndex) : "") + " ";
+    for (auto& x : s->Record().PossibleInfectorDatas) truth += std::string(bg::EnumToName(x.PossibleInfector)) + (x.PaintBodyScarData ? "@" + std::to_string(int(x.PaintBodyScarData->PaintBodyType)) + "/" + std::to_string(x.PaintBodyScarData->ScarIndex) : "") + " ";
+    for (auto& x : s->Record().DefiniteInfectorDatas) truth += std::string(bg::EnumToName(x.DefiniteInfector)) + (x.PaintBodyScarData ? "@" + std::to_string(int(x.PaintBodyScarData->PaintBodyType)) + "/" + std::to_string(x.PaintBodyScarData->ScarIndex) : "") + " ";
+    std::fprintf(stderr, "  seen: [%s] head %d bared %d | truth: [%s] infected %d\n", seen.c_str(), sight.headSeen, sight.skinBared, truth.c_str(), s->Data().IsInfector);
+  }
+  doing = "opening the tablet";
+  if (!screen::Usable("TabletClose")) {
+    if (PlayResult r = hands.TapControl("TabletButton"); !r) return r;
+    if (PlayResult r = hands.WaitUntil([] { return screen::Usable("TabletTab0"); }, 2 * kSeconds, "the tablet to open");
+        !r)
+      return r;
+    hands.Step(10);
+  }
+  if (PlayResult r = MarkSigns(sight); !r) return r;
+  if (PlayResult r = hands.TapControl("TabletTab0"); !r) return r;
+  hands.Step(10);
+  const int held = screen::Number("QuarantineCount", 0);
+  const Dest dest = Decide(sight, Temperature(), Pulse(), held < tuning.quarantinePlaces);
+  return Send(s, dest, quarantineSide);
+}
+
+}  // namespace KT::autoplay
