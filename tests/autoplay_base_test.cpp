@@ -191,6 +191,8 @@ TEST_P(AutoplayBase, ADayOfTendingTheBaseByThePlanAndTheReportToTheNextMorning) 
 
   // The day's end: the report read and tapped through to the morning of day 7.
   Game()->EndDay();
+  KT::KT_DailyReportPanel* report = KT::KT_DailyReportPanel::Instance();
+  const std::string totals = "income " + report->IncomeTotalText() + ", costs " + report->CostTotalText();
   r = KT::autoplay::FinishDayReport(ctx);
   ASSERT_TRUE(r) << r.message;
   EXPECT_EQ(Days()->Day(), 7);
@@ -200,10 +202,10 @@ TEST_P(AutoplayBase, ADayOfTendingTheBaseByThePlanAndTheReportToTheNextMorning) 
   bool read = false, purse = false;
   const std::string money = "purse $" + std::to_string(Game()->Money());
   for (const std::string& line : notes) {
-    read = read || line.find("day 6 report") != std::string::npos;
+    read = read || (line.find("day 6 report") != std::string::npos && line.find(totals) != std::string::npos);
     purse = purse || (line.find("morning of day 7") != std::string::npos && line.find(money) != std::string::npos);
   }
-  EXPECT_TRUE(read) << "the bot read the report before going on";
+  EXPECT_TRUE(read) << "the bot read the report's " << totals << " before going on";
   EXPECT_TRUE(purse) << "the bot saw " << money << " on the morning";
 }
 

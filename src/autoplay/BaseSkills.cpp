@@ -224,7 +224,8 @@ PlayResult Tender::RaiseTo(const BaseBuildStep& step) {
     const int before = CardLevel();
     r = Tap(button, 10);
     if (!r) return r;
-    r = m_hands.WaitUntil([before] { return CardLevel() > before; }, kSecond, "the card of " + step.tile + " to show its new level");
+    r = m_hands.WaitUntil([before] { return CardLevel() > before; }, kSecond,
+                          "the card of " + step.tile + " to show its new level");
     if (!r) return r;
     Note(std::string(build ? "built " : "raised ") + step.tile + " to level " + std::to_string(CardLevel()) + " for " +
          std::to_string(price) + "$, purse " + Dollars(Money()));
@@ -572,7 +573,8 @@ PlayResult Tender::CarryByCart() {
 }
 
 PlayResult Tender::BackToTheCheckpoint() {
-  if (!PlayHands::Place(m_plan.checkpoint)) return PlayResult::Fail("there is no checkpoint \"" + m_plan.checkpoint + "\"");
+  if (!PlayHands::Place(m_plan.checkpoint))
+    return PlayResult::Fail("there is no checkpoint \"" + m_plan.checkpoint + "\"");
   return m_hands.WalkTo(m_plan.checkpoint, 0.5f, 120 * kSecond);
 }
 
@@ -587,7 +589,8 @@ PlayResult Tender::Run() {
   m_cartDay = std::find(m_plan.cartDays.begin(), m_plan.cartDays.end(), day) != m_plan.cartDays.end();
   bool open = false;
   // The tab shows its dashboard, its order form, or a building card left open over the map.
-  PlayResult r = OpenTab(2, [] { return Sees("Base Replenish Button") || Sees("Base Back") || Sees("Card Close"); }, open);
+  auto shows = [] { return Sees("Base Replenish Button") || Sees("Base Back") || Sees("Card Close"); };
+  PlayResult r = OpenTab(2, shows, open);
   if (!r) return r;
   if (!open) return CloseTablet();
   for (const char* away : {"Card Close", "Base Back"}) {
@@ -659,7 +662,8 @@ PlayResult FinishDayReport(BotContext& ctx) {
   const int day = Day();
   for (int panels = 0; panels < 4; ++panels) {
     if (Sees("ReportContinue")) {
-      ctx.note("day " + std::to_string(day) + " report: " + PlayHands::LabelText("DailyChange") + ", " +
+      ctx.note("day " + std::to_string(day) + " report: income " + PlayHands::LabelText("Income Total") + ", costs " +
+               PlayHands::LabelText("Cost Total") + ", " + PlayHands::LabelText("DailyChange") + ", " +
                PlayHands::LabelText("MoneyAfter"));
       r = hands.TapControl("ReportContinue");
     } else if (Sees("VictoryContinue")) {
