@@ -27,6 +27,7 @@
 #include "ui/tablet/KT_TabletStyle.h"
 #include "ui/tablet/KT_TabletSymptomsPanel.h"
 #include "ui/tablet/KT_UIButton.h"
+#include "ui/KT_LocalizedText.h"
 
 namespace KT {
 namespace {
@@ -114,8 +115,7 @@ void KT_TabletPanel::Build() {
 
   for (int i = 0; i < TabCount; ++i) {
     const std::string key = i < static_cast<int>(m_TabKeys.size()) ? m_TabKeys[i] : "";
-    KT_UIButton* tab = KT_UIButton::Create(screen->transform(), "TabletTab" + std::to_string(i),
-                                           KT_GameHelper::GetLocalizedText(key), i);
+    KT_UIButton* tab = KT_LocalizedText::BindCaption(KT_UIButton::Create(screen->transform(), "TabletTab" + std::to_string(i), "", i), key);
     tablet_ui::PlaceTopLeft(bg::RectOf(tab), {16 + i * (kTabWidth + kTabGap), 14}, {kTabWidth, kTabHeight});
     // The caption leaves room on the left for the padlock of a locked tab.
     bg::RectOf(tab->Caption())->SetSizeDelta({-64, -12});
@@ -235,7 +235,7 @@ bool KT_TabletPanel::AddTab(KT_TabletPartPanel* panel) {
   panel->AttachPage(page, m_PageGroups[i].get());
   panel->Build(page);
   if (!panel->TitleKey().empty() && m_Buttons[i] && m_Buttons[i]->Caption())
-    m_Buttons[i]->Caption()->SetText(KT_GameHelper::GetLocalizedText(panel->TitleKey()));
+    KT_LocalizedText::Bind(m_Buttons[i]->Caption(), panel->TitleKey());
   panel->SetActive(CurrentTab() == i);
   if (i == 0 || i == 1) panel->SetSurvivor(m_Survivor.get());
   return true;

@@ -35,7 +35,7 @@ bool GLDevice::Init() {
   m_noShadow = MakeShadowMap(1);
   glBindFramebuffer(GL_FRAMEBUFFER, m_noShadow.fbo);
   glClear(GL_DEPTH_BUFFER_BIT);
-  m_skyProgram = Link(shaders::kFullscreenVertex, shaders::kSkyFragment, {});
+  m_skyProgram = Link(shaders::kFullscreenVertex, shaders::kSkyFragment, {"FAR_PLANE"});
   m_postProgram = Link(shaders::kFullscreenVertex, shaders::kPostFragment, {});
   m_postSmoothProgram = Link(shaders::kFullscreenVertex, shaders::kPostFragment, {"ANTIALIAS"});
   if (!m_skyProgram.id || !m_postProgram.id || !m_postSmoothProgram.id) return false;
@@ -56,6 +56,9 @@ void GLDevice::Shutdown() {
   for (auto& [k, t] : m_targets) FreeTargets(t);
   m_targets.clear();
   FreeShadow(m_sunShadow);
+  FreeShadow(m_sunCache.still);
+  m_sunCache = {};
+  m_casters.clear();
   FreeShadow(m_spotShadow);
   FreeShadow(m_noShadow);
   for (auto& [rt, fbo] : m_rtFbos) glDeleteFramebuffers(1, &fbo.second);

@@ -304,7 +304,7 @@ bool CheckAllShaders(bool es300, std::string& error) {
     gl::DeleteProgram(program);
     return program != 0;
   };
-  if (!build(shaders::kFullscreenVertex, shaders::kSkyFragment, {}, "sky")) return false;
+  if (!build(shaders::kFullscreenVertex, shaders::kSkyFragment, {"FAR_PLANE"}, "sky")) return false;
   if (!build(shaders::kFullscreenVertex, shaders::kPostFragment, {}, "post")) return false;
   if (!build(shaders::kFullscreenVertex, shaders::kPostFragment, {"ANTIALIAS"}, "post ANTIALIAS")) return false;
   // Every keyword alone on the lit and the unlit path, then everything at once.

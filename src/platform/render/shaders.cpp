@@ -346,7 +346,12 @@ void main() {
   // One triangle that covers the viewport.
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vUV = p;
+#ifdef FAR_PLANE
+  // On the far plane: drawn after the opaque pass, it fills only the pixels nothing covered.
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+#else
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+#endif
 }
 )GLSL";
 

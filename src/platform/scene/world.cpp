@@ -101,9 +101,12 @@ void World::Activate(GameObject* go) {
     if (!go->activeInHierarchy()) return;  // a callback switched it off again
     Wake(go->m_components[i].get());
   }
-  const std::vector<Transform*> children = go->transform()->children();
-  for (Transform* child : children)
-    if (child->gameObject()->m_activeSelf) Activate(child->gameObject());
+  const size_t begin = m_walk.size();
+  for (Transform* child : go->transform()->children()) m_walk.push_back(child);
+  const size_t end = m_walk.size();
+  for (size_t i = begin; i < end; ++i)
+    if (Transform* child = m_walk[i]; child->gameObject()->m_activeSelf) Activate(child->gameObject());
+  m_walk.resize(begin);
 }
 
 void World::Deactivate(GameObject* go) {
@@ -116,9 +119,12 @@ void World::Deactivate(GameObject* go) {
     }
     for (auto& hook : m_deactivateHooks) hook(c);
   }
-  const std::vector<Transform*> children = go->transform()->children();
-  for (Transform* child : children)
-    if (child->gameObject()->m_activeSelf) Deactivate(child->gameObject());
+  const size_t begin = m_walk.size();
+  for (Transform* child : go->transform()->children()) m_walk.push_back(child);
+  const size_t end = m_walk.size();
+  for (size_t i = begin; i < end; ++i)
+    if (Transform* child = m_walk[i]; child->gameObject()->m_activeSelf) Deactivate(child->gameObject());
+  m_walk.resize(begin);
 }
 
 void World::BeginBatch() { ++m_batchDepth; }

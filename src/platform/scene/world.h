@@ -127,6 +127,9 @@ class World {
   std::vector<Component*> m_behaviours;  // updatable components in creation order; null when gone
   std::vector<Object*> m_pendingDestroy;
   std::vector<Component*> m_batchPending;
+  // The children an activation walks, copied here (callbacks may reparent them); each level of the
+  // walk uses the run past its parent's, so showing and hiding pooled objects allocates nothing.
+  std::vector<Transform*> m_walk;
   std::vector<ComponentHook> m_destroyHooks;
   std::vector<ComponentHook> m_deactivateHooks;
   struct Delayed {

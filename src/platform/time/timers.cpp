@@ -80,7 +80,10 @@ namespace detail {
 void RunTimers() {
   Timers& t = T();
   const uint64_t tick = Scheduler::tick();
-  std::vector<std::shared_ptr<TimerHandle::State>> due;
+  // The due list is kept between passes (taken out while the actions run: one may advance time).
+  static std::vector<std::shared_ptr<TimerHandle::State>> kept;
+  std::vector<std::shared_ptr<TimerHandle::State>> due = std::move(kept);
+  due.clear();
   for (auto& s : t.list) {
     if (s->done) continue;
     if (!s->OwnerAlive()) {
@@ -92,7 +95,8 @@ void RunTimers() {
     // Timers made during this pass (by a routine) wait for the next one, like zero-second waits.
     if (s->createdTick < tick && now + 1e-6 >= s->due) due.push_back(s);
   }
-  std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) {
+  // Creation orders differ, so this order is total: an unstable sort gives the same one.
+  std::sort(due.begin(), due.end(), [](auto& a, auto& b) {
     return a->due != b->due ? a->due < b->due : a->order < b->order;
   });
   for (auto& s : due) {
@@ -109,6 +113,8 @@ void RunTimers() {
     }
   }
   std::erase_if(t.list, [](auto& s) { return s->done; });
+  due.clear();
+  if (due.capacity() > kept.capacity()) kept = std::move(due);
 }
 
 void ClearTimers() {
