@@ -199,7 +199,7 @@ Sight Bot::Inspect(KT_Survivor& s) {
   const bool skipLook = context.sloppy && std::uniform_real_distribution<double>(0, 1)(rng) < tuning.sloppySkipLookChance;
   if (skipLook) Note("sloppy: no scanner or violet light for this one");
   if (PlayHands::CanTap("Weapon0") && !skipLook) {
-    doing = "looking under the scanner";
+    Note("looking under the scanner");
     hands.Press("Weapon0");
     hands.Step(40);
     if (const auto chest = Eyes::ChestPoint(s)) hands.LookAt(*chest);
@@ -210,7 +210,7 @@ Sight Bot::Inspect(KT_Survivor& s) {
     // The violet light (Light: on, then violet) swept over the bared body and the face.
     const KT_CharacterFlashlight* light = KT_CharacterFlashlight::StoredInstance();
     if (light && PlayHands::CanTap("Light")) {
-      doing = "looking under the violet light";
+      Note("looking under the violet light");
       for (int press = 0; press < 3 && light->Mode() != FlashlightMode::Purple; ++press) hands.Press("Light");
       const auto chest = Eyes::ChestPoint(s);
       const auto head = Eyes::HeadPoint(s);
@@ -233,7 +233,7 @@ Sight Bot::Inspect(KT_Survivor& s) {
     hands.Step(40);
   }
   if (PlayHands::CanTap("Weapon2")) {
-    doing = "taking temperature and pulse";
+    Note("taking temperature and pulse");
     hands.Press("Weapon2");
     hands.Step(40);
     if (const auto chest = Eyes::ChestPoint(s)) hands.LookAt(*chest);
@@ -280,9 +280,11 @@ PlayResult Bot::MarkSigns(const Sight& sight) {
 
 // The guide's rule: a sign only the infection gives goes to Liquidation; a doubtful sign (or a
 // raised temperature or pulse) to the Quarantine while it has room; nothing doubtful to the Block.
-Dest Bot::Decide(const Sight& sight, float temperature, int pulse, bool roomInQuarantine) {
+// One called back from the Quarantine has had its night there: the infection would show by now
+// (green skin), so what is left doubtful is an ordinary illness and the Block takes it.
+Dest Bot::Decide(const Sight& sight, float temperature, int pulse, bool roomInQuarantine, bool recalled) {
   const bool definite = !sight.definite.empty() || temperature > 41.0f || pulse >= 180;
-  const bool doubtful = !sight.possible.empty() || temperature > 37.0f || pulse > 120;
+  const bool doubtful = !recalled && (!sight.possible.empty() || temperature > 37.0f || pulse > 120);
   Dest d = definite ? Dest::Liquidation : doubtful ? (roomInQuarantine ? Dest::Quarantine : Dest::Block) : Dest::Block;
   if (context.sloppy && std::uniform_real_distribution<double>(0, 1)(rng) < tuning.sloppySlipChance) {
     const Dest slip = static_cast<Dest>(std::uniform_int_distribution<int>(0, 2)(rng));
@@ -363,7 +365,7 @@ PlayResult Bot::HandleAtCheck(KT_Survivor* s, bool quarantineSide) {
   if (PlayResult r = hands.TapControl("TabletTab0"); !r) return r;
   hands.Step(10);
   const int held = screen::Number("QuarantineCount", 0);
-  const Dest dest = Decide(sight, Temperature(), Pulse(), held < tuning.quarantinePlaces);
+  const Dest dest = Decide(sight, Temperature(), Pulse(), held < tuning.quarantinePlaces, quarantineSide);
   return Send(s, dest, quarantineSide);
 }
 
