@@ -15,7 +15,10 @@
 #include "platform/scene/transform.h"
 #include "platform/scene/world.h"
 #include "platform/scene/enum_names.h"
+#include "platform/audio/audio_clip.h"
 #include "player/KT_CharacterFlashlight.h"
+#include "player/KT_CharacterWeapon.h"
+#include "player/KT_Stethoscope.h"
 #include "survivors/KT_Survivor.h"
 #include "survivors/SignCatalogue.h"
 
@@ -230,6 +233,27 @@ Sight Bot::Inspect(KT_Survivor& s) {
     }
     hands.Release("Use");
     hands.Press("Weapon0");
+    hands.Step(40);
+  }
+  if (PlayHands::CanTap("Weapon1")) {
+    // The stethoscope on the chest: the breath heard, told apart as the guide's samples are.
+    Note("listening with the stethoscope");
+    hands.Press("Weapon1");
+    hands.Step(40);
+    if (const auto chest = Eyes::ChestPoint(s)) hands.LookAt(*chest);
+    hands.Hold("Use");
+    std::string heard;
+    for (int i = 0; i < 60; ++i) {
+      hands.Step();
+      const KT_CharacterWeapon* holder = KT_CharacterWeapon::StoredInstance();
+      const auto* scope = holder ? dynamic_cast<const KT_Stethoscope*>(holder->Weapon()) : nullptr;
+      if (const bg::AudioClip* clip = scope ? scope->Playing() : nullptr) heard = clip->name();
+    }
+    if (heard.find("Sick") != std::string::npos) sight.Add(PossibleInfector::SickBreath);
+    if (heard.find("Infected") != std::string::npos || heard.find("Virus") != std::string::npos)
+      sight.Add(DefiniteInfector::VirusBreath);
+    hands.Release("Use");
+    hands.Press("Weapon1");
     hands.Step(40);
   }
   if (PlayHands::CanTap("Weapon2")) {
