@@ -77,7 +77,7 @@ class Bot {
   PlayResult WaitAtCheck(bool quarantineSide, KT_Survivor*& s);
   Sight Inspect(KT_Survivor& s);
   PlayResult MarkSigns(const Sight& sight);
-  Dest Decide(const Sight& sight, float temperature, int pulse, bool roomInQuarantine);
+  Dest Decide(const Sight& sight, float temperature, int pulse, bool roomInQuarantine, bool recalled);
   PlayResult Send(KT_Survivor* s, Dest dest, bool quarantineSide);
   bool BedPointedAt() const;
 
@@ -122,7 +122,6 @@ class Bot {
   std::string doing = "starting";  // what the bot is at, for the stuck message
 
   uint64_t deviceInputsAtStart = 0;
-  bool windowed = false;
 
   const KT_Survivor* atCheck = nullptr;  // for the count of survivors handled
   bg::EventToken dayToken, guideShownToken, guideHiddenToken, atCheckToken;

@@ -175,11 +175,12 @@ KT_DailyReportItem KT_DailyReportPanel::MakeItem(bg::Transform* parent) {
     r->SetAnchors({from, 0}, {to, 1});
     r->SetSizeDelta({-12, 0});
   };
-  item.m_ReportNameTxt = MakeLabel(row->transform(), "Name", m_RowFont, static_cast<int>(bg::TextAlign::MiddleLeft));
+  // Named apart from the HUD's purse and day, which the screen shows by the same words.
+  item.m_ReportNameTxt = MakeLabel(row->transform(), "Row Name", m_RowFont, static_cast<int>(bg::TextAlign::MiddleLeft));
   place(item.m_ReportNameTxt.get(), 0.0f, 0.62f);
-  item.m_CountTxt = MakeLabel(row->transform(), "Count", m_RowFont, static_cast<int>(bg::TextAlign::MiddleCenter));
+  item.m_CountTxt = MakeLabel(row->transform(), "Row Count", m_RowFont, static_cast<int>(bg::TextAlign::MiddleCenter));
   place(item.m_CountTxt.get(), 0.62f, 0.74f);
-  item.m_MoneyTxt = MakeLabel(row->transform(), "Money", m_RowFont, static_cast<int>(bg::TextAlign::MiddleRight));
+  item.m_MoneyTxt = MakeLabel(row->transform(), "Row Money", m_RowFont, static_cast<int>(bg::TextAlign::MiddleRight));
   place(item.m_MoneyTxt.get(), 0.74f, 1.0f);
   return item;
 }

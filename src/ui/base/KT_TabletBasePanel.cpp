@@ -167,9 +167,13 @@ void KT_TabletBasePanel::Build(bg::RectTransform* page) {
   if (m_AutoSupplyTxt) {
     m_AutoSupplyTxt->text = Loc("BASE_AUTO_SUPPLY");
     bg::RectOf(m_AutoSupplyTxt.get())->Stretch(8);
-    bg::RectOf(m_AutoSupplyTxt.get())->SetSizeDelta({-60, -16});
-    bg::RectOf(m_AutoSupplyTxt.get())->SetAnchoredPosition({26, 0});
+    bg::RectOf(m_AutoSupplyTxt.get())->SetSizeDelta({-150, -16});
+    bg::RectOf(m_AutoSupplyTxt.get())->SetAnchoredPosition({-19, 0});
   }
+  // The switch says ON or OFF in words as well as in colour.
+  m_AutoSupplyStateTxt = Text(sw->transform(), "Base AutoSupply State", "", 26, static_cast<int>(bg::TextAlign::MiddleRight));
+  m_AutoSupplyStateTxt->settings.bold = true;
+  At(bg::RectOf(m_AutoSupplyStateTxt.get()), {306, 10}, {80, 50});
   m_AutoSupplyPriceTxt = Text(root, "Base AutoSupply Note", Loc("BASE_AUTO_SUPPLY_NOTE"), 20, 3, theme.textDim);
   At(bg::RectOf(m_AutoSupplyPriceTxt.get()), {1180, 88}, {400, 30});
   UnlockAutoSupply();
@@ -419,15 +423,16 @@ void KT_TabletBasePanel::BuildReplenish(bg::Transform* parent) {
     At(bg::RectOf(parts.levelTxt), {20, 100}, {150, 36});
 
     KT_GoodsShelveButton::ShelfParts sp;
-    sp.goodsCountTxt = Text(t, "On Shelf", "0/0", 30, static_cast<int>(bg::TextAlign::MiddleRight));
+    // Named by their shelf, so each tile's figures can be read apart.
+    const std::string prefix = std::string("Shelf ") + names[i] + " ";
+    sp.goodsCountTxt = Text(t, prefix + "On Shelf", "0/0", 30, static_cast<int>(bg::TextAlign::MiddleRight));
     At(bg::RectOf(sp.goodsCountTxt), {220, 100}, {180, 36});
     sp.goodsAddReadyBuyTxt = Text(t, "After Order", "", 44, static_cast<int>(bg::TextAlign::MiddleCenter));
     sp.goodsAddReadyBuyTxt->settings.bold = true;
     At(bg::RectOf(sp.goodsAddReadyBuyTxt), {10, 160}, {400, 70});
-    const std::string prefix = std::string("Shelf ") + names[i] + " ";
     sp.reduceBtn = Btn(t, prefix + "Minus", "-", false, nullptr);
     At(bg::RectOf(sp.reduceBtn), {40, 270}, {100, 100});
-    sp.readyBuyTxt = Text(t, "Order", "0", 44, static_cast<int>(bg::TextAlign::MiddleCenter));
+    sp.readyBuyTxt = Text(t, prefix + "Order", "0", 44, static_cast<int>(bg::TextAlign::MiddleCenter));
     At(bg::RectOf(sp.readyBuyTxt), {150, 270}, {120, 100});
     sp.addBtn = Btn(t, prefix + "Plus", "+", true, nullptr);
     At(bg::RectOf(sp.addBtn), {280, 270}, {100, 100});
@@ -543,6 +548,10 @@ void KT_TabletBasePanel::UpdateUI(bool isOn) {
   const glm::vec4 col = isOn ? m_OnCol : m_OffCol;
   if (m_AutoSupplyTxt) m_AutoSupplyTxt->color = col;
   if (m_BtnImg) m_BtnImg->color = col;
+  if (m_AutoSupplyStateTxt) {
+    m_AutoSupplyStateTxt->text = Loc(isOn ? "BASE_ON" : "BASE_OFF");
+    m_AutoSupplyStateTxt->color = col;
+  }
 }
 
 void KT_TabletBasePanel::UnlockAutoSupply() {

@@ -91,6 +91,7 @@ class KT_TabletBasePanel : public KT_TabletPartPanel {
   bg::Ref<bg::Button> m_AutoSupply;
   bg::Ref<bg::UiImage> m_BtnImg;
   bg::Ref<bg::Label> m_AutoSupplyTxt, m_AutoSupplyPriceTxt;
+  bg::Ref<bg::Label> m_AutoSupplyStateTxt;
   std::vector<bg::Ref<KT_ConnectLine>> m_ConnectLines;
   std::vector<bg::Ref<KT_BaseButton>> m_Tiles;
   int m_ProvisionCount = 0, m_MedkitsCount = 0, m_FuelCount = 0;
