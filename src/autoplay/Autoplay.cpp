@@ -166,6 +166,8 @@ void Bot::OnDayBegins(int day) {
   line.moneyStart = money;
   line.open = true;
   recalledToday.clear();
+  heldToday.clear();
+  purgedToday = false;
   pointed.clear();
 }
 
@@ -268,6 +270,13 @@ PlayResult Bot::PlayDay() {
   if (IsTideDay(day)) {
     Note("the tide");
     if (PlayResult r = DefendTide(context); !r) return PlayResult::Fail("tide: " + r.message);
+  } else if (IsEvacuationDay(day)) {
+    // The report closed on an evacuation day opens the convoy's defence purchase.
+    hands.WaitUntil([] { return PlayHands::CanTap("DefenceNext"); }, 5 * kSeconds, "the convoy's defence purchase");
+    if (PlayHands::CanTap("DefenceNext")) {
+      Note("the convoy");
+      if (PlayResult r = Evacuate(context); !r) return PlayResult::Fail("convoy: " + r.message);
+    }
   }
   Note("waiting for day " + std::to_string(day + 1));
   return hands.WaitUntil([day] { return screen::Day() > day; }, 120 * kSeconds,

@@ -90,7 +90,9 @@ class Bot {
 
   // What the guide's pointers are over now (a person sees them on screen).
   std::vector<bg::Transform*> pointed;
-  std::set<const KT_Survivor*> recalledToday;
+  std::set<const KT_Survivor*> recalledToday, heldToday;  // called back / sent to the Quarantine today
+  bool purgedToday = false;
+  PlayResult PurgeQuarantine();
 
   // ---- the day's report line -------------------------------------------------------------
   struct DayLine {

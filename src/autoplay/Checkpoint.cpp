@@ -125,16 +125,22 @@ PlayResult Bot::TakePickUps() {
 }
 
 // Every survivor in the pen who may come out (the aim offers "call to inspection") is called back
-// to the quarantine check and decided on again.
+// to the quarantine check and decided on again. One held over a night that cannot come out has
+// turned, and a body lies where a turned one killed: from day 3 the pen's gas clears it all.
 PlayResult Bot::RecallQuarantine() {
   const bg::Transform* pen = PlayHands::Place("Quarantine Pen/Quarantine");
   if (!pen) return PlayResult::Ok();
   const std::string call = KT_GameHelper::GetLocalizedText("ROOT_CATEGORY_INSPECTION");
+  bool purge = false;
   for (KT_Survivor* s : bg::World::Get().FindObjectsOfType<KT_Survivor>()) {
-    if (!s->gameObject()->activeInHierarchy() || s->IsDeath || recalledToday.count(s)) continue;
+    if (!s->gameObject()->activeInHierarchy() || recalledToday.count(s) || heldToday.count(s)) continue;
     const glm::vec3 at = s->transform()->position();
     if (std::abs(at.x - pen->position().x) > 6.5f || std::abs(at.z - pen->position().z) > 5.5f) continue;
     recalledToday.insert(s);
+    if (s->IsDeath) {
+      purge = true;
+      continue;
+    }
     Note("looking at a survivor in the Quarantine");
     CloseTablet();
     PlayResult r = hands.WalkToPoint(at, "a survivor in the Quarantine", 1.4f, 90 * kSeconds);
@@ -145,7 +151,10 @@ PlayResult Bot::RecallQuarantine() {
     const auto chest = Eyes::ChestPoint(*s);
     if (!chest || !hands.LookAt(*chest)) continue;
     hands.Step(3);
-    if (!(screen::Usable("Interact") && screen::Text("InteractName") == call)) continue;
+    if (!(screen::Usable("Interact") && screen::Text("InteractName") == call)) {
+      purge = true;
+      continue;
+    }
     Note("calling them back to the quarantine check");
     hands.Press("Interact");
     if (PlayResult post = TakePost(true); !post) return post;
@@ -153,6 +162,27 @@ PlayResult Bot::RecallQuarantine() {
     if (PlayResult wait = WaitAtCheck(true, back); !wait) return wait;
     if (PlayResult done = HandleAtCheck(back, true); !done) return done;
   }
+  if (purge && !purgedToday && screen::Day() >= 3) return PurgeQuarantine();
+  return PlayResult::Ok();
+}
+
+PlayResult Bot::PurgeQuarantine() {
+  purgedToday = true;
+  bg::Transform* lever = PlayHands::Place("Quarantine Pen/Purge Switch");
+  if (!lever) return PlayResult::Ok();
+  Note("clearing the Quarantine with its switch");
+  CloseTablet();
+  PlayResult r = hands.WalkToPoint(lever->position() + glm::vec3(1.3f, 0, 0), "in front of the Quarantine's switch", 0.4f,
+                                   90 * kSeconds);
+  if (!r) return r;
+  r = hands.LookAt(lever->position() + glm::vec3(0, 1.35f, 0));
+  if (!r) return r;
+  const std::string press = KT_GameHelper::GetLocalizedText("CONTEXT_PRESS");
+  r = hands.WaitUntil([&] { return screen::Usable("Interact") && screen::Text("InteractName") == press; }, kSeconds,
+                      "the Quarantine's switch under the aim");
+  if (!r) return r;
+  hands.Press("Interact");
+  hands.Step(3 * kSeconds);
   return PlayResult::Ok();
 }
 
@@ -336,6 +366,7 @@ PlayResult Bot::Send(KT_Survivor* s, Dest dest, bool quarantineSide) {
     hands.Step(10);
     if (!screen::Usable("TabletClose")) {
       Note(std::string("sent to ") + DestName(chosen));
+      if (chosen == Dest::Quarantine) heldToday.insert(s);
       Judged(s, chosen);
       return PlayResult::Ok();
     }
