@@ -103,6 +103,8 @@ void Animator::ResetRuntime() {
     return;
   }
   for (const AnimatorParameter& p : m_controller->parameters) m_params.push_back({p.defaultValue});
+  // Room for a frame's events from the start, so the first footstep or blow in play allocates nothing.
+  m_eventScratch.reserve(8);
   m_current = StateRun{};
   m_current.state = m_controller->entryState;
   BuildPose();

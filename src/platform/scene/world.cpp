@@ -39,6 +39,7 @@ void World::Commit(Stage& stage, Transform* parent, const std::function<void()>&
     if (!owned->transform()->parent()) roots.push_back(owned.get());
     m_objects.push_back(std::move(owned));
   }
+  m_startsPending = true;
   for (Component* c : stage.m_components) {
     m_behaviours.push_back(c);
     m_batchPending.push_back(c);
@@ -71,6 +72,7 @@ void World::ComponentAdded(Component* c) {
     return;
   }
   m_behaviours.push_back(c);
+  m_startsPending = true;
   if (m_batchDepth > 0) {
     m_batchPending.push_back(c);
     return;
@@ -83,6 +85,7 @@ void World::ComponentAdded(Component* c) {
 
 void World::Wake(Component* c) {
   if (c->m_destroyRequested) return;
+  m_startsPending = true;
   if (!c->m_awoken) {
     c->m_awoken = true;
     c->Awake();
@@ -159,6 +162,8 @@ void World::ForEachLive(F&& f) {
 }
 
 void World::RunStarts() {
+  if (!m_startsPending) return;
+  m_startsPending = false;
   ForEachLive([](Component* c) {
     if (!c->m_started) {
       c->m_started = true;
@@ -289,6 +294,7 @@ void World::ClearScene() {
 }
 
 void World::Clear() {
+  m_startsPending = true;
   for (GameObject* root : RootObjects()) RequestDestroy(root);
   FlushDestroyed();
   m_batchPending.clear();

@@ -27,6 +27,39 @@ struct TimerHandle::State {
 
 namespace {
 
+// Hands back the blocks of finished timers for the next ones, so a timer set every few seconds (a
+// blink, a cooldown) allocates nothing once as many have been live at once. Game thread only; the
+// kept blocks stay reachable from here until the program ends.
+template <class T>
+struct RecyclingAllocator {
+  using value_type = T;
+  RecyclingAllocator() = default;
+  template <class U>
+  RecyclingAllocator(const RecyclingAllocator<U>&) {}
+  static std::vector<void*>& Free() {
+    static auto* blocks = new std::vector<void*>;
+    return *blocks;
+  }
+  T* allocate(size_t n) {
+    std::vector<void*>& free = Free();
+    if (n == 1 && !free.empty()) {
+      void* p = free.back();
+      free.pop_back();
+      return static_cast<T*>(p);
+    }
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) {
+    if (n == 1) {
+      Free().push_back(p);
+      return;
+    }
+    ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const RecyclingAllocator<U>&) const { return true; }
+};
+
 struct Timers {
   std::vector<std::shared_ptr<TimerHandle::State>> list;
   uint64_t nextOrder = 0;
@@ -40,7 +73,7 @@ Timers& T() {
 TimerHandle Add(float seconds, std::function<void()> action, const Object* owner, bool unscaled) {
   if (!action) return {};
   if (owner && owner->destroyRequested()) return {};
-  auto state = std::make_shared<TimerHandle::State>();
+  auto state = std::allocate_shared<TimerHandle::State>(RecyclingAllocator<TimerHandle::State>());
   state->unscaled = unscaled;
   state->due = (unscaled ? Time::unscaledTime : Time::time) + std::max(0.0f, seconds);
   state->action = std::move(action);

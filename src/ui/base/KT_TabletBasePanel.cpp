@@ -172,7 +172,8 @@ void KT_TabletBasePanel::Build(bg::RectTransform* page) {
     bg::RectOf(m_AutoSupplyTxt.get())->SetAnchoredPosition({-19, 0});
   }
   // The switch says ON or OFF in words as well as in colour.
-  m_AutoSupplyStateTxt = Text(sw->transform(), "Base AutoSupply State", "", 26, static_cast<int>(bg::TextAlign::MiddleRight));
+  m_AutoSupplyStateTxt =
+      Text(sw->transform(), "Base AutoSupply State", "", 26, static_cast<int>(bg::TextAlign::MiddleRight));
   m_AutoSupplyStateTxt->settings.bold = true;
   At(bg::RectOf(m_AutoSupplyStateTxt.get()), {306, 10}, {80, 50});
   m_AutoSupplyPriceTxt =
