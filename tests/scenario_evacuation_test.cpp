@@ -85,7 +85,8 @@ class ScenarioEvacuation : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(play.Start()) << play.error();
-    ASSERT_NO_FATAL_FAILURE(PlayToTheEvacuationConsole(play));
+    // The survivors' walks between the taps are fast-forwarded.
+    ASSERT_NO_FATAL_FAILURE(PlayToTheEvacuationConsole(play, 4));
   }
   PlayDriver play;
   Bot bot{play};

@@ -154,7 +154,10 @@ TEST_F(ScenarioTide, ALostWallIsRetriedWithAFullNewHordeFromTheSavedState) {
   KT::autoplay::FightPlan watch;
   watch.shoot = false;
   KT::autoplay::FightReport report;
+  // Nothing is done while the wall falls: the wait is fast-forwarded.
+  bg::Time::timeScale = 4;
   r = KT::autoplay::FightFromDrone(bot.context, watch, &report);
+  bg::Time::timeScale = 1;
   ASSERT_TRUE(r) << r.message;
   ASSERT_TRUE(report.lost) << "the wall still stands at " << Base()->WallHP();
   EXPECT_EQ(lost, 1);
