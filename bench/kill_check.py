@@ -13,10 +13,11 @@ import sys
 
 
 def main(out_dir):
-    kills = whole = consistent = 0
+    kills = whole = consistent = unconfirmed = 0
     kill_points = save_points = 0
     loading_kills = 0
     problems = []
+    stopped = {}  # runs that ended on their own before the kill (the bot stuck): why -> runs
     chains = sorted(glob.glob(os.path.join(out_dir, "chain-*")))
     days_reached = []
     for chain in chains:
@@ -41,7 +42,7 @@ def main(out_dir):
             if rc not in (0, 137):
                 err = open(os.path.join(chain, f"run-{run}.err"), encoding="utf-8", errors="replace").read().splitlines()
                 why = [l for l in err if "autoplay stuck" in l or "ERROR" in l] or err[-1:] or ["?"]
-                problems.append(f"{name} run {run} ({how}): exit {rc}: {why[0][:160]}")
+                stopped.setdefault(why[0][:160], []).append(f"{name} run {run}")
             if rc != 137:
                 loading_kills_in_a_row = 0
                 saved_once = saved_once or state[0] == "save=whole"
@@ -59,8 +60,12 @@ def main(out_dir):
                 day, money = int(state[1]), int(state[2])
                 if (day, money) in known:
                     consistent += 1
-                elif not any(n > run for n, _ in lines) and day == last + 1:
-                    consistent += 1  # the last save of the chain: no later process reported its day
+                elif last <= day <= last + 2 and not any(l["day"] == day for _, l in lines):
+                    # A save newer than every report: its morning was booked before it was written, or the
+                    # kill came in the frame the day ended, before the bot's line; and no process has
+                    # played that day to the end since, so none reported its start.
+                    consistent += 1
+                    unconfirmed += 1
                 else:
                     problems.append(f"{name} run {run} ({how}): the save holds day {day} with {money}, which no reported day had")
                 if day < last and loading_kills_in_a_row < 2:
@@ -79,13 +84,16 @@ def main(out_dir):
         days_reached.append(max([l["day"] for _, l in lines], default=0))
     print(f"kill test: {kills} kills ({kill_points} at named points, {save_points} of them while saving; "
           f"{loading_kills} while a save was loading), saves found whole {whole}/{kills}, "
-          f"day and money consistent with a reported day {consistent}/{kills}")
+          f"day and money consistent with a reported day {consistent}/{kills}"
+          + (f" ({unconfirmed} of them newer than every report, a day no process has finished since)" if unconfirmed else ""))
     print("kill test: days reached per chain: " + ", ".join(str(d) for d in days_reached))
+    for why, runs in stopped.items():
+        print(f"  {len(runs)} runs ended by themselves before their kill ({runs[0]}...): {why}")
     for p in problems[:20]:
         print("  " + p)
     if len(problems) > 20:
         print(f"  ... {len(problems) - 20} more")
-    good = kills > 0 and whole == kills and consistent == kills and not problems
+    good = kills > 0 and whole == kills and consistent == kills and not problems and not stopped
     print("kill test: every check held" if good else "kill test: FAILED")
     return 0 if good else 1
 

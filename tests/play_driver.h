@@ -80,6 +80,9 @@ class PlayDriver {
   // Runs after every frame the driver steps (checks a scenario makes on every frame).
   void EachFrame(std::function<void()> check) { m_eachFrame.push_back(std::move(check)); }
 
+  // The hands the driver plays with (the autoplay skills take them).
+  KT::PlayHands& hands() { return m_hands; }
+
   // ---- named controls --------------------------------------------------------------------------
   void SetAxis(std::string_view name, float value) { m_hands.SetAxis(name, value); }
   void ReleaseAxis(std::string_view name) { m_hands.ReleaseAxis(name); }

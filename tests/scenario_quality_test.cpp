@@ -112,7 +112,8 @@ TEST_F(QualityInPlay, TheStepDownAndTheSettingsSwitchLampsSmokeAndShadersAtOnce)
   ASSERT_TRUE(medium.wallNormalMap) << "the wall's material has a normal map to lose";
 
   // The first seconds of play at 30 fps: the watch steps down once, and everything follows.
-  for (double t = 0; t < quality->m_WarmupSeconds + quality->m_MeasureSeconds + 0.5; t += 1.0 / 30) quality->NoteFrame(1.0 / 30);
+  const double watched = quality->m_WarmupSeconds + quality->m_MeasureSeconds + 0.5;
+  for (double t = 0; t < watched; t += 1.0 / 30) quality->NoteFrame(1.0 / 30);
   ASSERT_TRUE(quality->steppedDown());
   ASSERT_EQ(AutoQualitySettingsManager::QualityLevel(), 0);
   const Governed low = Read();
@@ -188,7 +189,8 @@ TEST_F(QualityInPlay, TheSettingsStopPlayWhileOpenAndAWalkingSurvivorWaits) {
   const glm::vec3 held = survivor->transform()->position();
   const double clock = bg::Time::time;
   play.Step(3 * kSeconds);
-  EXPECT_LT(glm::distance(survivor->transform()->position(), held), 1e-3f) << "the survivor waits while the settings are open";
+  EXPECT_LT(glm::distance(survivor->transform()->position(), held), 1e-3f)
+      << "the survivor waits while the settings are open";
   EXPECT_DOUBLE_EQ(bg::Time::time, clock) << "game time stands still";
 
   r = play.TapControl("Settings Resume");

@@ -92,6 +92,13 @@ std::string LabelAt(const std::string& place) {
   return label ? label->text : "(no label at " + place + ")";
 }
 
+// The HUD's notice line as it reads now.
+std::string NoticeText() {
+  bg::Transform* t = PlayDriver::Place("Notice");
+  auto* label = t ? t->gameObject()->GetComponentInChildren<bg::Label>(true) : nullptr;
+  return label ? label->text : "(no notice)";
+}
+
 // A folder holding a game saved at the start of day 2, the tablet and the checks open.
 fs::path SavedDayTwo(const std::string& name) {
   const fs::path dir = fs::temp_directory_path() / ("bg_language_" + name + "_" + std::to_string(::getpid()));
@@ -132,8 +139,13 @@ TEST_F(LanguageInPlay, SwitchedInTheSettingsEveryPanelFollowsAtOnce) {
   ASSERT_TRUE(r) << r.message;
   play.Step(kSeconds);
   ASSERT_TRUE(KT::KT_TabletPanel::Instance()->IsOpen());
+  // Send with nobody at the check: the refusal's notice is up on the HUD when the language changes.
+  r = play.TapControl("SendButton");
+  ASSERT_TRUE(r) << r.message;
   play.Press("TabletBack");
   play.Step(kSeconds / 2);
+  const std::string noticeBefore = NoticeText();
+  ASSERT_EQ(Plain(noticeBefore), KT::KT_GameHelper::GetLocalizedText("TABLET_NO_SURVIVOR"));
 
   const std::vector<std::string> keys = Keys();
   ASSERT_GT(keys.size(), 50u);
@@ -179,6 +191,7 @@ TEST_F(LanguageInPlay, SwitchedInTheSettingsEveryPanelFollowsAtOnce) {
   EXPECT_EQ(LabelAt("Status/Day"), german.at("HUD_DAY") + " 2");
   EXPECT_NE(LabelAt("Status/Day"), dayBefore);
   EXPECT_EQ(LabelAt("ReportContinue/Caption"), german.at("REPORT_CONTINUE")) << "the day's report, hidden, follows too";
+  EXPECT_EQ(Plain(NoticeText()), german.at("TABLET_NO_SURVIVOR")) << "the notice up now, too";
 
   // And back, for the run after this one.
   r = play.TapControl("Language en");

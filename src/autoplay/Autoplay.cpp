@@ -18,6 +18,7 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/scene/transform.h"
+#include "platform/scene/gameobject.h"
 #include "platform/storage/data_folder.h"
 #include "platform/text/json_value.h"
 #include "platform/time/time.h"
@@ -104,7 +105,8 @@ void Bot::Note(std::string_view l) {
 // over, whether the window closed, whether play still moves.
 void Bot::Frame() {
   if (!app.Step() || app.quitting()) throw BotHalt{BotHalt::Closed, "the game was closed"};
-  if (windowed && bg::Input::DeviceInputCount() != deviceInputsAtStart)
+  // Only a real device moves this count (a headless run has none), never the bot's own hands.
+  if (bg::Input::DeviceInputCount() != deviceInputsAtStart)
     throw BotHalt{BotHalt::TakenOver, "the player touched a control"};
   if (linePending) PrintLine(closedLine, pendingMoneyEnd);
   LedgerSnapshot();
@@ -164,6 +166,9 @@ void Bot::OnDayBegins(int day) {
   line.moneyStart = money;
   line.open = true;
   recalledToday.clear();
+  heldToday.clear();
+  purgedToday = false;
+  pointed.clear();
 }
 
 void Bot::PrintLine(const DayLine& d, int moneyEnd) {
@@ -235,7 +240,9 @@ PlayResult Bot::PlayDay() {
     FollowRings();
     if (PlayResult r = TakePickUps(); !r) return r;
     if (BedPointedAt()) {
-      Note("the guide points at the bed: the checkpoint is done for the day");
+      std::string names;
+      for (const bg::Transform* t : pointed) names += t->gameObject()->name + " ";
+      Note("the guide points at the bed: the checkpoint is done for the day " + names);
       break;
     }
     if (day >= 2)
@@ -263,6 +270,13 @@ PlayResult Bot::PlayDay() {
   if (IsTideDay(day)) {
     Note("the tide");
     if (PlayResult r = DefendTide(context); !r) return PlayResult::Fail("tide: " + r.message);
+  } else if (IsEvacuationDay(day)) {
+    // The report closed on an evacuation day opens the convoy's defence purchase.
+    hands.WaitUntil([] { return PlayHands::CanTap("DefenceNext"); }, 5 * kSeconds, "the convoy's defence purchase");
+    if (PlayHands::CanTap("DefenceNext")) {
+      Note("the convoy");
+      if (PlayResult r = Evacuate(context); !r) return PlayResult::Fail("convoy: " + r.message);
+    }
   }
   Note("waiting for day " + std::to_string(day + 1));
   return hands.WaitUntil([day] { return screen::Day() > day; }, 120 * kSeconds,
@@ -279,15 +293,15 @@ PlayResult Bot::Sleep() {
   if (!r) return r;
   r = hands.LookAt(bed->position() + glm::vec3(-0.3f, 0.5f, -0.6f));
   if (!r) return r;
+  // A survivor of the day may still be walking to its place: the bed waits for it.
   for (int attempt = 0; attempt < 5; ++attempt) {
     r = hands.WaitUntil([] { return screen::Usable("Interact") && !screen::Text("InteractName").empty(); }, kSeconds,
-                        "the bed to be usable under the aim");
+                        "the bed");
     if (r) break;
-    // A survivor of the day may still be walking to its place: the bed waits for it.
     hands.Step(5 * kSeconds);
     if (PlayResult again = hands.LookAt(bed->position() + glm::vec3(-0.3f, 0.5f, -0.6f)); !again) return again;
   }
-  if (!r) return r;
+  if (!r) return PlayResult::Fail("the bed offers no rest under the aim (the day is not done for it)");
   hands.Press("Interact");
   return hands.WaitUntil([] { return PlayHands::CanTap("ReportContinue") || screen::Shown("DailyReport"); },
                          10 * kSeconds, "the day's report after lying down");
@@ -295,7 +309,6 @@ PlayResult Bot::Sleep() {
 
 int Bot::Run() {
   int code = 0;
-  windowed = !app.headless();
   deviceInputsAtStart = bg::Input::DeviceInputCount();
   progressAt = bg::Time::unscaledTime;
   try {

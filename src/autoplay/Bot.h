@@ -77,7 +77,7 @@ class Bot {
   PlayResult WaitAtCheck(bool quarantineSide, KT_Survivor*& s);
   Sight Inspect(KT_Survivor& s);
   PlayResult MarkSigns(const Sight& sight);
-  Dest Decide(const Sight& sight, float temperature, int pulse, bool roomInQuarantine);
+  Dest Decide(const Sight& sight, float temperature, int pulse, bool roomInQuarantine, bool recalled);
   PlayResult Send(KT_Survivor* s, Dest dest, bool quarantineSide);
   bool BedPointedAt() const;
 
@@ -90,7 +90,9 @@ class Bot {
 
   // What the guide's pointers are over now (a person sees them on screen).
   std::vector<bg::Transform*> pointed;
-  std::set<const KT_Survivor*> recalledToday;
+  std::set<const KT_Survivor*> recalledToday, heldToday;  // called back / sent to the Quarantine today
+  bool purgedToday = false;
+  PlayResult PurgeQuarantine();
 
   // ---- the day's report line -------------------------------------------------------------
   struct DayLine {
@@ -122,7 +124,6 @@ class Bot {
   std::string doing = "starting";  // what the bot is at, for the stuck message
 
   uint64_t deviceInputsAtStart = 0;
-  bool windowed = false;
 
   const KT_Survivor* atCheck = nullptr;  // for the count of survivors handled
   bg::EventToken dayToken, guideShownToken, guideHiddenToken, atCheckToken;

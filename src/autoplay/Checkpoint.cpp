@@ -15,7 +15,10 @@
 #include "platform/scene/transform.h"
 #include "platform/scene/world.h"
 #include "platform/scene/enum_names.h"
+#include "platform/audio/audio_clip.h"
 #include "player/KT_CharacterFlashlight.h"
+#include "player/KT_CharacterWeapon.h"
+#include "player/KT_Stethoscope.h"
 #include "survivors/KT_Survivor.h"
 #include "survivors/SignCatalogue.h"
 
@@ -122,16 +125,22 @@ PlayResult Bot::TakePickUps() {
 }
 
 // Every survivor in the pen who may come out (the aim offers "call to inspection") is called back
-// to the quarantine check and decided on again.
+// to the quarantine check and decided on again. One held over a night that cannot come out has
+// turned, and a body lies where a turned one killed: from day 3 the pen's gas clears it all.
 PlayResult Bot::RecallQuarantine() {
   const bg::Transform* pen = PlayHands::Place("Quarantine Pen/Quarantine");
   if (!pen) return PlayResult::Ok();
   const std::string call = KT_GameHelper::GetLocalizedText("ROOT_CATEGORY_INSPECTION");
+  bool purge = false;
   for (KT_Survivor* s : bg::World::Get().FindObjectsOfType<KT_Survivor>()) {
-    if (!s->gameObject()->activeInHierarchy() || s->IsDeath || recalledToday.count(s)) continue;
+    if (!s->gameObject()->activeInHierarchy() || recalledToday.count(s) || heldToday.count(s)) continue;
     const glm::vec3 at = s->transform()->position();
     if (std::abs(at.x - pen->position().x) > 6.5f || std::abs(at.z - pen->position().z) > 5.5f) continue;
     recalledToday.insert(s);
+    if (s->IsDeath) {
+      purge = true;
+      continue;
+    }
     Note("looking at a survivor in the Quarantine");
     CloseTablet();
     PlayResult r = hands.WalkToPoint(at, "a survivor in the Quarantine", 1.4f, 90 * kSeconds);
@@ -142,7 +151,10 @@ PlayResult Bot::RecallQuarantine() {
     const auto chest = Eyes::ChestPoint(*s);
     if (!chest || !hands.LookAt(*chest)) continue;
     hands.Step(3);
-    if (!(screen::Usable("Interact") && screen::Text("InteractName") == call)) continue;
+    if (!(screen::Usable("Interact") && screen::Text("InteractName") == call)) {
+      purge = true;
+      continue;
+    }
     Note("calling them back to the quarantine check");
     hands.Press("Interact");
     if (PlayResult post = TakePost(true); !post) return post;
@@ -150,6 +162,27 @@ PlayResult Bot::RecallQuarantine() {
     if (PlayResult wait = WaitAtCheck(true, back); !wait) return wait;
     if (PlayResult done = HandleAtCheck(back, true); !done) return done;
   }
+  if (purge && !purgedToday && screen::Day() >= 3) return PurgeQuarantine();
+  return PlayResult::Ok();
+}
+
+PlayResult Bot::PurgeQuarantine() {
+  purgedToday = true;
+  bg::Transform* lever = PlayHands::Place("Quarantine Pen/Purge Switch");
+  if (!lever) return PlayResult::Ok();
+  Note("clearing the Quarantine with its switch");
+  CloseTablet();
+  PlayResult r = hands.WalkToPoint(lever->position() + glm::vec3(1.3f, 0, 0), "in front of the Quarantine's switch", 0.4f,
+                                   90 * kSeconds);
+  if (!r) return r;
+  r = hands.LookAt(lever->position() + glm::vec3(0, 1.35f, 0));
+  if (!r) return r;
+  const std::string press = KT_GameHelper::GetLocalizedText("CONTEXT_PRESS");
+  r = hands.WaitUntil([&] { return screen::Usable("Interact") && screen::Text("InteractName") == press; }, kSeconds,
+                      "the Quarantine's switch under the aim");
+  if (!r) return r;
+  hands.Press("Interact");
+  hands.Step(3 * kSeconds);
   return PlayResult::Ok();
 }
 
@@ -199,7 +232,7 @@ Sight Bot::Inspect(KT_Survivor& s) {
   const bool skipLook = context.sloppy && std::uniform_real_distribution<double>(0, 1)(rng) < tuning.sloppySkipLookChance;
   if (skipLook) Note("sloppy: no scanner or violet light for this one");
   if (PlayHands::CanTap("Weapon0") && !skipLook) {
-    doing = "looking under the scanner";
+    Note("looking under the scanner");
     hands.Press("Weapon0");
     hands.Step(40);
     if (const auto chest = Eyes::ChestPoint(s)) hands.LookAt(*chest);
@@ -210,7 +243,7 @@ Sight Bot::Inspect(KT_Survivor& s) {
     // The violet light (Light: on, then violet) swept over the bared body and the face.
     const KT_CharacterFlashlight* light = KT_CharacterFlashlight::StoredInstance();
     if (light && PlayHands::CanTap("Light")) {
-      doing = "looking under the violet light";
+      Note("looking under the violet light");
       for (int press = 0; press < 3 && light->Mode() != FlashlightMode::Purple; ++press) hands.Press("Light");
       const auto chest = Eyes::ChestPoint(s);
       const auto head = Eyes::HeadPoint(s);
@@ -232,8 +265,29 @@ Sight Bot::Inspect(KT_Survivor& s) {
     hands.Press("Weapon0");
     hands.Step(40);
   }
+  if (PlayHands::CanTap("Weapon1")) {
+    // The stethoscope on the chest: the breath heard, told apart as the guide's samples are.
+    Note("listening with the stethoscope");
+    hands.Press("Weapon1");
+    hands.Step(40);
+    if (const auto chest = Eyes::ChestPoint(s)) hands.LookAt(*chest);
+    hands.Hold("Use");
+    std::string heard;
+    for (int i = 0; i < 60; ++i) {
+      hands.Step();
+      const KT_CharacterWeapon* holder = KT_CharacterWeapon::StoredInstance();
+      const auto* scope = holder ? dynamic_cast<const KT_Stethoscope*>(holder->Weapon()) : nullptr;
+      if (const bg::AudioClip* clip = scope ? scope->Playing() : nullptr) heard = clip->name();
+    }
+    if (heard.find("Sick") != std::string::npos) sight.Add(PossibleInfector::SickBreath);
+    if (heard.find("Infected") != std::string::npos || heard.find("Virus") != std::string::npos)
+      sight.Add(DefiniteInfector::VirusBreath);
+    hands.Release("Use");
+    hands.Press("Weapon1");
+    hands.Step(40);
+  }
   if (PlayHands::CanTap("Weapon2")) {
-    doing = "taking temperature and pulse";
+    Note("taking temperature and pulse");
     hands.Press("Weapon2");
     hands.Step(40);
     if (const auto chest = Eyes::ChestPoint(s)) hands.LookAt(*chest);
@@ -280,9 +334,11 @@ PlayResult Bot::MarkSigns(const Sight& sight) {
 
 // The guide's rule: a sign only the infection gives goes to Liquidation; a doubtful sign (or a
 // raised temperature or pulse) to the Quarantine while it has room; nothing doubtful to the Block.
-Dest Bot::Decide(const Sight& sight, float temperature, int pulse, bool roomInQuarantine) {
+// One called back from the Quarantine has had its night there: the infection would show by now
+// (green skin), so what is left doubtful is an ordinary illness and the Block takes it.
+Dest Bot::Decide(const Sight& sight, float temperature, int pulse, bool roomInQuarantine, bool recalled) {
   const bool definite = !sight.definite.empty() || temperature > 41.0f || pulse >= 180;
-  const bool doubtful = !sight.possible.empty() || temperature > 37.0f || pulse > 120;
+  const bool doubtful = !recalled && (!sight.possible.empty() || temperature > 37.0f || pulse > 120);
   Dest d = definite ? Dest::Liquidation : doubtful ? (roomInQuarantine ? Dest::Quarantine : Dest::Block) : Dest::Block;
   if (context.sloppy && std::uniform_real_distribution<double>(0, 1)(rng) < tuning.sloppySlipChance) {
     const Dest slip = static_cast<Dest>(std::uniform_int_distribution<int>(0, 2)(rng));
@@ -310,6 +366,7 @@ PlayResult Bot::Send(KT_Survivor* s, Dest dest, bool quarantineSide) {
     hands.Step(10);
     if (!screen::Usable("TabletClose")) {
       Note(std::string("sent to ") + DestName(chosen));
+      if (chosen == Dest::Quarantine) heldToday.insert(s);
       Judged(s, chosen);
       return PlayResult::Ok();
     }
@@ -363,7 +420,7 @@ PlayResult Bot::HandleAtCheck(KT_Survivor* s, bool quarantineSide) {
   if (PlayResult r = hands.TapControl("TabletTab0"); !r) return r;
   hands.Step(10);
   const int held = screen::Number("QuarantineCount", 0);
-  const Dest dest = Decide(sight, Temperature(), Pulse(), held < tuning.quarantinePlaces);
+  const Dest dest = Decide(sight, Temperature(), Pulse(), held < tuning.quarantinePlaces, quarantineSide);
   return Send(s, dest, quarantineSide);
 }
 

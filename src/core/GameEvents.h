@@ -89,6 +89,7 @@ struct GameEvents {
   // ---- the consoles ----------------------------------------------------------------------------
   bg::Event<> DefencePurchaseOpened;  // the drone console was used: the defence purchase opens
   bg::Event<> EvacuationStarted;      // the evacuation console was used: the sorting begins
+  bg::Event<> EvacuationConsoleArmed;  // an evacuation day's last survivor left: the console may be used
 
   // ---- the fights ----------------------------------------------------------------------------
   bg::Event<bool> DronePanelShown;       // the drone's controls replace the HUD (true) or go

@@ -184,7 +184,9 @@ void KT_CharacterFP::Resume() {
   bg::Tweens::LocalRotate(t, glm::quat(1, 0, 0, 0), 0.5f).OnComplete([self] {
     if (KT_CharacterFP* fp = self.get()) {
       fp->IsLookAt = false;
-      fp->ShowHud(true);
+      // An order confirmed within the turn back has put the drone's controls up: the HUD stays away.
+      const KT_CharacterMovement* body = KT_CharacterMovement::Instance();
+      if (!(body && body->InDrone)) fp->ShowHud(true);
     }
   });
 }

@@ -26,6 +26,8 @@ void KT_ConnectEvacuation::Awake() {
   if (!m_Target) m_Target = transform()->Find("Target");
   // Every day (a new one, or one loaded) starts with the console disarmed.
   m_Listeners.Listen(GameEvents::Get().DayChange, [this](int) { SetInteractable(false); });
+  // The day's last survivor gone on an evacuation day, the console lights up for the sorting.
+  m_Listeners.Listen(GameEvents::Get().EvacuationConsoleArmed, [this] { SetInteractable(true); });
   Show(m_CG, m_Interactable);
   Show(m_ReadyCG, m_Interactable);
   Show(m_ReadyFinishCG, !m_Interactable);

@@ -43,7 +43,8 @@ void ShaderLOD::OnDestroy() {
 
 bool ShaderLOD::Switchable(const bg::Material& m) const {
   if (m.shader != m_StandardShader || m.IsKeywordEnabled("_DISSOLVE")) return false;
-  return std::none_of(std::begin(kMarkMaps), std::end(kMarkMaps), [&](const char* map) { return m.GetTexture(map) != nullptr; });
+  return std::none_of(std::begin(kMarkMaps), std::end(kMarkMaps),
+                      [&](const char* map) { return m.GetTexture(map) != nullptr; });
 }
 
 void ShaderLOD::Apply(int level) {

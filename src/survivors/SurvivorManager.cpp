@@ -267,6 +267,7 @@ void SurvivorManager::SurvivorExit(KT_Survivor* s) {
   } else {
     if (days) days->Advance(GuideTrigger::LastSurvivorLeft);
     EvacuationArmed.Invoke();
+    GameEvents::Get().EvacuationConsoleArmed.Invoke();
   }
   if (KT_GameHelper::AutoSupplyOn() && day > 3)
     if (BaseManager* base = BaseManager::Instance()) base->AutoSupplyItem();

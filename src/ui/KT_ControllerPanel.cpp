@@ -192,8 +192,8 @@ void KT_ControllerPanel::BuildActionButtons(bg::Transform* layer) {
     for (const KT_MoveControls::ButtonSpec& spec : kit->m_Buttons)
       if (bg::GameObject* ring = FindChild(layer, spec.name))
         if (bg::Transform* caption = ring->transform()->Find("Caption"))
-          KT_LocalizedText::Bind(caption->gameObject()->GetComponent<bg::Label>(), spec.caption.empty() ? spec.name : spec.caption,
-                                 "<b>{}</b>");
+          KT_LocalizedText::Bind(caption->gameObject()->GetComponent<bg::Label>(),
+                                 spec.caption.empty() ? spec.name : spec.caption, "<b>{}</b>");
 
   bg::UiImage* use = RoundButton(layer, "Use", "HUD_USE_BUTTON", 150);
   PlaceHud(bg::RectOf(use), m_Layout, {"Use", {1, 0}, {-270, 400}, {150, 150}});

@@ -142,7 +142,8 @@ void KT_DailyReportPanel::Build() {
     bg::RectOf(stack)->SetSizeDelta({0, -(62 + 70)});
     bg::RectOf(stack)->SetAnchoredPosition({0, -62});
     rows = list->transform();
-    total = MakeLabel(col->transform(), "Total", T().fontSize, static_cast<int>(bg::TextAlign::MiddleRight));
+    // Named by its column, so the two totals read apart.
+    total = MakeLabel(col->transform(), name + " Total", T().fontSize, static_cast<int>(bg::TextAlign::MiddleRight));
     total->settings.bold = true;
     bg::RectOf(total.get())->Place({0, 0}, {colW - 2 * pad, 56}, {pad, 10}, glm::vec2(0, 0));
   };

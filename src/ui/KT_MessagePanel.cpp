@@ -90,6 +90,8 @@ void KT_MessagePanel::ShowNotice(const std::string& msg, const std::string& mone
   m_MsgHideTimer.Cancel();
   m_MsgShown = true;
   m_MsgText = msg;
+  // Most notices come written out already; their key lets them follow a language change.
+  m_MsgKey = bg::StringTables::Has("Localization", msg) ? msg : bg::StringTables::KeyOf("Localization", msg);
   m_MoneyText = money;
   m_MsgUntil = bg::Time::time + time;
   bg::log::Info("Notice: %s%s%s", msg.c_str(), money.empty() ? "" : " ", money.c_str());
@@ -135,11 +137,11 @@ void KT_MessagePanel::WriteSpeak() {
 }
 
 void KT_MessagePanel::Relocalize() {
-  // The line and the notice up now are written again in the new language (a notice raised with
-  // its text already written out stays as it came; it is gone within seconds).
+  // The line and the notice up now are written again in the new language (a notice put together
+  // from several texts and numbers stays as it came; it is gone within seconds).
   if (m_ShowSpeak && !m_SpeakKey.empty()) WriteSpeak();
   if (m_MsgShown && m_MsgBg) {
-    const std::string text = KT_GameHelper::GetLocalizedText(m_MsgText);
+    const std::string text = m_MsgKey.empty() ? m_MsgText : KT_GameHelper::GetLocalizedText(m_MsgKey);
     const float left = std::max(0.1f, static_cast<float>(m_MsgUntil - bg::Time::time));
     m_MsgBg->Show(m_MoneyText.empty() ? text : text + "   <b>" + m_MoneyText + "</b>", left);
   }

@@ -72,6 +72,7 @@ class KT_MessagePanel : public bg::Singleton<KT_MessagePanel> {
   bool m_MsgShown = false;
   bool m_ShowSpeak = false;
   std::string m_MsgText, m_MoneyText, m_SpeakKey, m_SpeakText;
+  std::string m_MsgKey;
   bool m_SpeakIsCaptain = false;
   double m_MsgUntil = 0;
 };

@@ -28,6 +28,13 @@ void KT_TutorialPanel::Awake() {
   m_CG = overlay->GetComponent<bg::VisibilityGroup>();
   if (!m_CG) m_CG = overlay->AddComponent<bg::VisibilityGroup>();
   m_CG->Hide();
+  // A day ended in bed takes its pending guided tap with it: a ring left waiting would hold every
+  // button of the day's report.
+  m_Listeners.Listen(GameEvents::Get().DayEnded, [this] {
+    if (!IsShowing()) return;
+    clickEvent = nullptr;
+    m_Ring->Hide();
+  });
 }
 
 void KT_TutorialPanel::SetTutorial(std::function<void()> action, bg::RectTransform* target, float sizeDelta) {

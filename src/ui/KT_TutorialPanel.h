@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "core/GameEvents.h"
 #include "platform/scene/object.h"
 #include "platform/scene/singleton.h"
 
@@ -28,6 +29,7 @@ class KT_TutorialPanel : public bg::Singleton<KT_TutorialPanel> {
 
   void VisitFields(bg::FieldVisitor& v) override;
   void Awake() override;
+  void OnDestroy() override { m_Listeners.Clear(); }
 
   // Canvas order of the overlay: above the HUD and every panel.
   int m_SortOrder = 100;
@@ -41,6 +43,7 @@ class KT_TutorialPanel : public bg::Singleton<KT_TutorialPanel> {
   bg::Ref<bg::PointerRing> m_Ring;
   bg::Ref<bg::RectTransform> m_BtnRect;
   std::function<void()> clickEvent;
+  GameListeners m_Listeners;
 };
 
 }  // namespace KT

@@ -4,10 +4,10 @@
 //   bg_savedump FILE            the store in FILE (enciphered or in clear), every record parsed, as
 //                               one JSON object with sorted keys; exit 1 when FILE is not a save
 //   bg_savedump --continued DIR what a new process holds once it has continued the save in DIR
-//                               (DIR/Save.txt and its backup): the real city is loaded headless in a
-//                               copy of DIR, the game continues as on a start with --continue, and
-//                               the store it then writes is printed the same way; exit 1 when the
-//                               game did not continue the save
+//                               (DIR/Save.txt and its backup): the game's own loop runs headless on a
+//                               copy of DIR as a start with --continue does, and once the city has
+//                               settled the store it writes is printed the same way; exit 1 when
+//                               the game did not continue the save
 //   bg_savedump --store FILE    the store in FILE exactly as the game's text holds it before
 //                               enciphering
 //   bg_savedump --continued DIR --keep FILE
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -27,17 +28,20 @@
 #include "core/GameManager.h"
 #include "core/KT_GameHelper.h"
 #include "core/KT_SpeakData.h"
-#include "platform/audio/audio_clip.h"
+#include "platform/anim/animation.h"
+#include "platform/app/app.h"
+#include "platform/audio/audio_system.h"
 #include "platform/content/content.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/physics.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/scene/world.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/prefs.h"
-#include "platform/time/random.h"
 #include "platform/time/scheduler.h"
+#include "platform/ui/ui.h"
 
 namespace {
 
@@ -77,29 +81,44 @@ int DumpContinued(const fs::path& dir, const fs::path& keep) {
   bg::DataFolder::UseFolder((work / "data").string());
   bg::Prefs::UseFolder((work / "prefs").string());
   bg::Prefs::SetInt(KT::KT_GameHelper::GameSaveKey, 1);
-
   bg::log::SetMinLevel(bg::log::Level::Error);
-  bg::LoadClipsFromFolder(bg::SoundsFolder());
-  KT::KT_SpeakData::RegisterLines(bg::ContentPath("audio/voices.json"));
-  bg::Navigation::SetCacheFolder((work / "navcache").string());
-  bg::Random::Seed(1);
-  bg::World::Get().SetRunning(true);
+
+  // The game's own loop, headless, started as `bastion-gate --continue` starts it.
+  bg::AppOptions o;
+  o.headless = true;
+  o.dt = 1.0 / 60.0;
+  o.seed = 1;
+  o.continueGame = true;
+  bg::App app(o);
+  app.AddSubsystem(std::make_unique<bg::Input>());
+  app.AddSubsystem(std::make_unique<bg::SceneManager>());
+  app.AddSubsystem(std::make_unique<bg::Scheduler>());
+  app.AddSubsystem(std::make_unique<bg::Physics>());
+  app.AddSubsystem(std::make_unique<bg::Navigation>());
+  app.AddSubsystem(std::make_unique<bg::Animation>());
+  app.AddSubsystem(std::make_unique<bg::Audio>());
+  app.AddSubsystem(std::make_unique<bg::Renderer>());
+  app.AddSubsystem(std::make_unique<bg::UI>());
+  bool loaded = false;
+  app.onStart = [&loaded] {
+    KT::KT_SpeakData::RegisterLines(bg::ContentPath("audio/voices.json"));
+    loaded = bg::SceneManager::LoadSceneNow(bg::SceneManager::StartupScene());
+  };
   int code = 1;
-  if (!bg::SceneManager::LoadSceneNow("city")) {
-    std::cerr << "bg_savedump: the city does not load: " << bg::SceneManager::lastError() << "\n";
+  if (!app.Init() || !loaded) {
+    std::cerr << "bg_savedump: the game did not start\n";
   } else {
-    bg::Physics::SyncTransforms();
-    bg::Navigation::Build();
-    // GameManager continues 0.1 s in; each restored survivor then takes a frame or more, and goods
-    // a morning delivers fall into their drop areas (which count them) by physics.
-    for (int i = 0; i < 360; ++i) {
-      bg::Scheduler::Advance(1.0f / 60.0f);
-      bg::Physics::Step(1.0f / 60.0f);
+    // The menu continues by itself; the city loads and GameManager continues the save, then each
+    // restored survivor takes a frame or more and the goods of the drop areas fall into place.
+    int settled = -1;
+    for (int frame = 0; frame < 60 * 60 && app.Step() && settled < 360; ++frame) {
+      const KT::DayManager* day = KT::DayManager::StoredInstance();
+      if (settled >= 0 || (bg::SceneManager::activeScene().name == "city" && !bg::SceneManager::isLoading() && day &&
+                           day->Day() > 1))
+        ++settled;
     }
-    GameManager* game = GameManager::Instance();
-    const bool continued = fs::exists(work / "data" / GameManager::SaveFileName) && game &&
-                           KT::DayManager::Instance() && KT::DayManager::Instance()->Day() > 1;
-    if (!continued) {
+    GameManager* game = GameManager::StoredInstance();
+    if (settled < 360 || !game || !fs::exists(work / "data" / GameManager::SaveFileName)) {
       std::cerr << "bg_savedump: the game did not continue the save in " << dir << "\n";
     } else {
       game->SaveGame();
@@ -117,9 +136,7 @@ int DumpContinued(const fs::path& dir, const fs::path& keep) {
       }
     }
   }
-  bg::Scheduler::Clear();
-  bg::World::Get().Clear();
-  bg::Navigation::Clear();
+  app.Finish();
   fs::remove_all(work, ec);
   return code;
 }

@@ -38,7 +38,11 @@ bool GLDevice::Init() {
   m_skyProgram = Link(shaders::kFullscreenVertex, shaders::kSkyFragment, {"FAR_PLANE"});
   m_postProgram = Link(shaders::kFullscreenVertex, shaders::kPostFragment, {});
   m_postSmoothProgram = Link(shaders::kFullscreenVertex, shaders::kPostFragment, {"ANTIALIAS"});
-  if (!m_skyProgram.id || !m_postProgram.id || !m_postSmoothProgram.id) return false;
+  m_postExactProgram = Link(shaders::kFullscreenVertex, shaders::kPostFragment, {"EXACT_PIXELS"});
+  m_postSmoothExactProgram = Link(shaders::kFullscreenVertex, shaders::kPostFragment, {"ANTIALIAS", "EXACT_PIXELS"});
+  if (!m_skyProgram.id || !m_postProgram.id || !m_postSmoothProgram.id || !m_postExactProgram.id ||
+      !m_postSmoothExactProgram.id)
+    return false;
   if (!SurfaceProgram(kLit)) return false;
   log::Info("Renderer: OpenGL %s on %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             m_deviceName.c_str());
@@ -53,6 +57,8 @@ void GLDevice::Shutdown() {
   glDeleteProgram(m_skyProgram.id);
   glDeleteProgram(m_postProgram.id);
   glDeleteProgram(m_postSmoothProgram.id);
+  glDeleteProgram(m_postExactProgram.id);
+  glDeleteProgram(m_postSmoothExactProgram.id);
   for (auto& [k, t] : m_targets) FreeTargets(t);
   m_targets.clear();
   FreeShadow(m_sunShadow);

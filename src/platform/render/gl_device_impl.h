@@ -143,6 +143,14 @@ struct CasterState {
   bool baked = false;      // drawn into the cached map
 };
 
+// How small an object may get on a picture before it is left out: pixelsPerMetre is the picture's
+// scale one metre away (perspective) or everywhere (orthographic); 0 keeps everything.
+struct SizeCull {
+  float pixelsPerMetre = 0;
+  bool orthographic = false;
+  float smallest = 0;
+};
+
 struct Destination {
   GLuint fbo = 0;
   int x = 0, y = 0, w = 0, h = 0;
@@ -200,7 +208,9 @@ class GLDevice final : public RenderDevice {
   // ---- per-camera passes (gl_passes.cpp) ----------------------------------------------------------
   static uint32_t VariantOf(const Material& m, bool skinned);
   static bool IsTransparent(const Material& m);
-  void Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bool casters, std::vector<DrawItem>& out);
+  // Leaves out objects that would span fewer pixels (texels) than cull.smallest.
+  void Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bool casters, std::vector<DrawItem>& out,
+               const SizeCull& cull = {});
   void SetFrameUniforms(Program& p, const glm::mat4& vp, const glm::vec3& eye, const LightSetup& L);
   void SetMaterialUniforms(Program& p, const Material& m);
   // Only the local lights that reach the drawn object: a fragment pays for every light in its
@@ -236,6 +246,7 @@ class GLDevice final : public RenderDevice {
   std::string m_deviceName;
   std::map<uint32_t, Program> m_programs;
   Program m_skyProgram, m_postProgram, m_postSmoothProgram;
+  Program m_postExactProgram, m_postSmoothExactProgram;  // the picture as large as its destination
   std::map<uint64_t, Targets> m_targets;
   std::map<const RenderTexture*, std::pair<GLuint, GLuint>> m_rtFbos;
   ShadowMap m_sunShadow, m_spotShadow, m_noShadow;

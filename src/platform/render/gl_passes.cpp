@@ -71,7 +71,8 @@ bool GLDevice::IsTransparent(const Material& m) {
   return m.blend == BlendMode::Transparent || m.blend == BlendMode::Additive || m.shader == "Reveal";
 }
 
-void GLDevice::Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bool casters, std::vector<DrawItem>& out) {
+void GLDevice::Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bool casters, std::vector<DrawItem>& out,
+                       const SizeCull& cull) {
   out.clear();
   for (RendererBase* r : RenderRegistry::renderers) {
     if (!r->mesh || r->materials.empty()) continue;
@@ -82,6 +83,11 @@ void GLDevice::Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bo
     if (!Visible(f, b)) continue;
     const glm::mat4& model = r->transform()->localToWorldMatrix();
     const float dist = glm::distance(eye, b.center());
+    if (cull.smallest > 0) {
+      const float across = 2.0f * glm::length(b.extents());
+      const float pixels = across * cull.pixelsPerMetre / (cull.orthographic ? 1.0f : std::max(dist, 1e-3f));
+      if (pixels < cull.smallest) continue;
+    }
     for (int s = 0; s < r->mesh->submeshCount(); ++s) {
       Material* m = r->materials[std::min<size_t>(s, r->materials.size() - 1)].get();
       if (!m || r->mesh->submeshes[s].indexCount == 0) continue;
@@ -162,7 +168,9 @@ void GLDevice::SetMaterialUniforms(Program& p, const Material& m) {
   glUniform4fv(p.Loc("_BaseColor"), 1, glm::value_ptr(glm::vec4(ToLinear(base), base.a)));
   glUniform4fv(p.Loc("_BaseMap_ST"), 1, glm::value_ptr(m.TextureST("_BaseMap")));
   glUniform1f(p.Loc("_Cutoff"), m.GetFloat("_Cutoff", 0.5f));
-  glUniform1f(p.Loc("_Smoothness"), m.GetFloat("_Smoothness", 0.3f));
+  const float gloss = std::clamp(m.GetFloat("_Smoothness", 0.3f), 0.0f, 1.0f);
+  const float power = std::exp2(gloss * 10.0f + 1.0f);
+  glUniform3f(p.Loc("_SpecShape"), gloss, power, (power + 8.0f) / 25.0f);
   glUniform1f(p.Loc("_Metallic"), m.GetFloat("_Metallic", 0.0f));
   glUniform1f(p.Loc("_BumpScale"), m.GetFloat("_BumpScale", 1.0f));
   const glm::vec4 em = m.GetColor("_EmissionColor", glm::vec4(0, 0, 0, 1));
@@ -393,7 +401,11 @@ void GLDevice::RenderCachedSunShadow(int size, const glm::vec3& eye, float reach
   }
   const Frustum f = FrustumOf(c.matrix);
   std::vector<DrawItem> all, still, moving;
-  Collect(f, 0xffffffffu, glm::vec3(0), true, all);
+  SizeCull cull;
+  cull.pixelsPerMetre = float(size) / (2.0f * c.radius);
+  cull.orthographic = true;
+  cull.smallest = m_renderer.preset().smallestCasterTexels;
+  Collect(f, 0xffffffffu, glm::vec3(0), true, all, cull);
   for (DrawItem& it : all) {
     const CasterState& st = m_casters[it.renderer];
     (st.stillFrames >= kStillFramesToBake ? still : moving).push_back(it);
@@ -739,7 +751,11 @@ void GLDevice::RenderCamera(Camera& cam, const Destination& dest, float scale) {
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
   glCullFace(GL_BACK);
-  Collect(frustum, cam.cullingMask, eye, false, m_items);
+  SizeCull cull;
+  cull.orthographic = proj[3][3] == 1.0f;
+  cull.pixelsPerMetre = proj[1][1] * 0.5f * float(sh);
+  cull.smallest = m_renderer.preset().smallestPixels;
+  Collect(frustum, cam.cullingMask, eye, false, m_items, cull);
   AssignLights(m_items, L);
   std::vector<DrawItem> opaque, transparent;
   for (auto& it : m_items) (IsTransparent(*it.material) ? transparent : opaque).push_back(it);
@@ -773,8 +789,14 @@ void GLDevice::RenderCamera(Camera& cam, const Destination& dest, float scale) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   const bool smooth = m_renderer.preset().postAntiAlias && t->samples <= 1;
-  Program& p = smooth ? m_postSmoothProgram : m_postProgram;
+  const bool exact = sw == dest.w && sh == dest.h;
+  Program& p = exact ? (smooth ? m_postSmoothExactProgram : m_postExactProgram)
+                     : (smooth ? m_postSmoothProgram : m_postProgram);
   glUseProgram(p.id);
+  if (exact) {
+    glUniform2i(p.Loc("uOrigin"), dest.x, dest.y);
+    glUniform2i(p.Loc("uSourceSize"), sw, sh);
+  }
   if (smooth) glUniform2f(p.Loc("uTexel"), 1.0f / float(sw), 1.0f / float(sh));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, t->color);

@@ -35,7 +35,8 @@ void KT_GoodsCartPanel::Build() {
   bg::UiImage* back = Box(cg->transform(), "Back", theme.panel, 16);
   back->raycastTarget = false;
   bg::RectOf(back)->Place({0.5f, 0}, {760, 90}, {0, 40}, glm::vec2(0.5f, 0));
-  bg::Label* hint = KT_LocalizedText::Bind(Text(back->transform(), "Hint", "", 28, static_cast<int>(bg::TextAlign::MiddleCenter)), "BASE_CART_HINT");
+  bg::Label* hint = KT_LocalizedText::Bind(
+      Text(back->transform(), "Hint", "", 28, static_cast<int>(bg::TextAlign::MiddleCenter)), "BASE_CART_HINT");
   bg::RectOf(hint)->Stretch(10);
 
   // The cart's own controls: the HUD is hidden while driving. A look pad for the head, a stick

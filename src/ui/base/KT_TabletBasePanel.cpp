@@ -172,10 +172,12 @@ void KT_TabletBasePanel::Build(bg::RectTransform* page) {
     bg::RectOf(m_AutoSupplyTxt.get())->SetAnchoredPosition({-19, 0});
   }
   // The switch says ON or OFF in words as well as in colour.
-  m_AutoSupplyStateTxt = Text(sw->transform(), "Base AutoSupply State", "", 26, static_cast<int>(bg::TextAlign::MiddleRight));
+  m_AutoSupplyStateTxt =
+      Text(sw->transform(), "Base AutoSupply State", "", 26, static_cast<int>(bg::TextAlign::MiddleRight));
   m_AutoSupplyStateTxt->settings.bold = true;
   At(bg::RectOf(m_AutoSupplyStateTxt.get()), {306, 10}, {80, 50});
-  m_AutoSupplyPriceTxt = KT_LocalizedText::Bind(Text(root, "Base AutoSupply Note", "", 20, 3, theme.textDim), "BASE_AUTO_SUPPLY_NOTE");
+  m_AutoSupplyPriceTxt =
+      KT_LocalizedText::Bind(Text(root, "Base AutoSupply Note", "", 20, 3, theme.textDim), "BASE_AUTO_SUPPLY_NOTE");
   At(bg::RectOf(m_AutoSupplyPriceTxt.get()), {1180, 88}, {400, 30});
   UnlockAutoSupply();
   UpdateUI(KT_GameHelper::AutoSupplyOn());
@@ -204,7 +206,8 @@ void KT_TabletBasePanel::Build(bg::RectTransform* page) {
 
 void KT_TabletBasePanel::BuildStorage(bg::Transform* parent) {
   const bg::UiTheme& theme = bg::UiTheme::Get();
-  m_ReplenishBtn = KT_LocalizedText::BindCaption(Btn(parent, "Base Replenish Button", "", true, [this] { ReplenishTap(); }), "BASE_REPLENISH");
+  m_ReplenishBtn = KT_LocalizedText::BindCaption(
+      Btn(parent, "Base Replenish Button", "", true, [this] { ReplenishTap(); }), "BASE_REPLENISH");
   At(bg::RectOf(m_ReplenishBtn.get()), {40, 16}, {300, 70});
   m_ReplenishRing = Ring(m_ReplenishBtn->transform());
 
@@ -226,7 +229,8 @@ void KT_TabletBasePanel::BuildStorage(bg::Transform* parent) {
   };
   float y = 14;
   for (const Row& row : rows) {
-    bg::Label* caption = KT_LocalizedText::Bind(Text(panel->transform(), std::string("Caption ") + row.key, "", 24, 3, theme.textDim), row.key);
+    bg::Label* caption = KT_LocalizedText::Bind(
+        Text(panel->transform(), std::string("Caption ") + row.key, "", 24, 3, theme.textDim), row.key);
     At(bg::RectOf(caption), {20, y}, {300, 48});
     bg::Label* value = Text(panel->transform(), std::string("Value ") + row.key, "0", 28,
                             static_cast<int>(bg::TextAlign::MiddleRight));
@@ -321,7 +325,8 @@ KT_BaseButton* KT_TabletBasePanel::MakeTile(bg::Transform* map, KT_Base* base, K
   bg::UiImage* cut = Box(t, "Cut", {0.85f, 0.2f, 0.15f, 1}, 8);
   cut->raycastTarget = false;
   At(bg::RectOf(cut), {size.x - 46, size.y - 30}, {40, 24});
-  bg::Label* off = KT_LocalizedText::Bind(Text(cut->transform(), "Off", "", 16, static_cast<int>(bg::TextAlign::MiddleCenter)), "BASE_OFF");
+  bg::Label* off = KT_LocalizedText::Bind(
+      Text(cut->transform(), "Off", "", 16, static_cast<int>(bg::TextAlign::MiddleCenter)), "BASE_OFF");
   bg::RectOf(off)->Stretch();
   parts.disconnectObj = cut->gameObject();
 
@@ -553,7 +558,7 @@ void KT_TabletBasePanel::UpdateUI(bool isOn) {
   if (m_AutoSupplyTxt) m_AutoSupplyTxt->color = col;
   if (m_BtnImg) m_BtnImg->color = col;
   if (m_AutoSupplyStateTxt) {
-    m_AutoSupplyStateTxt->text = Loc(isOn ? "BASE_ON" : "BASE_OFF");
+    KT_LocalizedText::Bind(m_AutoSupplyStateTxt.get(), isOn ? "BASE_ON" : "BASE_OFF");
     m_AutoSupplyStateTxt->color = col;
   }
 }

@@ -239,7 +239,9 @@ void KT_TabletInspectionPanel::BuildDecision(bg::Transform* page) {
   PlaceTopLeft(bg::RectOf(occupancy), {x, 0}, {w, 120});
   const char* keys[2] = {"INSPECTION_QUARANTINE", "INSPECTION_BLOCK"};
   for (int i = 0; i < 2; ++i) {
-    auto* caption = KT_LocalizedText::Bind(Text(occupancy->transform(), i == 0 ? "QuarantineCaption" : "BlockCaption", "", 24, bg::TextAlign::MiddleLeft, style.textDim, true), keys[i]);
+    auto* caption = KT_LocalizedText::Bind(Text(occupancy->transform(), i == 0 ? "QuarantineCaption" : "BlockCaption", "",
+                                                24, bg::TextAlign::MiddleLeft, style.textDim, true),
+                                           keys[i]);
     PlaceTopLeft(bg::RectOf(caption), {24 + i * 300.0f, 12}, {260, 40});
     auto* value = Text(occupancy->transform(), i == 0 ? "QuarantineCount" : "BlockCount", "", 40,
                        bg::TextAlign::MiddleLeft, style.text, true);

@@ -187,7 +187,8 @@ void KT_TabletSymptomsPanel::BuildPages(bg::Transform* page) {
   const float width = 1808 - kLeft - kGap;
   const float buttonW = (width - (pageCount - 1) * 12.0f) / std::max(pageCount, 1);
   for (int i = 0; i < pageCount; ++i) {
-    KT_UIButton* top = KT_LocalizedText::BindCaption(KT_UIButton::Create(right->transform(), "GuidePage" + std::to_string(i), "", i), pages[i].Title);
+    KT_UIButton* top = KT_LocalizedText::BindCaption(
+        KT_UIButton::Create(right->transform(), "GuidePage" + std::to_string(i), "", i), pages[i].Title);
     PlaceTopLeft(bg::RectOf(top), {i * (buttonW + 12), 0}, {buttonW, kTopRow});
     top->m_NormalCol = style.text;
     top->m_SelectCol = style.accent;
@@ -235,7 +236,8 @@ void KT_TabletSymptomsPanel::BuildPages(bg::Transform* page) {
                    {cardW, kCardH});
       // The sign's name and description follow the language.
       for (const auto& [part, partKey] : {std::pair<const char*, std::string>{"Title", key}, {"Text", key + "_DESC"}})
-        if (bg::Transform* t = b->transform()->Find(part)) KT_LocalizedText::Bind(t->gameObject()->GetComponent<bg::Label>(), partKey);
+        if (bg::Transform* t = b->transform()->Find(part))
+          KT_LocalizedText::Bind(t->gameObject()->GetComponent<bg::Label>(), partKey);
       b->AddListener([this, b] { Mark(b); });
       m_SymptonmButtons.push_back(b);
       ++slot;
