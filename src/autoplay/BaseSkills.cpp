@@ -450,7 +450,23 @@ PlayResult Tender::CarryByHand(Goods& g, int& left) {
       m_hands.Press("Interact");
       taken = m_hands.WaitUntil([] { return Carrying(); }, 20, "the goods in hand").ok;
     }
-    if (!taken) return PlayResult::Fail("no " + g.plan->kind + " in view on the " + g.plan->shelf + " to take");
+    // A piece knocked off the shelf by the one carried before lies on the floor in front of it.
+    for (int i = 0; i < 15 && !taken; ++i) {
+      const float across = -1.0f + 0.5f * static_cast<float>(i % 5), out = 0.3f + 0.45f * static_cast<float>(i / 5);
+      const glm::vec3 floor =
+          shelf->position() + shelf->forward() * out + shelf->right() * across + glm::vec3(0, 0.1f, 0);
+      if (!m_hands.LookAt(floor, 120)) continue;
+      m_hands.Step(3);
+      if (!Offers("CONTEXT_TAKE")) continue;
+      m_hands.Press("Interact");
+      taken = m_hands.WaitUntil([] { return Carrying(); }, 20, "the goods in hand").ok;
+    }
+    if (!taken) {
+      // Nothing more in sight: the rest waits for another round.
+      Note("no more " + g.plan->kind + " in view at the " + g.plan->shelf);
+      g.onShelf = 0;
+      return PlayResult::Ok();
+    }
     r = m_hands.WalkToPoint(m_plan.storeDoor, "out of the supply room's doorway", 0.6f);
     if (!r) return r;
     r = m_hands.WalkToPoint(area->position(), "beside the drop area of " + g.plan->tile, 1.4f, 90 * kSecond);

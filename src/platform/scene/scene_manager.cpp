@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/app/app.h"
 #include "platform/content/content.h"
 #include "platform/log/log.h"
 #include "platform/scene/prefab.h"
@@ -12,6 +13,10 @@ namespace bg {
 namespace {
 
 // content/scenes/scenes.json: the start-up scene, the scene order and the loading pace.
+// With a fixed frame time (headless runs, the bot, the tests) a load takes a set number of frames
+// rather than a slice of the wall clock, so the same seed plays the same game on a busy machine.
+bool g_fixedFrames = false;
+
 struct Settings {
   std::string startup = "Init";
   std::vector<std::string> order;
@@ -124,7 +129,7 @@ bool Build(Job& job, bool unlimited, std::string& error) {
     if (unlimited) continue;
     made += chunk;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (made >= settings.objectsPerFrame || ms >= settings.msPerFrame) break;
+    if (made >= settings.objectsPerFrame || (!g_fixedFrames && ms >= settings.msPerFrame)) break;
   }
   if (!job.builder->done()) return true;
   if (!job.builder->Finish()) {
@@ -212,6 +217,11 @@ const std::string& SceneManager::loadingScene() {
 
 const Scene& SceneManager::activeScene() { return S().active; }
 const std::string& SceneManager::lastError() { return S().lastError; }
+
+bool SceneManager::Init(App& app) {
+  g_fixedFrames = app.options().EffectiveDt() > 0;
+  return true;
+}
 
 void SceneManager::Tick() {
   State& s = S();

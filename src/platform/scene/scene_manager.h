@@ -25,6 +25,7 @@ struct Scene {
 class SceneManager final : public Subsystem {
  public:
   const char* name() const override { return "SceneManager"; }
+  bool Init(App& app) override;
   void PreUpdate() override { Tick(); }
   void Shutdown() override { Cancel(); }
 
