@@ -161,7 +161,8 @@ TEST_F(ScenarioDroneGear, TheGatlingSpinsUpFiresWhileHeldAndReloadsItsBelt) {
   play.Step();
 }
 
-// A finger dragged across the drone panel's look pad turns the drone, as the mouse does.
+// A finger dragged across the drone panel's look pad turns the drone, as the mouse does; its move
+// stick flies it.
 TEST_F(ScenarioDroneGear, ADragOnTheLookPadTurnsTheDrone) {
   glm::vec2 pad;
   PlayResult r = play.ControlCentre("DroneTouchPad", pad);
@@ -185,6 +186,21 @@ TEST_F(ScenarioDroneGear, ADragOnTheLookPadTurnsTheDrone) {
   const float rest = body->eulerAngles().y;
   play.Step(10);
   EXPECT_FLOAT_EQ(body->eulerAngles().y, rest);
+
+  // In a tide the drone flies free: the stick pushed up flies it the way it faces.
+  glm::vec2 stick;
+  r = play.ControlCentre("DroneMoveStick", stick);
+  ASSERT_TRUE(r) << r.message;
+  const glm::vec3 from = body->position();
+  bg::Input::InjectTouchDown(kFinger, stick);
+  play.Step();
+  bg::Input::InjectTouchMove(kFinger, stick + glm::vec2(0, 120));
+  play.Step(kSeconds);
+  bg::Input::InjectTouchUp(kFinger, stick + glm::vec2(0, 120));
+  play.Step();
+  glm::vec3 flown = body->position() - from;
+  flown.y = 0;
+  EXPECT_GT(glm::length(flown), 2.0f) << "the stick did not fly the drone";
 }
 
 }  // namespace

@@ -249,14 +249,20 @@ void KT_DroneControllerPanel::Cooldown(int kind, float time) {
 }
 
 void KT_DroneControllerPanel::SetMoveJoystick(bool canMove) {
+  m_CanMove = canMove;
   if (m_MoveJoystick) m_MoveJoystick->SetActive(canMove);
   if (m_UpBtn) m_UpBtn->SetActive(canMove);
   if (m_DownBtn) m_DownBtn->SetActive(canMove);
 }
 
 void KT_DroneControllerPanel::Update() {
+  if (!IsShown()) return;
+  // The panel comes up before the fight seats the player in the drone: the flight controls follow
+  // the drone's flag as it is set.
+  if (const KT_CharacterMovement* body = KT_CharacterMovement::StoredInstance(); body && body->DroneCanMove() != m_CanMove)
+    SetMoveJoystick(body->DroneCanMove());
   // The finger that pressed Fire goes on to aim: the button lets go of its area for that frame.
-  if (!IsShown() || !m_FireBtnRect) return;
+  if (!m_FireBtnRect) return;
   if (bg::Input::GetButtonDown("Fire"))
     m_FireBtnRect->SetSizeDelta({1, 1});
   else if (m_FireBtnRect->sizeDelta().x < m_FireSizeDelta.x)

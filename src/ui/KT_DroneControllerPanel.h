@@ -58,6 +58,7 @@ class KT_DroneControllerPanel : public bg::Singleton<KT_DroneControllerPanel> {
   // The look pad's speed, as the HUD's pad turns the view on foot.
   float m_LookSensitivity = 0.05f;
   float m_StickSize = 300;
+  bool m_CanMove = false;
   bg::Ref<bg::RectTransform> m_FireBtnRect;
   glm::vec2 m_FireSizeDelta{180, 180};
   int m_CurrentWeapon = -1;
