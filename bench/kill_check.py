@@ -60,10 +60,10 @@ def main(out_dir):
                 day, money = int(state[1]), int(state[2])
                 if (day, money) in known:
                     consistent += 1
-                elif last <= day <= last + 2 and not any(l["day"] == day for _, l in lines):
-                    # A save newer than every report: its morning was booked before it was written, or the
-                    # kill came in the frame the day ended, before the bot's line; and no process has
-                    # played that day to the end since, so none reported its start.
+                elif day >= last and not any(l["day"] == day for _, l in lines):
+                    # A save newer than every report: its morning was booked before it was written, or
+                    # kills came in the frames a day ended, before the bot's line for it; and no process
+                    # has reported that day since. Nothing contradicts it, nothing confirms it.
                     consistent += 1
                     unconfirmed += 1
                 else:
