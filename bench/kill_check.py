@@ -60,10 +60,10 @@ def main(out_dir):
                 day, money = int(state[1]), int(state[2])
                 if (day, money) in known:
                     consistent += 1
-                elif last <= day <= last + 2 and not any(l["day"] == day for _, l in lines):
-                    # A save newer than every report: its morning was booked before it was written, or the
-                    # kill came in the frame the day ended, before the bot's line; and no process has
-                    # played that day to the end since, so none reported its start.
+                elif day >= last and not any(l["day"] == day for _, l in lines):
+                    # A save newer than every report: its morning was booked before it was written, or
+                    # kills came in the frames a day ended, before the bot's line for it; and no process
+                    # has reported that day since. Nothing contradicts it, nothing confirms it.
                     consistent += 1
                     unconfirmed += 1
                 else:
@@ -81,12 +81,14 @@ def main(out_dir):
                 problems.append(f"{name} run {run} ({how}): the save on disk is {save} (day {last} reported)")
             saved_once = saved_once or save == "whole"
             loading_kills_in_a_row = loading_kills_in_a_row + 1 if loading else 0
-        days_reached.append(max([l["day"] for _, l in lines], default=0))
+        saved_days = [int(r[r.index("|") + 2]) for r in runs if r[r.index("|") + 1] == "save=whole"]
+        days_reached.append((max([l["day"] for _, l in lines], default=0), max(saved_days, default=0)))
     print(f"kill test: {kills} kills ({kill_points} at named points, {save_points} of them while saving; "
           f"{loading_kills} while a save was loading), saves found whole {whole}/{kills}, "
           f"day and money consistent with a reported day {consistent}/{kills}"
           + (f" ({unconfirmed} of them newer than every report, a day no process has finished since)" if unconfirmed else ""))
-    print("kill test: days reached per chain: " + ", ".join(str(d) for d in days_reached))
+    print("kill test: per chain, the last day reported and the last day saved: "
+          + ", ".join(f"{r}/{d}" for r, d in days_reached))
     for why, runs in stopped.items():
         print(f"  {len(runs)} runs ended by themselves before their kill ({runs[0]}...): {why}")
     for p in problems[:20]:
