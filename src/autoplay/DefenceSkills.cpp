@@ -345,11 +345,12 @@ PlayResult FightFromDrone(BotContext& bot, const FightPlan& plan, FightReport* r
     }
     int size = 0;
     Crowd(seen, size);
-    bool launched = false;
+    bool launched = false, tried = false;
     for (int k = 0; k < 3 && !launched; ++k) {
       if (size < plan.crowdForLaunchers || Number(LabelUnder(launchers[k], "Count"), 0) <= 0) continue;
       // The gun lets go while the launcher is aimed; a launcher still cooling does not go off.
       fire(false);
+      tried = true;
       if (LaunchOnCrowd(bot, launchers[k])) {
         ++rep.launches[k];
         launched = true;
@@ -357,6 +358,9 @@ PlayResult FightFromDrone(BotContext& bot, const FightPlan& plan, FightReport* r
       }
     }
     if (launched) continue;
+    // A launcher that was aimed but did not go off has let frames pass, in which some of the ones
+    // seen may have died and gone: look again before choosing.
+    if (tried) seen = ZombiesInView();
     // The gun on the zombie in view that is nearest the convoy's trucks, else nearest the drone.
     const ZombieManager* zombies = ZombieManager::Instance();
     const bg::Camera* cam = Eye();
