@@ -15,7 +15,6 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/KT_SpeakData.h"
-#include "defence/KT_DroneArsenal.h"
 #include "defence/KT_DroneGun.h"
 #include "defence/KT_Zombie.h"
 #include "defence/ZombieManager.h"
@@ -30,6 +29,8 @@
 #include "platform/time/random.h"
 #include "platform/time/scheduler.h"
 #include "platform/time/time.h"
+#include "player/KT_CharacterMovement.h"
+#include "player/KT_CharacterWeapon.h"
 #include "services/PoolManager.h"
 
 namespace {
@@ -51,6 +52,7 @@ void BM_DefenceTide(benchmark::State& state) {
     bg::World::Get().RunStarts();
     bg::Time::fixedDeltaTime = dt;
     bg::World::Get().RunFixedUpdate();
+    bg::Physics::Step(dt);
     bg::World::Get().RunUpdate();
     bg::Scheduler::Advance(dt);
     bg::Navigation::Update(dt);
@@ -66,11 +68,22 @@ void BM_DefenceTide(benchmark::State& state) {
   int n = 0;
   for (auto& [k, z] : zombies->Zombies())
     if (z && n++ % 2 == 0) z->Agent()->Warp(glm::vec3(bg::Random::Range(-40.0f, 40.0f), 0, 27.0f));
-  KT::KT_DroneArsenal* arsenal = KT::KT_DroneArsenal::Instance();
-  arsenal->transform()->SetPositionAndRotation(glm::vec3(0, 16, 34), glm::quatLookAtLH(glm::normalize(glm::vec3(0, -0.4f, 1)), glm::vec3(0, 1, 0)));
-  KT::KT_DroneGun* gun = arsenal->Gun(5);
+  // The player in the drone above the wall, looking down at the horde, the gatling in hand.
+  KT::KT_CharacterMovement* body = KT::KT_CharacterMovement::Instance();
+  body->ConnectDrone(true);
+  body->transform()->SetPositionAndRotation(glm::vec3(0, 16, 34), glm::quatLookAtLH(glm::normalize(glm::vec3(0, -0.4f, 1)), glm::vec3(0, 1, 0)));
+  KT::KT_CharacterWeapon* holder = KT::KT_CharacterWeapon::Instance();
+  holder->EquipWeapon(5);
+  auto* gun = dynamic_cast<KT::KT_DroneGun*>(holder->WeaponAt(5));
+  if (!gun) {
+    state.SkipWithError("no gun in drone slot 5");
+    return;
+  }
+  // Ten seconds at the measured pace fill the pools with what the busiest moment needs.
   for (int i = 0; i < 600; ++i) {
-    if (i % 30 == 0) gun->Shoot();
+    if (i % 6 == 0) gun->Shoot();
+    if (i % 60 == 0)
+      for (KT::KT_Zombie* z : zombies->GetRangeZombie(glm::vec3(0, 0, 27), 5, 10)) benchmark::DoNotOptimize(z);
     frame();
   }
   const long before = AllocationCount();

@@ -21,6 +21,11 @@ game="$build/bastion-gate"
 # same places on the same frame.
 start=(--scene city --seed 1 --dt 0.016666)
 
+# Each run gets a data folder of its own, so no save or stored setting of an earlier run (or of
+# another player of this machine) changes the day that is drawn.
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+
 row() { printf '%-10s %-7s %9s %9s %7s %10s %9s %7s %8s\n' "$@"; }
 row view quality "median ms" "p90 ms" draws triangles "empty ms" ratio "CPU ms"
 status=0
@@ -28,7 +33,8 @@ for view in $views; do
   cam=()
   [ "$view" = player ] || cam=(--camera "$view")
   for q in $qualities; do
-    line=$(BG_RENDER_STATS=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy \
+    rm -rf "${data:?}"/*
+    line=$(XDG_DATA_HOME="$data" BG_RENDER_STATS=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy \
       xvfb-run -a -s "-screen 0 1920x1080x24" "$game" "${start[@]}" "${cam[@]}" --frames "$frames" \
       --windowed 1280x720 --quality "$q" 2>&1 | grep "Renderer stats" || true)
     if [ -z "$line" ]; then

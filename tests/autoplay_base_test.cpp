@@ -191,6 +191,8 @@ TEST_P(AutoplayBase, ADayOfTendingTheBaseByThePlanAndTheReportToTheNextMorning) 
 
   // The day's end: the report read and tapped through to the morning of day 7.
   Game()->EndDay();
+  KT::KT_DailyReportPanel* report = KT::KT_DailyReportPanel::Instance();
+  const std::string totals = "income " + report->IncomeTotalText() + ", costs " + report->CostTotalText();
   r = KT::autoplay::FinishDayReport(ctx);
   ASSERT_TRUE(r) << r.message;
   EXPECT_EQ(Days()->Day(), 7);
@@ -200,10 +202,10 @@ TEST_P(AutoplayBase, ADayOfTendingTheBaseByThePlanAndTheReportToTheNextMorning) 
   bool read = false, purse = false;
   const std::string money = "purse $" + std::to_string(Game()->Money());
   for (const std::string& line : notes) {
-    read = read || line.find("day 6 report") != std::string::npos;
+    read = read || (line.find("day 6 report") != std::string::npos && line.find(totals) != std::string::npos);
     purse = purse || (line.find("morning of day 7") != std::string::npos && line.find(money) != std::string::npos);
   }
-  EXPECT_TRUE(read) << "the bot read the report before going on";
+  EXPECT_TRUE(read) << "the bot read the report's " << totals << " before going on";
   EXPECT_TRUE(purse) << "the bot saw " << money << " on the morning";
 }
 
@@ -222,6 +224,8 @@ TEST_F(AutoplayBase, DayThreeTheGuidedSuppliesGoInTheCartToBothBuildings) {
   KT::KT_DiningRoom* dining = Base()->DiningRooms()[0].get();
   const int fuel = generator->CurrentFuel(), food = dining->CurrentProvision(), money = Game()->Money();
   const int booked = Booked();
+  int stocked = 0;
+  for (const Goods& g : AllGoods()) stocked += g.shelf->CurrentCount() + g.Stock();
 
   const PlayResult r = KT::autoplay::TendBase(ctx);
   ASSERT_TRUE(r) << r.message;
@@ -232,6 +236,11 @@ TEST_F(AutoplayBase, DayThreeTheGuidedSuppliesGoInTheCartToBothBuildings) {
   EXPECT_GE(bought.Count, 10) << "the guide asks for ten goods in the cart";
   EXPECT_EQ(Game()->Money(), money + Booked() - booked) << "every purchase is on the ledger";
   EXPECT_FALSE(Base()->GoodsCart()->InCart) << "the player got out of the cart";
+  // Everything bought went into the cart and came out at a building: none left behind or lost.
+  int held = 0;
+  for (const Goods& g : AllGoods()) held += g.shelf->CurrentCount() + g.Stock();
+  EXPECT_EQ(held, stocked + bought.Count);
+  EXPECT_EQ(Base()->GoodsCart()->LoadCount(), 0);
 }
 
 // Before the base tab opens there is nothing to tend, and with no report up there is nothing to

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "core/GameEvents.h"
 #include "platform/log/log.h"
 
 namespace {
@@ -321,22 +322,59 @@ TEST_F(HostileSaves, TheNextSaveAfterTheBackupKeepsEveryEarlierFile) {
   EXPECT_EQ(ReadData("Save.damaged-1.txt"), "cut sho");
 }
 
-TEST_F(HostileSaves, AStartThatDiedWhileLoadingSetsThatSaveAside) {
-  Fresh();
+// The marker a start leaves while it loads a save says which file, and how many starts in a row
+// began loading it without finishing. Two such starts set the save aside (it is what kills the
+// start); one is tried again, since a power cut in the loading moment says nothing about the save.
+TEST_F(HostileSaves, StartsThatDiedWhileLoadingSetThatSaveAsideOnlyWhenTheyRepeat) {
   const std::string current = Encipher(Store(500, 6));
   const std::string backup = Encipher(Store(400, 5));
+  struct Case {
+    const char* marker;
+    bool setAside;
+  };
+  const Case cases[] = {
+      {"Save.txt", false},  // the one-line marker of earlier builds: one start
+      {"Save.txt\n1", false},
+      {"Save.txt\n2", true},
+      {"Save.txt\n7", true},
+      {"Save.txt\nmany", false},  // an unreadable count is one start
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    WriteData("Save.txt", current);
+    WriteData(GameManager::BackupFileName, backup);
+    WriteData(GameManager::LoadingMarkerName, c.marker);
+    bg::Prefs::SetInt("GameSave", 1);
+    auto lines = Enter();
+    const auto logged = [&lines](const char* text) {
+      return std::any_of(lines.begin(), lines.end(), [text](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_FALSE(Exists(GameManager::LoadingMarkerName)) << c.marker;
+    if (c.setAside) {
+      EXPECT_EQ(day->Day(), 5) << c.marker << ": the backup goes on";
+      EXPECT_EQ(Notice(), Text("SAVE_DAMAGED_BACKUP_CONTINUED")) << c.marker;
+      EXPECT_EQ(ReadData("Save.damaged-1.txt"), current) << c.marker;
+      EXPECT_TRUE(logged("stopped while loading Save.txt")) << c.marker;
+    } else {
+      ExpectLoaded(c.marker, current, 6, 500);
+      EXPECT_TRUE(logged("it is tried once more")) << c.marker;
+    }
+  }
+
+  // The retry's own marker counts the start before it: dying again sets the save aside.
+  Fresh();
   WriteData("Save.txt", current);
   WriteData(GameManager::BackupFileName, backup);
   WriteData(GameManager::LoadingMarkerName, "Save.txt");
   bg::Prefs::SetInt("GameSave", 1);
-  auto lines = Enter();
-  EXPECT_EQ(day->Day(), 5) << "the backup goes on";
-  EXPECT_EQ(Notice(), Text("SAVE_DAMAGED_BACKUP_CONTINUED"));
-  EXPECT_EQ(ReadData("Save.damaged-1.txt"), current);
-  EXPECT_FALSE(Exists(GameManager::LoadingMarkerName));
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.find("stopped while loading Save.txt") != std::string::npos;
-  }));
+  std::string markerWhileLoading;
+  const auto watch = KT::GameEvents::Get().MoneyChange.Subscribe([&](int) {
+    if (markerWhileLoading.empty() && Exists(GameManager::LoadingMarkerName))
+      markerWhileLoading = ReadData(GameManager::LoadingMarkerName);
+  });
+  Enter();
+  KT::GameEvents::Get().MoneyChange.Unsubscribe(watch);
+  EXPECT_EQ(markerWhileLoading, "Save.txt\n2");
 
   // A marker naming anything else is only removed.
   Fresh();

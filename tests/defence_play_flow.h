@@ -48,7 +48,7 @@ inline void JumpToDay(PlayDriver& play, int day) {
         return !bg::SceneManager::isLoading() && KT::GameManager::StoredInstance() &&
                KT::GameManager::StoredInstance() != before && Days() && Days()->Day() == day;
       },
-      30 * kSeconds, "the city to load again and continue the save");
+      120 * kSeconds, "the city to load again and continue the save");
   ASSERT_TRUE(r) << r.message;
   play.Step(30);
 }

@@ -1,6 +1,7 @@
 // The defence's rules that a fight rests on: the damage of a day's zombies, the impact material of
-// a hit, the wall's fall through the towers' cut, the kill count and victory of a tide, and a range
-// query that stops at its count even inside a packed horde.
+// a hit, the wall's fall through the towers' cut, the kill count and victory of a tide, a range
+// query that stops at its count even inside a packed horde, and the pools that give a gun's rounds
+// and their impacts back for the next shots.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +17,9 @@
 #include "platform/physics/physics.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/world.h"
+#include "platform/scene/prefab.h"
+#include "platform/time/scheduler.h"
+#include "player/KT_Gun.h"
 #include "player_field_setter.h"
 #include "services/PoolManager.h"
 
@@ -137,6 +141,91 @@ TEST_F(DefenceWorld, TowersCutTheWallsBlowsButNotTheTrucks) {
   EXPECT_EQ(lost, 1);
   base->WallDamage(16);
   EXPECT_EQ(lost, 1) << "the wall falls once";
+}
+
+// A handgun on a stand facing a wall 10 m away, and the pools: no player, so it fires the way
+// its muzzle faces.
+class PoolWorld : public physics_test::PhysicsFixture {
+ protected:
+  void SetUp() override {
+    PhysicsFixture::SetUp();
+    bg::Scheduler::Clear();
+    pools = bg::GameObject::Create("PoolManager")->AddComponent<KT::PoolManager>();
+    std::vector<bg::PrefabRef> impacts;
+    for (const char* name : {"ImpactMetal", "ImpactWood", "ImpactConcrete", "ImpactDrit", "ImpactRock", "ImpactFlesh"})
+      impacts.push_back(bg::Prefabs::Get(name));
+    ASSERT_TRUE(player_test::SetField(pools, "impactPre", impacts));
+    bg::GameObject* stand = bg::GameObject::Create("Handgun");
+    gun = stand->AddComponent<KT::KT_Gun>();
+    ASSERT_TRUE(player_test::SetField(gun, "m_BulletPre", bg::Prefabs::Get("HandgunBullet")));
+    ASSERT_TRUE(player_test::SetField(gun, "m_Power", 150.0f));
+    wall = Box("Wall", {0, 0, 10}, {20, 20, 1});
+  }
+  void TearDown() override {
+    bg::Scheduler::Clear();
+    PhysicsFixture::TearDown();
+  }
+  // Frames of the main loop at 50 a second, as many as `seconds` holds.
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 50); ++i) {
+      bg::Time::deltaTime = bg::Time::fixedDeltaTime;
+      bg::Time::time += bg::Time::fixedDeltaTime;
+      bg::World::Get().RunStarts();
+      Steps(1);
+      bg::World::Get().RunUpdate();
+      bg::Scheduler::Advance(bg::Time::fixedDeltaTime);
+      bg::World::Get().RunLateUpdate();
+      bg::World::Get().FlushDestroyed();
+    }
+  }
+  KT::PoolManager* pools = nullptr;
+  KT::KT_Gun* gun = nullptr;
+  bg::GameObject* wall = nullptr;
+};
+
+TEST_F(PoolWorld, TheHandgunsRoundsAndTheirImpactsComeBackForTheNextShots) {
+  bg::Physics::SyncTransforms();
+  gun->Shoot();
+  Run(0.1f);
+  // A round and its impact on the wall: two copies made.
+  EXPECT_EQ(pools->createdCount(), 2);
+  Run(6);
+  EXPECT_EQ(pools->pooledCount(), 2) << "the round and the impact are back";
+  gun->Shoot();
+  // The one pooled round was taken: the kind's list is empty, so a second shot makes a copy.
+  gun->Shoot();
+  Run(6);
+  EXPECT_EQ(pools->createdCount(), 4) << "one round reused, one new; one impact reused, one new";
+  for (int i = 0; i < 10; ++i) {
+    gun->Shoot();
+    Run(i % 2 ? 0.05f : 0.5f);
+    gun->Shoot();
+    Run(6);
+  }
+  EXPECT_EQ(pools->createdCount(), 4) << "warm pools make nothing more";
+}
+
+TEST_F(PoolWorld, AnImpactStuckToWhatIsDestroyedDoesNotComeBack) {
+  const struct {
+    bool destroyed;
+    int madeOnTheNextShot;
+  } cases[] = {{false, 0}, {true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.destroyed ? "destroyed" : "standing");
+    bg::GameObject* target = Box("Target", {0, 0, 5}, {2, 2, 0.5f});
+    bg::Physics::SyncTransforms();
+    gun->Shoot();
+    Run(1);
+    if (c.destroyed) bg::Destroy(target);
+    Run(6);
+    if (!c.destroyed) bg::Destroy(target);
+    Run(0.1f);
+    const int made = pools->createdCount();
+    gun->Shoot();
+    Run(0.1f);
+    EXPECT_EQ(pools->createdCount() - made, c.madeOnTheNextShot);
+    Run(6);
+  }
 }
 
 }  // namespace

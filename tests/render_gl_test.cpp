@@ -184,6 +184,30 @@ TEST_F(RenderGL, ManyCopiesOfOneMeshDrawInFewCallsAndHiddenOnesNotAtAll) {
   EXPECT_EQ(Renderer::Current()->drawCalls(), empty);
 }
 
+// Each preset leaves out what would be smaller on screen than its smallest size (from
+// content/render/quality.json), and draws the same thing again once it comes near.
+TEST_F(RenderGL, ASpeckFarAwayIsLeftOutAndDrawnAgainWhenNear) {
+  NoFog();
+  MakeCamera({0, 0, -1}, {0, 0, 10});
+  const QualityPreset before = Renderer::Preset(QualityLevel::Medium);
+  Renderer::SetCulling(QualityLevel::Medium, 3.0f, 0.0f);
+  m_app->Step();
+  const int empty = Renderer::Current()->drawCalls();
+  MeshRenderer* speck = Put(MeshBuilder::Box({0.02f, 0.02f, 0.02f}), Flat("Unlit", {1, 1, 1, 1}), {0, 0, 60});
+  m_app->Step();
+  EXPECT_EQ(Renderer::Current()->drawCalls(), empty) << "2 cm at 60 m is under a pixel";
+  speck->transform()->SetPosition({0, 0, 1});
+  m_app->Step();
+  EXPECT_EQ(Renderer::Current()->drawCalls(), empty + 1) << "near, it spans many pixels";
+  Renderer::SetCulling(QualityLevel::Medium, 0.0f, 0.0f);
+  speck->transform()->SetPosition({0, 0, 60});
+  m_app->Step();
+  EXPECT_EQ(Renderer::Current()->drawCalls(), empty + 1) << "0 draws everything";
+  const QualityPreset& content = Renderer::Preset(QualityLevel::Low);
+  EXPECT_GT(content.smallestPixels, 0.0f) << "the low preset's size came from content";
+  Renderer::SetCulling(QualityLevel::Medium, before.smallestPixels, before.smallestCasterTexels);
+}
+
 TEST_F(RenderGL, DissolvedClothingShowsWhatIsUnderIt) {
   NoFog();
   Camera* cam = MakeCamera({0, 0, -3}, {0, 0, 0});
@@ -274,6 +298,52 @@ TEST_F(RenderGL, ASpotShadowFallsUnderTheBoxNextToAnotherLamp) {
   box->gameObject()->SetActive(false);
   const Image open = cam->RenderToImage(256, 256);
   EXPECT_GT(luma(open, {0, 0, 0}), under + 30);
+}
+
+// The screen's sun shadow keeps still casters in a cached map and draws moving ones over it each
+// frame: a caster that settles, then moves, and then keeps moving must leave no shadow behind.
+TEST_F(RenderGL, AShadowFollowsACasterThatSettlesThenMovesWithNoneLeftBehind) {
+  NoFog();
+  // The sun falls towards +z, so a box's shadow lies on the floor beyond it, where the camera
+  // straight above sees it.
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform()->SetForward(glm::normalize(glm::vec3(0, -1, 1)));
+  auto* l = sun->AddComponent<Light>();
+  l->type = LightType::Directional;
+  l->intensity = 2.0f;
+  l->shadows = true;
+  l->shadowStrength = 1.0f;
+  GameObject* floor = GameObject::Create("Floor");
+  floor->AddComponent<MeshRenderer>(MeshBuilder::Plane({10, 10}), Flat("Standard", {0.7f, 0.7f, 0.7f, 1}));
+  MeshRenderer* box = Put(MeshBuilder::Box(), Flat("Standard", {0.2f, 0.2f, 0.8f, 1}), {-2, 1, 0}, glm::vec3(0.8f));
+  Camera* cam = MakeCamera({0, 8, -0.01f}, {0, 0, 0});
+  const int w = Window::Current()->drawableWidth(), h = Window::Current()->drawableHeight();
+  const glm::mat4 vp = cam->ProjectionMatrix(float(w) / float(h)) * cam->ViewMatrix();
+  std::vector<uint8_t> px(size_t(w) * h * 4);
+  auto frame = [&] {
+    Renderer::Current()->Render();
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  };
+  // The floor 1 m beyond a box standing at x: inside its shadow, outside its own outline.
+  auto beyond = [&](float x) {
+    const glm::vec4 c = vp * glm::vec4(x, 0, 1.0f, 1);
+    const int sx = int((c.x / c.w * 0.5f + 0.5f) * float(w)), sy = int((c.y / c.w * 0.5f + 0.5f) * float(h));
+    return Luma(&px[(size_t(sy) * w + sx) * 4]);
+  };
+  for (int i = 0; i < 40; ++i) frame();
+  const int lit = beyond(3.5f);
+  EXPECT_LT(beyond(-2) + 30, lit) << "the settled box's shadow, from the cached map";
+  box->transform()->SetPosition({0, 1, 0});
+  frame();
+  EXPECT_GT(beyond(-2) + 10, lit) << "no shadow left where the box stood";
+  EXPECT_LT(beyond(0) + 30, lit) << "the shadow moved with the box";
+  // Moving every frame it is drawn over the cached map, which must come back behind it.
+  for (float x : {0.5f, 1.0f, 1.5f, 2.0f}) {
+    box->transform()->SetPosition({x, 1, 0});
+    frame();
+  }
+  EXPECT_GT(beyond(0) + 10, lit) << "no shadow left on the way";
+  EXPECT_LT(beyond(2) + 30, lit) << "the moving box's shadow";
 }
 
 TEST_F(RenderGL, EveryShaderVariantBuildsForDesktopAndForPhones) {

@@ -20,7 +20,6 @@
 #include "base/BaseManager.h"
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
-#include "defence/KT_DroneArsenal.h"
 #include "defence/KT_DroneGun.h"
 #include "defence/KT_Zombie.h"
 #include "defence/ZombieManager.h"
@@ -104,7 +103,7 @@ TEST_F(ScenarioTide, DayThreesTideIsWonFromTheDroneWithEveryWeapon) {
   EXPECT_EQ(stock->AirStrikeCount(), 1);
   ASSERT_TRUE(KT::KT_DroneControllerPanel::Instance()->IsShown());
   ASSERT_TRUE(play.Player()->InDrone);
-  EXPECT_EQ(KT::KT_DroneArsenal::Instance()->CurrentWeapon(), 5) << "the gatling in hand";
+  EXPECT_EQ(KT::KT_CharacterWeapon::Instance()->currentWeaponIndex(), 5) << "the gatling in hand";
   // However quick the order, the HUD stays away once the drone's controls are up.
   play.Step(kSeconds);
   EXPECT_FALSE(KT::PlayHands::CanTap("TabletButton")) << "the HUD came back over the drone's controls";
@@ -229,13 +228,14 @@ TEST_F(ScenarioTide, GunsStopMakingObjectsOnceThePoolsAreWarm) {
     play.Step(kSeconds);
   };
   burst(8);
-  KT::KT_DroneGun* gatling = KT::KT_DroneArsenal::Instance()->Gun(5);
-  ASSERT_GT(gatling->ShotsFired(), 30);
+  auto* gatling = dynamic_cast<KT::KT_DroneGun*>(KT::KT_CharacterWeapon::Instance()->WeaponAt(5));
+  ASSERT_NE(gatling, nullptr);
+  ASSERT_GT(gatling->ShotCount(), 30);
   const int warm = pools->createdCount();
-  const int shots = gatling->ShotsFired();
+  const int shots = gatling->ShotCount();
   burst(12);
   burst(8);
-  EXPECT_GT(gatling->ShotsFired(), shots + 60);
+  EXPECT_GT(gatling->ShotCount(), shots + 60);
   EXPECT_EQ(pools->createdCount(), warm) << "projectiles or impacts made after warm-up";
   EXPECT_GT(pools->pooledCount(), 0);
 }

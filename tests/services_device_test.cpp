@@ -10,8 +10,16 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/storage/prefs.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/texture.h"
+#include "platform/scene/transform.h"
 #include "services/AutoQualitySettingsManager.h"
 #include "services/DeviceManager.h"
+#include "services/ParticleSystemLOD.h"
+#include "services/PointLightLOD.h"
+#include "services/ShaderLOD.h"
 
 namespace {
 
@@ -19,6 +27,9 @@ using KT::AutoQualitySettingsManager;
 using KT::DeviceInfo;
 using KT::DeviceManager;
 using KT::DevicePlatform;
+using KT::ParticleSystemLOD;
+using KT::PointLightLOD;
+using KT::ShaderLOD;
 
 // The desktop families of content/prefabs/DeviceManager.json, in short.
 KT::DesktopFamilies Desktop() {
@@ -147,6 +158,88 @@ TEST_F(QualityWatch, SlowFirstSecondsStepTheLevelDownOnceAndFastOnesKeepIt) {
     Frames(q, 10, 3 * (q->m_WarmupSeconds + q->m_MeasureSeconds));
     EXPECT_EQ(bg::Prefs::GetInt(AutoQualitySettingsManager::QualityLevelKey, -1), c.after) << c.what;
   }
+}
+
+// The three effect components on a small scene, with the level changed as the settings change it:
+// each follows at once, and a rise gives back what the lowest level took.
+TEST_F(QualityWatch, EffectsFollowTheLevelBothWays) {
+  bg::Prefs::SetInt(AutoQualitySettingsManager::QualityLevelKey, 2);
+  AutoQualitySettingsManager* q = Managers(false);
+  q->Start();
+
+  bg::GameObject* lamp = bg::GameObject::Create("Lamp");
+  auto* light = lamp->AddComponent<bg::Light>();
+  light->range = 8;
+  auto* lightLod = lamp->AddComponent<PointLightLOD>();
+  lightLod->m_RangeScale = {0, 0.5f};  // past the list: the full range
+
+  bg::GameObject* owner = bg::GameObject::Create("Smoke");
+  bg::GameObject* plume = bg::GameObject::Create("Plume", owner->transform());
+  for (int i = 0; i < 4; ++i) bg::GameObject::Create("Puff " + std::to_string(i), plume->transform());
+  auto* smoke = owner->AddComponent<ParticleSystemLOD>();
+  smoke->_particleSystem = plume;
+  smoke->m_Counts = {0, 2};
+
+  auto wall = std::make_shared<bg::Material>("Standard", "wall");
+  wall->EnableKeyword("_NORMALMAP");
+  auto scarred = std::make_shared<bg::Material>("Standard", "skin with a scar");
+  scarred->SetTexture("_DetailMap1", std::make_shared<bg::Texture>(4, 4));
+  auto dissolving = std::make_shared<bg::Material>("Standard", "clothes");
+  dissolving->EnableKeyword("_DISSOLVE");
+  auto sky = std::make_shared<bg::Material>("Unlit", "sky");
+  bg::GameObject* props = bg::GameObject::Create("Props");
+  auto* r = props->AddComponent<bg::MeshRenderer>(nullptr, wall);
+  r->materials = {wall, scarred, dissolving, sky};
+  // An inactive renderer is taken in as well.
+  bg::GameObject* hidden = bg::GameObject::Create("Hidden");
+  auto wallToo = std::make_shared<bg::Material>("Standard", "hidden wall");
+  hidden->AddComponent<bg::MeshRenderer>(nullptr, wallToo);
+  hidden->SetActive(false);
+  auto* shaders = bg::GameObject::Create("Quality")->AddComponent<ShaderLOD>();
+
+  lightLod->Start();
+  smoke->Start();
+  shaders->Apply(AutoQualitySettingsManager::QualityLevel());
+
+  struct Step {
+    int level;
+    bool lightOn;
+    float range;
+    bool plumeShown;
+    int puffs;
+    const char* wallShader;
+  };
+  const Step steps[] = {
+      {2, true, 8, true, 4, "Standard"},   {0, false, 8, false, 0, "SimpleLit"}, {1, true, 4, true, 2, "Standard"},
+      {0, false, 4, false, 0, "SimpleLit"}, {2, true, 8, true, 4, "Standard"},
+  };
+  for (const Step& s : steps) {
+    const std::string at = "level " + std::to_string(s.level);
+    if (AutoQualitySettingsManager::QualityLevel() != s.level) q->ChooseQuality(s.level);
+    EXPECT_EQ(light->enabled(), s.lightOn) << at;
+    if (s.lightOn) {
+      EXPECT_FLOAT_EQ(light->range, s.range) << at;
+    }
+    EXPECT_EQ(plume->activeSelf(), s.plumeShown) << at;
+    int shown = 0;
+    for (bg::Transform* puff : plume->transform()->children()) shown += puff->gameObject()->activeSelf() ? 1 : 0;
+    if (s.plumeShown) {
+      EXPECT_EQ(shown, s.puffs) << at;
+    }
+    EXPECT_EQ(wall->shader, s.wallShader) << at;
+    EXPECT_EQ(wallToo->shader, s.wallShader) << at;
+    EXPECT_EQ(wall->IsKeywordEnabled("_NORMALMAP"), s.level > 0) << at << ": the normal map comes back with the shader";
+    EXPECT_EQ(scarred->shader, "Standard") << at << ": a survivor's marks stay on the full shader";
+    EXPECT_EQ(dissolving->shader, "Standard") << at;
+    EXPECT_EQ(sky->shader, "Unlit") << at;
+  }
+
+  // Leaving the scene at the lowest level gives the shared materials back for the next one.
+  q->ChooseQuality(0);
+  ASSERT_EQ(wall->shader, "SimpleLit");
+  bg::World::Get().Clear();
+  EXPECT_EQ(wall->shader, "Standard");
+  EXPECT_TRUE(wall->IsKeywordEnabled("_NORMALMAP"));
 }
 
 }  // namespace

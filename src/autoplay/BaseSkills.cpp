@@ -224,7 +224,8 @@ PlayResult Tender::RaiseTo(const BaseBuildStep& step) {
     const int before = CardLevel();
     r = Tap(button, 10);
     if (!r) return r;
-    r = m_hands.WaitUntil([before] { return CardLevel() > before; }, kSecond, "the card of " + step.tile + " to show its new level");
+    r = m_hands.WaitUntil([before] { return CardLevel() > before; }, kSecond,
+                          "the card of " + step.tile + " to show its new level");
     if (!r) return r;
     Note(std::string(build ? "built " : "raised ") + step.tile + " to level " + std::to_string(CardLevel()) + " for " +
          std::to_string(price) + "$, purse " + Dollars(Money()));
@@ -347,8 +348,10 @@ PlayResult Tender::Order() {
     g.onShelf = shelf.size() > 0 ? shelf[0] : 0;
     g.room = shelf.size() > 1 ? shelf[1] : 0;
     if (!g.built) continue;
-    // On a cart day the guide has the shelves filled; otherwise what the building lacks.
-    int want = m_cartDay ? g.room - g.onShelf : g.need + g.plan->keep - g.stock - g.onShelf;
+    // What the building lacks; on a cart day the guide has the shelves filled for a building
+    // that holds nothing yet (the cart is to go out full).
+    int want = g.need + g.plan->keep - g.stock - g.onShelf;
+    if (m_cartDay && g.stock == 0) want = std::max(want, g.room - g.onShelf);
     if (Slip()) {
       const int by = std::bernoulli_distribution(0.5)(m_ctx.rng) ? 1 : -1;
       want += by;
@@ -541,6 +544,8 @@ PlayResult Tender::CarryByCart() {
     g.onShelf = 0;
   }
   m_hands.Step(2 * kSecond);  // the last pieces land in the cart
+  r = m_hands.WalkToPoint(m_plan.storeDoor, "out of the supply room's doorway", 0.6f);
+  if (!r) return r;
   bg::Transform* cart = PlayHands::Place("Goods Cart");
   bg::Transform* exit = cart ? cart->Find("Out Cart") : nullptr;
   if (!cart || !exit) return PlayResult::Fail("there is no goods cart in the city");
@@ -568,7 +573,8 @@ PlayResult Tender::CarryByCart() {
 }
 
 PlayResult Tender::BackToTheCheckpoint() {
-  if (!PlayHands::Place(m_plan.checkpoint)) return PlayResult::Fail("there is no checkpoint \"" + m_plan.checkpoint + "\"");
+  if (!PlayHands::Place(m_plan.checkpoint))
+    return PlayResult::Fail("there is no checkpoint \"" + m_plan.checkpoint + "\"");
   return m_hands.WalkTo(m_plan.checkpoint, 0.5f, 120 * kSecond);
 }
 
@@ -583,7 +589,8 @@ PlayResult Tender::Run() {
   m_cartDay = std::find(m_plan.cartDays.begin(), m_plan.cartDays.end(), day) != m_plan.cartDays.end();
   bool open = false;
   // The tab shows its dashboard, its order form, or a building card left open over the map.
-  PlayResult r = OpenTab(2, [] { return Sees("Base Replenish Button") || Sees("Base Back") || Sees("Card Close"); }, open);
+  auto shows = [] { return Sees("Base Replenish Button") || Sees("Base Back") || Sees("Card Close"); };
+  PlayResult r = OpenTab(2, shows, open);
   if (!r) return r;
   if (!open) return CloseTablet();
   for (const char* away : {"Card Close", "Base Back"}) {
@@ -643,7 +650,7 @@ PlayResult TendBase(BotContext& ctx) {
 PlayResult FinishDayReport(BotContext& ctx) {
   PlayHands& hands = ctx.hands;
   PlayResult r = hands.WaitUntil(
-      [] { return Sees("ReportContinue") || Sees("VictoryContinue") || Sees("DefeatRetry"); }, 10 * kSecond,
+      [] { return Sees("ReportContinue") || Sees("VictoryContinue") || Sees("DefeatRetry"); }, 20 * kSecond,
       "the daily report");
   if (!r) return r;
   if (Sees("DefeatRetry")) {
@@ -655,7 +662,8 @@ PlayResult FinishDayReport(BotContext& ctx) {
   const int day = Day();
   for (int panels = 0; panels < 4; ++panels) {
     if (Sees("ReportContinue")) {
-      ctx.note("day " + std::to_string(day) + " report: " + PlayHands::LabelText("DailyChange") + ", " +
+      ctx.note("day " + std::to_string(day) + " report: income " + PlayHands::LabelText("Income Total") + ", costs " +
+               PlayHands::LabelText("Cost Total") + ", " + PlayHands::LabelText("DailyChange") + ", " +
                PlayHands::LabelText("MoneyAfter"));
       r = hands.TapControl("ReportContinue");
     } else if (Sees("VictoryContinue")) {

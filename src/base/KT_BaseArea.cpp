@@ -9,6 +9,7 @@
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/scene/transform.h"
 #include "platform/text/json.h"
 #include "platform/time/random.h"
 
@@ -98,11 +99,30 @@ bool KT_BaseArea::RecordReadable() const {
   return text.empty() || bg::FromJsonText<BaseAreaData>(text).has_value();
 }
 
+namespace {
+// Where the i-th saved item is dropped: spread over the area in rows, a layer higher for every full
+// set of rows. Dropped at random places, items restored together landed on one another and now
+// and then knocked one out of the area, so a continued game had one less than it saved.
+glm::vec3 SavedItemPos(const bg::Transform* area, int i) {
+  constexpr int kAlong = 5, kAcross = 2;
+  const int slot = i % (kAlong * kAcross);
+  const int layer = i / (kAlong * kAcross);
+  const float along = -0.8f + 0.4f * static_cast<float>(slot % kAlong);
+  const float across = -0.25f + 0.5f * static_cast<float>(slot / kAlong);
+  return area->position() + area->forward() * along + area->right() * across +
+         glm::vec3(0, 0.8f + 0.3f * static_cast<float>(layer), 0);
+}
+}  // namespace
+
 bg::Routine KT_BaseArea::DropSavedItems(int count, SupplyItemType type) {
   for (int i = 0; i < count; ++i) {
     BaseManager* base = BaseManager::Instance();
     if (!base) co_return;
-    if (KT_SupplyItem* item = base->GetSupplyItem(type)) item->transform()->SetPosition(GetRandomPos());
+    if (KT_SupplyItem* item = base->GetSupplyItem(type)) {
+      item->transform()->SetPosition(SavedItemPos(transform(), i));
+      // Counted as it is placed, not only once its fall is seen.
+      TryAddSupplyItem(item);
+    }
     co_await bg::Wait(0.2f);
   }
 }

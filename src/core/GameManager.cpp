@@ -1,6 +1,7 @@
 #include "core/GameManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <utility>
 
@@ -245,11 +246,28 @@ std::optional<GameManager::SaveData> GameManager::ReadUsableSave(const std::stri
 }
 
 bool GameManager::RecoverFromInterruptedLoad() {
+  m_InterruptedLoadFile.clear();
+  m_InterruptedLoadStarts = 0;
   if (!bg::DataFolder::Exists(LoadingMarkerName)) return false;
-  const std::string file = bg::DataFolder::ReadText(LoadingMarkerName).value_or("");
+  // "<file>" or "<file>\n<starts>": the save being loaded, and the starts in a row that began it.
+  const std::string text = bg::DataFolder::ReadText(LoadingMarkerName).value_or("");
   bg::DataFolder::Remove(LoadingMarkerName);
+  const size_t lineEnd = text.find('\n');
+  const std::string file = text.substr(0, lineEnd);
+  int starts = 1;
+  if (lineEnd != std::string::npos) {
+    const char* first = text.data() + lineEnd + 1;
+    const char* last = text.data() + text.size();
+    if (std::from_chars(first, last, starts).ec != std::errc() || starts < 1) starts = 1;
+  }
   if (file != SaveFileName && file != BackupFileName) return false;
-  return SetAside(file, "the last start stopped while loading " + file);
+  if (starts < LoadStartsBeforeSetAside) {
+    bg::log::Warn("GameManager: the last start stopped while loading %s; it is tried once more", file.c_str());
+    m_InterruptedLoadFile = file;
+    m_InterruptedLoadStarts = starts;
+    return false;
+  }
+  return SetAside(file, "the last " + std::to_string(starts) + " starts stopped while loading " + file);
 }
 
 void GameManager::LoadGame() {
@@ -287,7 +305,8 @@ void GameManager::LoadGame() {
 
 void GameManager::ContinueGame(SaveData data, const std::string& fileName) {
   m_SaveData = std::move(data);
-  bg::DataFolder::WriteTextAtomic(LoadingMarkerName, fileName);
+  const int starts = fileName == m_InterruptedLoadFile ? m_InterruptedLoadStarts + 1 : 1;
+  bg::DataFolder::WriteTextAtomic(LoadingMarkerName, fileName + "\n" + std::to_string(starts));
   // A save that is continued is this game's save from now on, even when the flag was lost.
   if (ReadSaveFlag() != SaveFlag::Yes) bg::Prefs::SetInt(KT_GameHelper::GameSaveKey, 1);
 

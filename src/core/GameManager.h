@@ -42,6 +42,9 @@ class GameManager : public bg::Singleton<GameManager> {
   // Present only while a save is being loaded: names the file, so a start that dies while loading
   // it sets that file aside on the next start instead of dying again.
   static constexpr const char* LoadingMarkerName = "Save.loading";
+  // Starts in a row that must die while loading a save before it is set aside: one death may be the
+  // power going, and a good save is not given up for that; the marker's second line counts them.
+  static constexpr int LoadStartsBeforeSetAside = 2;
 
   // What the "GameSave" preference says. Absent with a save on disk means the preferences were
   // lost, and that save is continued; a choice of a new game over a save must write the flag as 0.
@@ -110,7 +113,7 @@ class GameManager : public bg::Singleton<GameManager> {
   // cannot read); empty when they do.
   std::string WhyRecordsUnusable() const;
   void ContinueGame(SaveData data, const std::string& fileName);
-  // Sets aside the file a start died while loading, if the last start did; true when it did.
+  // Sets aside the file a start died while loading, if the last starts did; true when it did.
   bool RecoverFromInterruptedLoad();
 
   std::string m_SaveKey;
@@ -133,6 +136,9 @@ class GameManager : public bg::Singleton<GameManager> {
   float m_DamagedSaveNoticeSeconds = 3;
   // The day's accounts are closed (the bed was used); a new ledger opens them again.
   bool m_DayOver = false;
+  // The save the last starts died while loading (empty: none), and how many starts did.
+  std::string m_InterruptedLoadFile;
+  int m_InterruptedLoadStarts = 0;
 };
 
 }  // namespace KT

@@ -21,6 +21,9 @@ class KT_UpgradeItem : public bg::Component {
 
   std::string UpgradeName() const;
   std::string UpgradeDesc() const;
+  // The localisation keys behind them (panels that follow the language keep these).
+  const std::string& UpgradeNameKey() const { return m_UpgradeName; }
+  const std::string& UpgradeDescKey() const { return m_UpgradeDesc; }
   int UpgradePrice() const { return m_UpgradePrice; }
   bool IsUpgrade() const { return m_IsUpgrade; }
   // Stores the state; becoming bought raises UpgradeEvent (also when a save with it bought loads).

@@ -4,17 +4,27 @@
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "core/KT_GameHelper.h"
+#include "defence/KT_BombTarget.h"
+#include "defence/KT_Bullet.h"
 #include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/time/random.h"
+#include "platform/scene/world.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/transform.h"
+#include "platform/physics/layers.h"
 #include "platform/text/json.h"
 #include "player/KT_CharacterFP.h"
+#include "player/KT_CharacterInteract.h"
 #include "player/KT_CharacterMovement.h"
 #include "player/KT_RegistryAnalyzer.h"
 #include "player/KT_Weapon.h"
 #include "services/AudioManager.h"
+#include "services/PoolManager.h"
+
+#include <glm/gtc/quaternion.hpp>
 
 namespace KT {
 
@@ -29,18 +39,34 @@ void KT_CharacterWeapon::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_SaveKey", m_SaveKey);
   v.Field("m_WeaponParent", m_WeaponParent);
   v.Field("m_Weapons", m_Weapons);
+  v.Field("m_BombCooldownTime", m_BombCooldownTime);
+  v.Field("m_BaitCooldownTime", m_BaitCooldownTime);
+  v.Field("m_AirStrikeCooldownTime", m_AirStrikeCooldownTime);
+  v.Field("m_BombTarget", m_BombTarget);
+  v.Field("m_BombArea", m_BombArea);
+  v.Field("m_Count", m_Count);
+  v.Field("m_AirStrikeBullet", m_AirStrikeBullet);
+  v.Field("m_Bait", m_Bait);
+  v.Field("m_BulletSpawnTrans", m_BulletSpawnTrans);
+  v.Field("m_ShootRange", m_ShootRange);
+  v.Field("m_CheckLayer", m_CheckLayer);
 }
 
 void KT_CharacterWeapon::Awake() {
   Singleton::Awake();
+  m_CheckMask = 0;
+  for (const std::string& name : m_CheckLayer) m_CheckMask |= bg::LayerMask::MaskOf({name});
   CollectWeapons();
 }
 
-// The pieces hang under the weapon node; each goes into the slot it names.
+// The hand pieces hang under the weapon node; the drone's guns stand with the defence and are
+// brought under it. Each goes into the slot it names.
 void KT_CharacterWeapon::CollectWeapons() {
   if (m_Weapons.size() < SlotCount) m_Weapons.resize(SlotCount);
   if (bg::Transform* parent = m_WeaponParent.get())
     for (KT_Weapon* w : parent->gameObject()->GetComponentsInChildren<KT_Weapon>(true)) AddWeapon(w->Index(), w);
+  for (KT_Weapon* w : bg::World::Get().FindObjectsOfType<KT_Weapon>(true))
+    if (w->Index() >= HandSlots && WeaponAt(w->Index()) != w) AddWeapon(w->Index(), w);
   for (auto& w : m_Weapons)
     if (w) w->SetWeapon(m_WeaponParent.get());
 }
@@ -129,6 +155,18 @@ void KT_CharacterWeapon::SetIsChangingWeapon(bool changing) {
 void KT_CharacterWeapon::Update() {
   const KT_CharacterMovement* body = KT_CharacterMovement::Instance();
   const bool onFoot = !body || !body->InDrone;
+  // The drone's launchers answer only from the drone: on foot the same keys take out tools.
+  if (!onFoot) {
+    if (bg::Input::GetButtonDown("Bomb") && !m_BombCooldown && m_BombCount > 0 && ShootBomb()) BombCooldown();
+    if (bg::Input::GetButtonDown("Bait") && !m_BaitCooldown && m_BaitCount > 0) {
+      ShootBait();
+      BaitCooldown();
+    }
+    if (bg::Input::GetButtonDown("AirStrike") && !m_AirStrikeCooldown && m_AirStrikeCount > 0) {
+      ShootAirStrike();
+      AirStrikeCooldown();
+    }
+  }
   // A hand slot's key or button takes out its piece, once it has been picked up.
   if (onFoot)
     for (int slot = 0; slot < HandSlots; ++slot)
@@ -189,6 +227,87 @@ void KT_CharacterWeapon::Load() {
   AddRegistryCount(data.RegistryCount, true);
   // A new game, or a continued one, starts with nothing picked up; the day hands tools out again.
   m_PickedUp.fill(false);
+}
+
+// ---- the drone's launchers ----------------------------------------------------------------------
+
+bool KT_CharacterWeapon::Aim(glm::vec3& point) const {
+  const KT_CharacterInteract* aim = KT_CharacterInteract::StoredInstance();
+  bg::Collider* hit = nullptr;
+  const uint32_t mask = m_CheckMask ? m_CheckMask : bg::LayerMask::kDefaultRaycastLayers;
+  return aim && aim->CastRay(m_ShootRange, mask, hit, &point);
+}
+
+bool KT_CharacterWeapon::ShootBomb() {
+  glm::vec3 point;
+  if (!Aim(point)) return false;
+  StartRoutine(CreateTarget(point + glm::vec3(0, 2, 0)));
+  return true;
+}
+
+bool KT_CharacterWeapon::CheckPos(const glm::vec3& pos, const std::vector<glm::vec3>& posList) {
+  for (const glm::vec3& p : posList)
+    if (glm::length(p - pos) < 3.0f) return true;
+  return false;
+}
+
+bg::Routine KT_CharacterWeapon::CreateTarget(glm::vec3 pos) {
+  // Targets spread round the aim, none closer than 3 units to another while a draw can manage it.
+  std::vector<glm::vec3> placed;
+  placed.reserve(static_cast<size_t>(std::max(0.0f, m_Count)));
+  for (int i = 0; static_cast<float>(i) < m_Count; ++i) {
+    glm::vec3 candidate(0.0f);
+    for (int tries = 0; tries < 10000; ++tries) {
+      candidate = pos + glm::vec3(bg::Random::Range(m_BombArea.x, m_BombArea.y), 0,
+                                  bg::Random::Range(m_BombArea.x, m_BombArea.y));
+      if (!CheckPos(candidate, placed)) break;
+    }
+    placed.push_back(candidate);
+    PoolManager* pools = PoolManager::Instance();
+    if (KT_BombTarget* marker = pools ? pools->GetBombTarget(m_BombTarget) : nullptr) marker->Init(candidate);
+    co_await bg::Wait(0.2f);
+  }
+}
+
+void KT_CharacterWeapon::Launch(const bg::PrefabRef& tmpl, BulletType type, float power) {
+  PoolManager* pools = PoolManager::Instance();
+  KT_Bullet* bullet = pools ? pools->GetBullet(type, tmpl) : nullptr;
+  if (!bullet) return;
+  bg::Transform* from = m_BulletSpawnTrans ? m_BulletSpawnTrans.get() : m_WeaponParent.get();
+  if (!from) from = transform();
+  glm::quat rotation = from->rotation();
+  glm::vec3 point;
+  if (Aim(point) && glm::length(point - from->position()) > 1e-4f) {
+    const glm::vec3 n = glm::normalize(point - from->position());
+    rotation = glm::quatLookAtLH(n, std::abs(n.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
+  }
+  bullet->transform()->SetPositionAndRotation(from->position(), rotation);
+  bullet->Fire(power);
+}
+
+void KT_CharacterWeapon::ShootBait() { Launch(m_Bait, BulletType::Bait, 50); }
+void KT_CharacterWeapon::ShootAirStrike() { Launch(m_AirStrikeBullet, BulletType::AirStrikeBullet, 100); }
+
+void KT_CharacterWeapon::Cooldown(int kind, bool& flag, float seconds) {
+  flag = true;
+  CooldownStarted.Invoke(kind, seconds);
+  bool* cooling = &flag;
+  KT_GameHelper::DelayEvent(seconds, [cooling] { *cooling = false; }, this);
+}
+
+void KT_CharacterWeapon::BombCooldown() {
+  SetBomb(m_BombCount - 1);
+  Cooldown(0, m_BombCooldown, m_BombCooldownTime);
+}
+
+void KT_CharacterWeapon::BaitCooldown() {
+  SetBaitCount(m_BaitCount - 1);
+  Cooldown(1, m_BaitCooldown, m_BaitCooldownTime);
+}
+
+void KT_CharacterWeapon::AirStrikeCooldown() {
+  SetAirStrikeCount(m_AirStrikeCount - 1);
+  Cooldown(2, m_AirStrikeCooldown, m_AirStrikeCooldownTime);
 }
 
 BG_REGISTER_COMPONENT(KT_CharacterWeapon);

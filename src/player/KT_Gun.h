@@ -1,10 +1,12 @@
 #pragma once
-// The shared gun: shots along the player's aim with recoil and the weapon snap. The handgun is a
-// plain KT_Gun; the drone's guns build on it.
+// The shared gun: pooled projectiles from its muzzles, in turn, toward what the player aims at,
+// with recoil and the weapon snap. The handgun is a plain KT_Gun; the drone's guns build on it.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "defence/DefenceTypes.h"
+#include "platform/scene/fields.h"
 #include "player/KT_Weapon.h"
 
 namespace bg {
@@ -27,10 +29,17 @@ class KT_Gun : public KT_Weapon {
   bool IsShooting = false;
   int ShootIndex = 0;
   int ShotCount() const { return m_Shots; }
+  BulletType bulletType() const { return m_BulletType; }
 
  protected:
+  // Where a projectile leaving `from` flies: toward what the aiming ray meets within the range,
+  // else the way `from` faces.
+  glm::quat AimFrom(const bg::Transform* from) const;
+
   float m_FireInterval = 0.2f;
   float m_Power = 10;
+  BulletType m_BulletType = BulletType::HandgunBullet;
+  bg::PrefabRef m_BulletPre;
   std::vector<bg::Ref<bg::Transform>> m_BulletSpawnTrans;
   float m_ShootRange = 100;
   std::vector<std::string> m_CheckLayer;

@@ -53,8 +53,19 @@ int AutoQualitySettingsManager::QualityLevel() {
   return r ? r->qualityLevel() : bg::Prefs::GetInt(QualityLevelKey, 1);
 }
 
+bg::Event<int>& AutoQualitySettingsManager::LevelChanged() {
+  // Never destroyed: components torn down at exit still unsubscribe from a live event.
+  static bg::Event<int>* event = new bg::Event<int>();
+  return *event;
+}
+
 void AutoQualitySettingsManager::Apply(int level) {
-  if (bg::Renderer* r = bg::Renderer::Current()) r->SetQualityLevel(level);
+  const int before = QualityLevel();
+  bg::Renderer* r = bg::Renderer::Current();
+  if (r) r->SetQualityLevel(level);
+  // Without a renderer the stored level is the one in force, and the caller stores it.
+  const int now = r ? r->qualityLevel() : std::clamp(level, 0, 2);
+  if (now != before) LevelChanged().Invoke(now);
 }
 
 void AutoQualitySettingsManager::Start() {

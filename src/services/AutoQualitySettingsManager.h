@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/time/event.h"
 
 namespace KT {
 
@@ -27,6 +28,9 @@ class AutoQualitySettingsManager : public bg::Component {
   static int LevelForTier(bool highEnd, bool oldAndCheap, bool instancing);
   // The quality level in force (0 low, 1 medium, 2 high).
   static int QualityLevel();
+  // Raised with the new level whenever the level in force changes (the settings, the step down),
+  // so the effects that depend on it follow at once. Lives for the whole run.
+  static bg::Event<int>& LevelChanged();
   // The player's choice from the settings: applied, stored, and no longer stepped down.
   void ChooseQuality(int level);
   bool playerChose() const { return m_PlayerChose; }

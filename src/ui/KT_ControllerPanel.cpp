@@ -10,6 +10,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
+#include "platform/text/string_table.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls/touch_button.h"
 #include "platform/ui/rect_transform.h"
@@ -18,8 +19,10 @@
 #include "platform/ui/widgets/button.h"
 #include "platform/ui/widgets/label.h"
 #include "platform/ui/widgets/ui_image.h"
+#include "player/KT_MoveControls.h"
 #include "survivors/SurvivorManager.h"
 #include "ui/KT_ETCButton.h"
+#include "ui/KT_LocalizedText.h"
 #include "ui/KT_LoadingPanel.h"
 #include "ui/KT_MainMenuPanel.h"
 #include "ui/KT_MoveJoyStickDir.h"
@@ -52,7 +55,7 @@ bg::UiImage* RoundButton(bg::Transform* parent, const std::string& control, cons
   ring->outlineColor = kIdleOutline;
   ring->gameObject()->AddComponent<bg::TouchButton>()->controlName = control;
   bg::Label* label = HudLabel(ring->transform(), "Caption", size * 0.2f, bg::UiTheme::Get().text);
-  label->text = "<b>" + KT_GameHelper::GetLocalizedText(captionKey) + "</b>";
+  KT_LocalizedText::Bind(label, captionKey, "<b>{}</b>");
   return ring;
 }
 
@@ -112,6 +115,11 @@ void KT_ControllerPanel::Awake() {
   m_Listeners.Listen(events.NextOneInteractable, [this](bool on) { SetNextOneInteractable(on); });
   m_Listeners.Listen(events.AutoSupplyShown, [this](bool shown) { SetAutoSupply(shown); });
   m_Listeners.Listen(events.AutoSupplyChanged, [this](bool on) { UpdateUI(on); });
+  // The captions keep their keys; the name of what can be used now is written again.
+  m_Listeners.Listen(bg::StringTables::onLanguageChanged(), [this] {
+    m_InteractName = KT_GameHelper::GetLocalizedText(m_InteractKey);
+    if (m_InteractNameTxt && !m_InteractNameTxt->text.empty()) m_InteractNameTxt->text = m_InteractName;
+  });
   Build();
 }
 
@@ -179,6 +187,13 @@ void KT_ControllerPanel::BuildActionButtons(bg::Transform* layer) {
       {ETCButtonType::Interact, "Interact"}, {ETCButtonType::Sprint, "Sprint"},
       {ETCButtonType::Crouch, "Crouch"},     {ETCButtonType::Zoom, "Zoom"}};
   for (auto [type, name] : walking) m_Actions[static_cast<int>(type)] = WrapButton(FindChild(layer, name), true);
+  // The control kit's captions keep their keys, so they follow the language chosen in play.
+  if (auto* kit = layer->gameObject()->GetComponent<KT_MoveControls>())
+    for (const KT_MoveControls::ButtonSpec& spec : kit->m_Buttons)
+      if (bg::GameObject* ring = FindChild(layer, spec.name))
+        if (bg::Transform* caption = ring->transform()->Find("Caption"))
+          KT_LocalizedText::Bind(caption->gameObject()->GetComponent<bg::Label>(),
+                                 spec.caption.empty() ? spec.name : spec.caption, "<b>{}</b>");
 
   bg::UiImage* use = RoundButton(layer, "Use", "HUD_USE_BUTTON", 150);
   PlaceHud(bg::RectOf(use), m_Layout, {"Use", {1, 0}, {-270, 400}, {150, 150}});
@@ -242,7 +257,7 @@ void KT_ControllerPanel::BuildNextAndSupply(bg::Transform* layer) {
   PlaceHud(bg::RectOf(next), m_Layout, {"NextOne", {1, 0}, {-70, 690}, {210, 90}});
   bg::Label* caption = HudLabel(next->transform(), "Caption", 38, theme.accentText);
   caption->shadow = false;
-  caption->text = "<b>" + KT_GameHelper::GetLocalizedText("HUD_NEXT_BUTTON") + "</b>";
+  KT_LocalizedText::Bind(caption, "HUD_NEXT_BUTTON", "<b>{}</b>");
   m_NextOneTxt = caption;
   m_NextOneBtn = next->gameObject()->AddComponent<bg::Button>();
   m_NextOneBtn->AddListener([] {
@@ -258,7 +273,7 @@ void KT_ControllerPanel::BuildNextAndSupply(bg::Transform* layer) {
   m_BtnImg->raycastTarget = false;
   bg::RectOf(m_BtnImg.get())->Place({0, 0.5f}, {18, 18}, {22, 0}, glm::vec2(0, 0.5f));
   m_AutoSupplyTxt = HudLabel(supply->transform(), "Caption", 28, m_OffCol);
-  m_AutoSupplyTxt->text = "<b>" + KT_GameHelper::GetLocalizedText("HUD_AUTO_SUPPLY") + "</b>";
+  KT_LocalizedText::Bind(m_AutoSupplyTxt.get(), "HUD_AUTO_SUPPLY", "<b>{}</b>");
   m_AutoSupplyTxt->settings.wrap = false;
   bg::RectOf(m_AutoSupplyTxt.get())->SetAnchoredPosition({16, 0});
   bg::Label* price = HudLabel(supply->transform(), "Price", 22, theme.textDim);
@@ -326,7 +341,10 @@ void KT_ControllerPanel::SetBtnVisible(ETCButtonType type, bool visible, const s
   if (KT_ETCButton* b = Action(type)) b->SetVisible(visible);
   if (type == ETCButtonType::Use && m_ReloadBtn) m_ReloadBtn->SetVisible(visible);
   if (type == ETCButtonType::Interact) {
-    if (visible) m_InteractName = KT_GameHelper::GetLocalizedText(interactName);
+    if (visible) {
+      m_InteractKey = interactName;
+      m_InteractName = KT_GameHelper::GetLocalizedText(interactName);
+    }
     if (m_InteractNameTxt) m_InteractNameTxt->text = visible ? m_InteractName : "";
   }
 }

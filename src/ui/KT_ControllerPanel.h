@@ -136,6 +136,7 @@ class KT_ControllerPanel : public bg::Singleton<KT_ControllerPanel> {
   int m_FlashlightMode = 0;
   std::string m_RegistryCount = "0";
   std::string m_InteractName;
+  std::string m_InteractKey;
   bool m_Built = false;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/storage/kill_point.h"
+#include "platform/text/string_table.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/theme.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/widgets/ui_image.h"
 #include "player/KT_ConnectDrone.h"
 #include "services/AudioManager.h"
+#include "ui/KT_LocalizedText.h"
 
 namespace KT {
 namespace {
@@ -50,7 +52,7 @@ void Play(const char* sound) {
 // ---- one row ----------------------------------------------------------------------------------------
 
 void KT_DailyReportItem::SetItem(const DailySettlement& daily) {
-  if (m_ReportNameTxt) m_ReportNameTxt->text = KT_GameHelper::GetLocalizedText(daily.SettlementName);
+  if (m_ReportNameTxt) KT_LocalizedText::Bind(m_ReportNameTxt.get(), daily.SettlementName);
   if (m_CountTxt)
     m_CountTxt->text = std::string("<color=") + (daily.IsIncome ? "green" : "red") + ">" +
                        std::to_string(daily.Count) + "</color>";
@@ -80,6 +82,10 @@ void KT_DailyReportPanel::Awake() {
   Singleton::Awake();
   Build();
   m_Listeners.Listen(GameEvents::Get().DayEnded, [this] { SetActive(true); });
+  // The rows keep their keys; the title and the money after the day are written again.
+  m_Listeners.Listen(bg::StringTables::onLanguageChanged(), [this] {
+    if (m_Shown) SetData();
+  });
 }
 
 bg::Label* KT_DailyReportPanel::MakeLabel(bg::Transform* parent, const std::string& name, float size, int align) {
@@ -123,7 +129,7 @@ void KT_DailyReportPanel::Build() {
     const float colH = m_CardSize.y - 2 * pad - 70 - 24 - 200;
     bg::RectOf(col)->Place({0, 1}, {colW, colH}, {x, -pad - 70 - 24}, glm::vec2(0, 1));
     bg::Label* heading = MakeLabel(col->transform(), "Heading", T().fontSize, static_cast<int>(bg::TextAlign::MiddleLeft));
-    heading->text = "<b>" + KT_GameHelper::GetLocalizedText(headingKey) + "</b>";
+    KT_LocalizedText::Bind(heading, headingKey, "<b>{}</b>");
     heading->color = T().textDim;
     bg::RectOf(heading)->Place({0, 1}, {colW - 2 * pad, 50}, {pad, -12}, glm::vec2(0, 1));
     bg::GameObject* list = Child(col->transform(), "Rows");
@@ -136,7 +142,8 @@ void KT_DailyReportPanel::Build() {
     bg::RectOf(stack)->SetSizeDelta({0, -(62 + 70)});
     bg::RectOf(stack)->SetAnchoredPosition({0, -62});
     rows = list->transform();
-    total = MakeLabel(col->transform(), "Total", T().fontSize, static_cast<int>(bg::TextAlign::MiddleRight));
+    // Named by its column, so the two totals read apart.
+    total = MakeLabel(col->transform(), name + " Total", T().fontSize, static_cast<int>(bg::TextAlign::MiddleRight));
     total->settings.bold = true;
     bg::RectOf(total.get())->Place({0, 0}, {colW - 2 * pad, 56}, {pad, 10}, glm::vec2(0, 0));
   };
@@ -153,7 +160,7 @@ void KT_DailyReportPanel::Build() {
   bg::RectOf(btn)->Place({1, 0}, {320, 96}, {-pad, pad + 24}, glm::vec2(1, 0));
   m_ContinueBtn = btn->gameObject()->AddComponent<bg::Button>();
   bg::Label* caption = MakeLabel(btn->transform(), "Caption", T().fontSize, static_cast<int>(bg::TextAlign::MiddleCenter));
-  caption->text = KT_GameHelper::GetLocalizedText("REPORT_CONTINUE");
+  KT_LocalizedText::Bind(caption, "REPORT_CONTINUE");
   caption->color = T().accentText;
   caption->settings.bold = true;
   bg::RectOf(caption)->Stretch(8);

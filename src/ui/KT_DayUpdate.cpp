@@ -4,6 +4,7 @@
 #include "core/KT_GameHelper.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/text/string_table.h"
 #include "platform/ui/widgets/label.h"
 
 namespace KT {
@@ -12,6 +13,10 @@ void KT_DayUpdate::Awake() {
   m_DayTxt = gameObject()->GetComponent<bg::Label>();
   if (!m_DayTxt) m_DayTxt = gameObject()->AddComponent<bg::Label>();
   m_Listeners.Listen(GameEvents::Get().DayChange, [this](int day) { Refresh(day); });
+  m_Listeners.Listen(bg::StringTables::onLanguageChanged(), [this] {
+    const DayManager* days = DayManager::StoredInstance();
+    Refresh(days ? days->Day() : 0);
+  });
   const DayManager* days = DayManager::StoredInstance();
   Refresh(days ? days->Day() : 0);
 }

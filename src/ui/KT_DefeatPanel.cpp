@@ -6,9 +6,11 @@
 #include "core/KT_GameHelper.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/registry.h"
+#include "platform/text/string_table.h"
 #include "player/KT_CharacterWeapon.h"
 #include "services/AudioManager.h"
 #include "ui/KT_DayEndUi.h"
+#include "ui/KT_LocalizedText.h"
 
 namespace KT {
 namespace {
@@ -42,13 +44,13 @@ void KT_DefeatPanel::Awake() {
   m_Card = card.card;
   bg::Transform* c = card.card->transform();
   bg::Label* title = dayend::Text(c, "Title", t.titleSize * 1.2f, bg::TextAlign::MiddleCenter);
-  title->text = "<color=red><b>" + KT_GameHelper::GetLocalizedText("DEFEAT_TITLE") + "</b></color>";
+  KT_LocalizedText::Bind(title, "DEFEAT_TITLE", "<color=red><b>{}</b></color>");
   bg::RectOf(title)->Place({0.5f, 1}, {1020, 120}, {0, -40}, glm::vec2(0.5f, 1));
   m_PriceTxt = dayend::Text(c, "Price", t.fontSize, bg::TextAlign::MiddleCenter);
   bg::RectOf(m_PriceTxt.get())->Place({0.5f, 1}, {1020, 60}, {0, -170}, glm::vec2(0.5f, 1));
-  m_ContinueBtn = dayend::AccentButton(c, "DefeatRetry", KT_GameHelper::GetLocalizedText("DEFEAT_RETRY"), true);
+  m_ContinueBtn = KT_LocalizedText::BindCaption(dayend::AccentButton(c, "DefeatRetry", "", true), "DEFEAT_RETRY");
   m_ReviveBtn = dayend::AccentButton(c, "DefeatRevive", "", false);
-  m_GiveUpBtn = dayend::AccentButton(c, "DefeatGiveUp", KT_GameHelper::GetLocalizedText("DEFEAT_GIVEUP"), false);
+  m_GiveUpBtn = KT_LocalizedText::BindCaption(dayend::AccentButton(c, "DefeatGiveUp", "", false), "DEFEAT_GIVEUP");
   float x = -340;
   for (bg::Button* b : {m_ContinueBtn.get(), m_ReviveBtn.get(), m_GiveUpBtn.get()}) {
     bg::RectOf(b)->Place({0.5f, 0}, {300, 96}, {x, 50}, glm::vec2(0.5f, 0));
@@ -59,6 +61,17 @@ void KT_DefeatPanel::Awake() {
   m_GiveUpBtn->AddListener([this] { GiveUp(); });
   m_CG->SetVisible(false);
   m_Listeners.Listen(GameEvents::Get().BattleLost, [this] { SetActive(true); });
+  m_Listeners.Listen(bg::StringTables::onLanguageChanged(), [this] {
+    if (m_Shown) WriteReviveCaption();
+  });
+}
+
+void KT_DefeatPanel::WriteReviveCaption() {
+  if (bg::Label* caption = m_ReviveBtn->gameObject()->GetComponentInChildren<bg::Label>()) {
+    std::string text = KT_GameHelper::GetLocalizedText("DEFEAT_REVIVE");
+    if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, m_PriceTxt->text);
+    caption->text = text;
+  }
 }
 
 bool KT_DefeatPanel::CanRevive() const {
@@ -76,11 +89,7 @@ void KT_DefeatPanel::SetActive(bool isActive) {
   const int n = !base ? 0 : CorpseTide() ? base->GetSurvivorCount().first : base->TodayEvacuationCount();
   m_Price = RevivePrice * n;
   m_PriceTxt->text = "$" + std::to_string(m_Price);
-  if (bg::Label* caption = m_ReviveBtn->gameObject()->GetComponentInChildren<bg::Label>()) {
-    std::string text = KT_GameHelper::GetLocalizedText("DEFEAT_REVIVE");
-    if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, m_PriceTxt->text);
-    caption->text = text;
-  }
+  WriteReviveCaption();
   m_ReviveBtn->interactable = CanRevive();
   m_CG->SetAlpha(0);
   m_CG->FadeTo(1, m_OpenSeconds);

@@ -32,6 +32,8 @@ class KT_DefeatPanel : public bg::Singleton<KT_DefeatPanel> {
   void GiveUp();
 
  private:
+  // The revive button says its price in the language chosen.
+  void WriteReviveCaption();
   GameListeners m_Listeners;
   bool m_Shown = false;
   int m_Price = 0;

@@ -2,16 +2,19 @@
 
 #include "core/GameManager.h"
 #include "core/KT_GameHelper.h"
-#include "defence/KT_DroneArsenal.h"
 #include "defence/KT_DroneGun.h"
 #include "platform/input/input.h"
+#include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/controls/joystick.h"
+#include "platform/ui/controls/look_pad.h"
 #include "platform/ui/controls/touch_button.h"
 #include "platform/ui/visibility_group.h"
 #include "player/KT_CharacterMovement.h"
 #include "player/KT_CharacterWeapon.h"
+#include "player/KT_Weapon.h"
 #include "services/AudioManager.h"
 #include "ui/DefenceUi.h"
 
@@ -38,6 +41,12 @@ bg::UiImage* ControlButton(bg::Transform* parent, const std::string& name, const
 }
 }  // namespace
 
+void KT_DroneControllerPanel::VisitFields(bg::FieldVisitor& v) {
+  v.Field("m_LookSensitivity", m_LookSensitivity);
+  v.Field("m_StickSize", m_StickSize);
+  v.Field("m_FireSizeDelta", m_FireSizeDelta);
+}
+
 void KT_DroneControllerPanel::Awake() {
   Singleton::Awake();
   using namespace DefenceUi;
@@ -46,6 +55,37 @@ void KT_DroneControllerPanel::Awake() {
   bg::RectOf(this)->Stretch();
   m_CG = gameObject()->AddComponent<bg::VisibilityGroup>();
   bg::Transform* t = transform();
+
+  // The look pad under everything else on the right, so the buttons over it take their touches
+  // first; a finger that pressed Fire may slide on to it and aim while it fires.
+  bg::UiImage* padArea = Box(t, "DroneTouchPad", {0, 0, 0, 0}, 0);
+  bg::RectOf(padArea)->SetAnchors({0.3f, 0.0f}, {1.0f, 0.88f});
+  bg::RectOf(padArea)->SetSizeDelta({0, 0});
+  m_LookPad = padArea->gameObject()->AddComponent<bg::LookPad>();
+  m_LookPad->controlName = "DroneTouchPad";
+  m_LookPad->axisX = "DroneMouseX";
+  m_LookPad->axisY = "DroneMouseY";
+  m_LookPad->sensitivity = m_LookSensitivity;
+  m_LookPad->swipeIn = true;
+
+  // The stick that flies the drone over the plain, bottom left.
+  bg::UiImage* stickArea = Box(t, "DroneMoveStick", {0, 0, 0, 0}, 0);
+  bg::RectOf(stickArea)->Place({0, 0}, {m_StickSize, m_StickSize}, {230, 40}, glm::vec2(0, 0));
+  auto* stick = stickArea->gameObject()->AddComponent<bg::Joystick>();
+  stick->controlName = "DroneMoveStick";
+  stick->axisX = "DroneHorizontal";
+  stick->axisY = "DroneVertical";
+  bg::UiImage* stickBase = Box(stickArea->transform(), "Base", {0, 0, 0, 0.35f}, m_StickSize * 0.4f);
+  stickBase->outlineWidth = 3;
+  stickBase->outlineColor = {1, 1, 1, 0.6f};
+  stickBase->raycastTarget = false;
+  bg::RectOf(stickBase)->Place({0.5f, 0.5f}, glm::vec2(m_StickSize * 0.8f));
+  bg::UiImage* knob = Box(stickBase->transform(), "Stick", {1, 1, 1, 0.85f}, m_StickSize * 0.17f);
+  knob->raycastTarget = false;
+  bg::RectOf(knob)->Place({0.5f, 0.5f}, glm::vec2(m_StickSize * 0.34f));
+  stick->base = bg::RectOf(stickBase);
+  stick->stick = bg::RectOf(knob);
+  m_MoveJoystick = stickArea->gameObject();
 
   // The wall's (or the trucks') hit points across the top.
   bg::UiImage* hpBack = Box(t, "DroneHP", {0, 0, 0, 0.55f}, 8);
@@ -73,23 +113,17 @@ void KT_DroneControllerPanel::Awake() {
   bg::RectOf(m_MaxBulletTxt.get())->Place({1, 0}, {150, 90}, {-370, 36}, glm::vec2(1, 0));
 
   // The three guns, down the right edge.
-  KT_DroneArsenal* arsenal = KT_DroneArsenal::Instance();
   for (int i = 0; i < 3; ++i) {
-    const int slot = KT_DroneArsenal::FirstDroneSlot + i;
-    KT_DroneGun* gun = arsenal ? arsenal->Gun(slot) : nullptr;
-    const std::string caption = gun ? KT_GameHelper::GetLocalizedText(gun->IconName()) : "-";
-    m_WeaponBtns[i] = MakeButton(t, "DroneWeapon" + std::to_string(slot), caption, {0.15f, 0.17f, 0.2f, 0.85f});
+    const int slot = KT_CharacterWeapon::FirstDroneSlot + i;
+    m_WeaponBtns[i] = MakeButton(t, "DroneWeapon" + std::to_string(slot), "-", {0.15f, 0.17f, 0.2f, 0.85f});
     bg::RectOf(m_WeaponBtns[i].get())->Place({1, 1}, {260, 90}, {-5, -150.0f - 110.0f * i}, glm::vec2(1, 1));
     m_WeaponBtns[i]->AddListener([slot] {
       if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound("ButtonClick");
-      if (KT_DroneArsenal* a = KT_DroneArsenal::Instance()) a->EquipWeapon(slot);
+      if (KT_CharacterWeapon* holder = KT_CharacterWeapon::Instance()) holder->EquipWeapon(slot);
     });
-    if (gun) m_GunListeners.Listen(gun->BulletCountChange, [this](int index, int b, int m) { UpdateBullet(index, b, m); });
   }
-  if (arsenal) {
-    m_Listeners.Listen(arsenal->WeaponSelected, [this](int index) { SelectWeapon(index); });
-    m_Listeners.Listen(arsenal->CooldownStarted, [this](int kind, float time) { Cooldown(kind, time); });
-  }
+  BindWeapons();
+  m_Listeners.Listen(GameEvents::Get().DroneWeaponSelected, [this](int index) { SelectWeapon(index); });
 
   // Fire, the launchers and the flight buttons, as on-screen controls under the same names as keys.
   bg::UiImage* fire = ControlButton(t, "Fire", KT_GameHelper::GetLocalizedText("DRONE_FIRE"), m_FireSizeDelta.x, {-60, 150},
@@ -121,12 +155,41 @@ void KT_DroneControllerPanel::Awake() {
 
 bool KT_DroneControllerPanel::IsShown() const { return m_CG && m_CG->visible(); }
 
+// The gun buttons show the pieces in the holder's drone slots, and the ammunition of each.
+void KT_DroneControllerPanel::BindWeapons() {
+  KT_CharacterWeapon* holder = KT_CharacterWeapon::StoredInstance();
+  if (!holder) return;
+  if (holder != m_BoundHolder.get()) {
+    m_BoundHolder = holder;
+    m_Listeners.Listen(holder->CooldownStarted, [this](int kind, float time) { Cooldown(kind, time); });
+  }
+  m_GunListeners.Clear();
+  for (int i = 0; i < 3; ++i) {
+    KT_Weapon* gun = holder->WeaponAt(KT_CharacterWeapon::FirstDroneSlot + i);
+    SetWeaponInfo(KT_CharacterWeapon::FirstDroneSlot + i, gun);
+    if (gun) m_GunListeners.Listen(gun->BulletCountChange, [this](int index, int b, int m) { UpdateBullet(index, b, m); });
+  }
+}
+
+void KT_DroneControllerPanel::SetWeaponInfo(int index, KT_Weapon* weapon) {
+  const int i = index - KT_CharacterWeapon::FirstDroneSlot;
+  if (i < 0 || i >= 3 || !m_WeaponBtns[i]) return;
+  if (bg::Label* caption = m_WeaponBtns[i]->gameObject()->GetComponentInChildren<bg::Label>())
+    caption->SetText(weapon ? weapon->WeaponName() : "-");
+}
+
 void KT_DroneControllerPanel::SetActive(bool isActive) {
   if (m_CG) m_CG->SetVisible(isActive);
-  KT_DroneArsenal* arsenal = KT_DroneArsenal::Instance();
-  if (arsenal) arsenal->SetActive(isActive);
-  if (!isActive) return;
-  if (arsenal) arsenal->EquipWeapon(KT_DroneArsenal::FirstDroneSlot);
+  KT_CharacterWeapon* holder = KT_CharacterWeapon::Instance();
+  if (!isActive) {
+    // A fight that ends with Fire held stops the gun in hand there.
+    if (KT_Weapon* held = holder ? holder->Weapon() : nullptr; held && holder->currentWeaponIndex() >= KT_CharacterWeapon::FirstDroneSlot)
+      held->UseEnd();
+    return;
+  }
+  BindWeapons();
+  // The gatling comes up first; the highlight and its ammunition follow the holder's switch.
+  if (holder) holder->EquipWeapon(KT_CharacterWeapon::FirstDroneSlot);
   if (GameManager* game = GameManager::Instance()) {
     game->SetColorAdj(-100);
     if (m_WeaponBtns[2]) m_WeaponBtns[2]->gameObject()->SetActive(game->M102Upgrade());
@@ -144,10 +207,14 @@ void KT_DroneControllerPanel::SelectWeapon(int index) {
   m_CurrentWeapon = index;
   for (int i = 0; i < 3; ++i)
     if (auto* face = m_WeaponBtns[i] ? m_WeaponBtns[i]->gameObject()->GetComponent<bg::UiImage>() : nullptr) {
-      const bool on = KT_DroneArsenal::FirstDroneSlot + i == index;
+      const bool on = KT_CharacterWeapon::FirstDroneSlot + i == index;
       face->color = on ? glm::vec4(0.75f, 0.45f, 0.12f, 0.95f) : glm::vec4(0.15f, 0.17f, 0.2f, 0.85f);
       bg::RectOf(face)->SetScale(glm::vec2(on ? 1.0f : 0.85f));
     }
+  // The gun just taken shows its ammunition at once (it reports again as it fires and reloads).
+  const KT_CharacterWeapon* holder = KT_CharacterWeapon::StoredInstance();
+  if (const auto* gun = holder ? dynamic_cast<const KT_DroneGun*>(holder->WeaponAt(index)) : nullptr)
+    UpdateBullet(index, gun->BulletCount(), gun->MaxBulletCount());
 }
 
 void KT_DroneControllerPanel::UpdateBullet(int index, int bullet, int maxBullet) {
@@ -182,6 +249,7 @@ void KT_DroneControllerPanel::Cooldown(int kind, float time) {
 }
 
 void KT_DroneControllerPanel::SetMoveJoystick(bool canMove) {
+  if (m_MoveJoystick) m_MoveJoystick->SetActive(canMove);
   if (m_UpBtn) m_UpBtn->SetActive(canMove);
   if (m_DownBtn) m_DownBtn->SetActive(canMove);
 }

@@ -10,6 +10,7 @@
 
 namespace bg {
 class Button;
+class LookPad;
 class GameObject;
 class Label;
 class UiImage;
@@ -19,8 +20,12 @@ class RectTransform;
 
 namespace KT {
 
+class KT_CharacterWeapon;
+class KT_Weapon;
+
 class KT_DroneControllerPanel : public bg::Singleton<KT_DroneControllerPanel> {
  public:
+  void VisitFields(bg::FieldVisitor& v) override;
   void Awake() override;
   void Update() override;
   void OnDestroy() override {
@@ -30,6 +35,7 @@ class KT_DroneControllerPanel : public bg::Singleton<KT_DroneControllerPanel> {
 
   void SetActive(bool isActive);
   bool IsShown() const;
+  void SetWeaponInfo(int index, KT_Weapon* weapon);
   void SelectWeapon(int index);
   void UpdateBullet(int index, int bullet, int maxBullet);
   void UpdateHP(float value);
@@ -47,13 +53,20 @@ class KT_DroneControllerPanel : public bg::Singleton<KT_DroneControllerPanel> {
   std::array<bg::Ref<bg::Label>, 3> m_CountTxt;
   std::array<bg::Ref<bg::UiImage>, 3> m_CooldownImg;
   std::array<bg::Ref<bg::Button>, 3> m_WeaponBtns;
-  bg::Ref<bg::GameObject> m_UpBtn, m_DownBtn;
+  bg::Ref<bg::GameObject> m_UpBtn, m_DownBtn, m_MoveJoystick;
+  bg::Ref<bg::LookPad> m_LookPad;
+  // The look pad's speed, as the HUD's pad turns the view on foot.
+  float m_LookSensitivity = 0.05f;
+  float m_StickSize = 300;
   bg::Ref<bg::RectTransform> m_FireBtnRect;
   glm::vec2 m_FireSizeDelta{180, 180};
   int m_CurrentWeapon = -1;
   float m_HP = 1;
   GameListeners m_Listeners;
   GameListeners m_GunListeners;
+  bg::Ref<KT_CharacterWeapon> m_BoundHolder;
+
+  void BindWeapons();
 };
 
 }  // namespace KT

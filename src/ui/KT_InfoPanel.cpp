@@ -13,6 +13,7 @@
 #include "platform/ui/widgets/ui_image.h"
 #include "services/AudioManager.h"
 #include "survivors/SurvivorManager.h"
+#include "ui/KT_LocalizedText.h"
 #include "ui/KT_SettingPanel.h"
 #include "ui/KT_TabletPanel.h"
 #include "ui/tablet/KT_TabletStyle.h"
@@ -25,7 +26,7 @@ constexpr glm::vec2 kTabletSize{130, 120}, kTabletPosition{-36, -30};
 constexpr glm::vec2 kSettingSize{112, 112}, kSettingPosition{-186, -34};
 
 bg::Button* CornerButton(bg::Transform* parent, const std::string& name, glm::vec2 size, glm::vec2 position,
-                         const std::string& caption) {
+                         const std::string& captionKey) {
   const KT_TabletStyle& style = KT_TabletStyle::Get();
   auto* face = tablet_ui::Box(parent, name, {0.05f, 0.06f, 0.08f, 0.72f}, 18);
   face->raycastTarget = true;
@@ -34,7 +35,8 @@ bg::Button* CornerButton(bg::Transform* parent, const std::string& name, glm::ve
   bg::RectOf(face)->Place({1, 1}, size, position, glm::vec2(1, 1));
   auto* button = face->gameObject()->AddComponent<bg::Button>();
   button->targetGraphic = face;
-  auto* label = tablet_ui::Text(face->transform(), "Caption", caption, 22, bg::TextAlign::MiddleCenter, style.text, true);
+  auto* label = tablet_ui::Text(face->transform(), "Caption", "", 22, bg::TextAlign::MiddleCenter, style.text, true);
+  KT_LocalizedText::Bind(label, captionKey);
   bg::RectOf(label)->Place({0.5f, 0}, {size.x - 12, 32}, {0, 8}, glm::vec2(0.5f, 0));
   return button;
 }
@@ -77,7 +79,7 @@ void KT_InfoPanel::Build() {
   m_CG = root->AddComponent<bg::VisibilityGroup>();
 
   m_TabletBtn = CornerButton(root->transform(), "TabletButton", kTabletSize, kTabletPosition,
-                             KT_GameHelper::GetLocalizedText("HUD_TABLET"));
+                             "HUD_TABLET");
   m_TabletCG = m_TabletBtn->gameObject()->AddComponent<bg::VisibilityGroup>();
   // A tablet drawn in two shapes: the case and its screen.
   auto* device = tablet_ui::Box(m_TabletBtn->transform(), "Icon", style.text, 8);
@@ -87,7 +89,7 @@ void KT_InfoPanel::Build() {
   m_TabletBtn->AddListener([this] { OpenTablet(); });
 
   m_SettingBtn = CornerButton(root->transform(), "SettingButton", kSettingSize, kSettingPosition,
-                              KT_GameHelper::GetLocalizedText("HUD_SETTINGS"));
+                              "HUD_SETTINGS");
   auto* gear = tablet_ui::Text(m_SettingBtn->transform(), "Icon", "\u2699", 54, bg::TextAlign::MiddleCenter, style.text);
   bg::RectOf(gear)->Place({0.5f, 1}, {80, 64}, {0, -8}, glm::vec2(0.5f, 1));
   m_SettingBtn->AddListener([] {

@@ -27,6 +27,18 @@ void KT_LocalizedText::SetKey(const std::string& key, const std::string& format)
   Refresh();
 }
 
+bg::Label* KT_LocalizedText::Bind(bg::Label* label, const std::string& key, const std::string& format) {
+  if (!label) return nullptr;
+  auto* text = label->gameObject()->GetComponent<KT_LocalizedText>();
+  if (!text) text = label->gameObject()->AddComponent<KT_LocalizedText>();
+  text->SetKey(key, format);
+  return label;
+}
+
+void KT_LocalizedText::BindFirstLabel(bg::GameObject* holder, const std::string& key, const std::string& format) {
+  if (holder) Bind(holder->GetComponentInChildren<bg::Label>(true), key, format);
+}
+
 void KT_LocalizedText::Refresh() {
   bg::Label* label = gameObject()->GetComponent<bg::Label>();
   if (!label || m_Key.empty()) return;

@@ -1,5 +1,7 @@
 #include "ui/KT_MessagePanel.h"
 
+#include <algorithm>
+
 #include "core/KT_GameHelper.h"
 #include "core/KT_SpeakData.h"
 #include "platform/audio/audio_source.h"
@@ -7,6 +9,8 @@
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/text/string_table.h"
+#include "platform/time/time.h"
 #include "platform/ui/hud/speech_bubble.h"
 #include "platform/ui/hud/toast.h"
 #include "platform/ui/rect_transform.h"
@@ -48,6 +52,7 @@ void KT_MessagePanel::Awake() {
                      [this](const std::string& msg, int money, float time) { SetMessage(msg, money, time); });
   m_Listeners.Listen(events.SpeakShown, [this](const KT_SpeakData& line, bool autoHide) { ShowSpeak(line, autoHide); });
   m_Listeners.Listen(events.SpeakHidden, [this] { HideSpeak(); });
+  m_Listeners.Listen(bg::StringTables::onLanguageChanged(), [this] { Relocalize(); });
 }
 
 void KT_MessagePanel::OnDestroy() {
@@ -85,7 +90,10 @@ void KT_MessagePanel::ShowNotice(const std::string& msg, const std::string& mone
   m_MsgHideTimer.Cancel();
   m_MsgShown = true;
   m_MsgText = msg;
+  // Most notices come written out already; their key lets them follow a language change.
+  m_MsgKey = bg::StringTables::Has("Localization", msg) ? msg : bg::StringTables::KeyOf("Localization", msg);
   m_MoneyText = money;
+  m_MsgUntil = bg::Time::time + time;
   bg::log::Info("Notice: %s%s%s", msg.c_str(), money.empty() ? "" : " ", money.c_str());
   const std::string text = KT_GameHelper::GetLocalizedText(msg);
   if (m_MsgBg) m_MsgBg->Show(money.empty() ? text : text + "   <b>" + money + "</b>", time);
@@ -105,13 +113,9 @@ void KT_MessagePanel::ShowSpeak(const KT_SpeakData& speakData, bool autoHide) {
   m_SpeakTimer.Cancel();
   SetSpeakShown(true);
   m_SpeakKey = speakData.SpeakStr;
-  m_SpeakText = KT_GameHelper::GetLocalizedText(speakData.SpeakStr);
+  m_SpeakIsCaptain = speakData.IsTu;
+  WriteSpeak();
   bg::log::Info("Speech: %s", m_SpeakText.c_str());
-  // The captain speaks over the radio: his name leads the line.
-  if (m_SpeakBg)
-    m_SpeakBg->SetText(speakData.IsTu ? "<color=#b0701a><b>" + KT_GameHelper::GetLocalizedText("HUD_CAPTAIN") +
-                                            ":</b></color> " + m_SpeakText
-                                      : m_SpeakText);
   bg::AudioSource* voice = Voice();
   if (voice->isPlaying()) voice->Stop();
   if (speakData.IsTu && speakData.SpeakClip_Male) {
@@ -121,6 +125,26 @@ void KT_MessagePanel::ShowSpeak(const KT_SpeakData& speakData, bool autoHide) {
   }
   if (autoHide)
     m_SpeakTimer = KT_GameHelper::DelayEvent(speakData.MaleClipLength() + 0.5f, [this] { SetSpeakShown(false); }, this);
+}
+
+void KT_MessagePanel::WriteSpeak() {
+  m_SpeakText = KT_GameHelper::GetLocalizedText(m_SpeakKey);
+  // The captain speaks over the radio: his name leads the line.
+  if (m_SpeakBg)
+    m_SpeakBg->SetText(m_SpeakIsCaptain ? "<color=#b0701a><b>" + KT_GameHelper::GetLocalizedText("HUD_CAPTAIN") +
+                                              ":</b></color> " + m_SpeakText
+                                        : m_SpeakText);
+}
+
+void KT_MessagePanel::Relocalize() {
+  // The line and the notice up now are written again in the new language (a notice put together
+  // from several texts and numbers stays as it came; it is gone within seconds).
+  if (m_ShowSpeak && !m_SpeakKey.empty()) WriteSpeak();
+  if (m_MsgShown && m_MsgBg) {
+    const std::string text = m_MsgKey.empty() ? m_MsgText : KT_GameHelper::GetLocalizedText(m_MsgKey);
+    const float left = std::max(0.1f, static_cast<float>(m_MsgUntil - bg::Time::time));
+    m_MsgBg->Show(m_MoneyText.empty() ? text : text + "   <b>" + m_MoneyText + "</b>", left);
+  }
 }
 
 void KT_MessagePanel::HideSpeak() {

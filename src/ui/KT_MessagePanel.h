@@ -53,6 +53,9 @@ class KT_MessagePanel : public bg::Singleton<KT_MessagePanel> {
   const std::string& speakText() const { return m_SpeakText; }
 
  private:
+  void WriteSpeak();
+  // Writes the line and the notice shown now again, in the language just chosen.
+  void Relocalize();
   void SetSpeakShown(bool shown);
   void ShowNotice(const std::string& msg, const std::string& money, float time);
   bg::AudioSource* Voice();
@@ -69,6 +72,9 @@ class KT_MessagePanel : public bg::Singleton<KT_MessagePanel> {
   bool m_MsgShown = false;
   bool m_ShowSpeak = false;
   std::string m_MsgText, m_MoneyText, m_SpeakKey, m_SpeakText;
+  std::string m_MsgKey;
+  bool m_SpeakIsCaptain = false;
+  double m_MsgUntil = 0;
 };
 
 }  // namespace KT

@@ -11,6 +11,7 @@
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/text/string_table.h"
+#include "platform/time/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/theme.h"
@@ -76,7 +77,9 @@ void KT_SettingPanel::Awake() {
 }
 
 void KT_SettingPanel::OnDestroy() {
-  if (!m_Duplicate) bg::StringTables::onLanguageChanged().Unsubscribe(m_LanguageToken);
+  if (m_Duplicate) return;
+  bg::StringTables::onLanguageChanged().Unsubscribe(m_LanguageToken);
+  ResumePlay();
 }
 
 void KT_SettingPanel::Start() {
@@ -189,18 +192,39 @@ void KT_SettingPanel::RefreshChoices() {
 
 void KT_SettingPanel::SetActive(bool isActive) {
   if (m_Duplicate || !m_CG) return;
+  // A run started in the game scene itself (--scene) is in play as much as one from the menu.
+  const bool inPlay = bg::SceneManager::activeScene().name == m_GameScene && !bg::SceneManager::isLoading();
   if (isActive) {
     Refresh();
-    // A run started in the game scene itself (--scene) is in play as much as one from the menu.
-    m_ButtonArea->gameObject()->SetActive(KT_GameHelper::InGame || bg::SceneManager::activeScene().name == m_GameScene);
+    m_ButtonArea->gameObject()->SetActive(KT_GameHelper::InGame || inPlay);
+    if (inPlay) PausePlay();
+  } else {
+    ResumePlay();
   }
   m_CG->SetVisible(isActive);
+}
+
+void KT_SettingPanel::PausePlay() {
+  if (m_Paused) return;
+  m_Paused = true;
+  m_TimeScaleBefore = bg::Time::timeScale;
+  bg::Time::timeScale = 0;
+  bg::log::Info("settings: play paused");
+}
+
+void KT_SettingPanel::ResumePlay() {
+  if (!m_Paused) return;
+  m_Paused = false;
+  bg::Time::timeScale = m_TimeScaleBefore;
+  bg::log::Info("settings: play resumed");
 }
 
 bool KT_SettingPanel::isShown() const { return m_CG && m_CG->visible(); }
 
 void KT_SettingPanel::Update() {
   if (m_Duplicate) return;
+  // Play left behind (the network check going back to the menu) is not paused any more.
+  if (m_Paused && bg::SceneManager::activeScene().name != m_GameScene) ResumePlay();
   // The Settings control (Esc, a gamepad's Start) opens and closes the panel, not over a load.
   // Esc also closes the tablet; then it only does that.
   const KT_TabletPanel* tablet = KT_TabletPanel::StoredInstance();
@@ -212,6 +236,7 @@ void KT_SettingPanel::BackToMenu() {
   // The day in progress is not saved: the next Continue starts from the start of the saved day.
   bg::log::Info("settings: back to the main menu");
   KT_GameHelper::InGame = false;
+  ResumePlay();
   if (KT_LoadingPanel* loading = KT_LoadingPanel::Instance()) loading->LoadScene(m_MenuScene);
   SetActive(false);
 }

@@ -31,6 +31,8 @@ class KT_SettingPanel : public bg::Singleton<KT_SettingPanel> {
 
   void SetActive(bool isActive);
   bool isShown() const;
+  // Open over play, the game's clock stands still (survivors, timers, tides) until it closes.
+  bool pausesPlay() const { return m_Paused; }
 
   // Labels as the sliders show them: volumes as whole percent (0.756 shows 75), sensitivity "0.0".
   static std::string VolumeText(float value);
@@ -52,6 +54,8 @@ class KT_SettingPanel : public bg::Singleton<KT_SettingPanel> {
   bg::Slider* SliderRow(bg::Transform* parent, const std::string& name, const std::string& key, float y, glm::vec2 range,
                         bg::Label*& value);
   void BackToMenu();
+  void PausePlay();
+  void ResumePlay();
 
   bg::VisibilityGroup* m_CG = nullptr;
   bg::Button* m_CloseBtn = nullptr;
@@ -67,6 +71,8 @@ class KT_SettingPanel : public bg::Singleton<KT_SettingPanel> {
   std::array<bg::Button*, 3> m_QualityBtns{};
   std::vector<std::pair<std::string, bg::Button*>> m_LanguageBtns;
   bool m_Duplicate = false;
+  bool m_Paused = false;
+  float m_TimeScaleBefore = 1;
   bg::EventToken m_LanguageToken;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
 #include "platform/time/time.h"
+#include "platform/text/string_table.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/hud/toast.h"
 #include "platform/ui/rect_transform.h"
@@ -27,6 +28,7 @@
 #include "ui/tablet/KT_TabletStyle.h"
 #include "ui/tablet/KT_TabletSymptomsPanel.h"
 #include "ui/tablet/KT_UIButton.h"
+#include "ui/KT_LocalizedText.h"
 
 namespace KT {
 namespace {
@@ -74,12 +76,24 @@ void KT_TabletPanel::Awake() {
   m_Listeners.Listen(events.SurvivorMeasured, [this](KT_Survivor*) { UpdateSurvivor(); });
   // The HUD's notice line lies under the open tablet: the tablet repeats notices on its own.
   m_Listeners.Listen(events.Notice, [this](const std::string& text, float seconds) {
-    if (m_Open && m_Notice) m_Notice->Show(text, seconds);
+    if (m_Open && m_Notice) ShowNotice(text, "", seconds);
   });
   m_Listeners.Listen(events.MoneyNotice, [this](const std::string& text, int money, float seconds) {
-    if (m_Open && m_Notice) m_Notice->Show(text + " " + KT_GameHelper::MoneyFormat(money), seconds);
+    if (m_Open && m_Notice) ShowNotice(text, " " + KT_GameHelper::MoneyFormat(money), seconds);
+  });
+  // The notice it last repeated reads in the language chosen since.
+  m_Listeners.Listen(bg::StringTables::onLanguageChanged(), [this] {
+    bg::Label* label = m_Notice ? m_Notice->label() : nullptr;
+    if (label && !label->text.empty() && !m_NoticeKey.empty())
+      label->text = KT_GameHelper::GetLocalizedText(m_NoticeKey) + m_NoticeTail;
   });
   Build();
+}
+
+void KT_TabletPanel::ShowNotice(const std::string& text, const std::string& tail, float seconds) {
+  m_NoticeKey = bg::StringTables::KeyOf("Localization", text);
+  m_NoticeTail = tail;
+  m_Notice->Show(text + tail, seconds);
 }
 
 void KT_TabletPanel::OnDestroy() {
@@ -114,8 +128,8 @@ void KT_TabletPanel::Build() {
 
   for (int i = 0; i < TabCount; ++i) {
     const std::string key = i < static_cast<int>(m_TabKeys.size()) ? m_TabKeys[i] : "";
-    KT_UIButton* tab = KT_UIButton::Create(screen->transform(), "TabletTab" + std::to_string(i),
-                                           KT_GameHelper::GetLocalizedText(key), i);
+    KT_UIButton* tab =
+        KT_LocalizedText::BindCaption(KT_UIButton::Create(screen->transform(), "TabletTab" + std::to_string(i), "", i), key);
     tablet_ui::PlaceTopLeft(bg::RectOf(tab), {16 + i * (kTabWidth + kTabGap), 14}, {kTabWidth, kTabHeight});
     // The caption leaves room on the left for the padlock of a locked tab.
     bg::RectOf(tab->Caption())->SetSizeDelta({-64, -12});
@@ -235,7 +249,7 @@ bool KT_TabletPanel::AddTab(KT_TabletPartPanel* panel) {
   panel->AttachPage(page, m_PageGroups[i].get());
   panel->Build(page);
   if (!panel->TitleKey().empty() && m_Buttons[i] && m_Buttons[i]->Caption())
-    m_Buttons[i]->Caption()->SetText(KT_GameHelper::GetLocalizedText(panel->TitleKey()));
+    KT_LocalizedText::Bind(m_Buttons[i]->Caption(), panel->TitleKey());
   panel->SetActive(CurrentTab() == i);
   if (i == 0 || i == 1) panel->SetSurvivor(m_Survivor.get());
   return true;

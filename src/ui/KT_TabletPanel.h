@@ -115,6 +115,7 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   void FitToScreen();
 
  private:
+  void ShowNotice(const std::string& text, const std::string& tail, float seconds);
   void Build();
   void ApplyLock(int index);
   void ScrollIntoView(bg::Button* button);
@@ -151,6 +152,8 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   bg::Ref<bg::RectTransform> m_Body, m_PageArea, m_FocusRing, m_HintTarget;
   bg::Ref<bg::Button> m_CloseBtn, m_Focus;
   bg::Ref<bg::Toast> m_Notice;
+  // The key of the notice repeated last (empty when it came put together) and what follows it.
+  std::string m_NoticeKey, m_NoticeTail;
   std::array<bg::Ref<KT_UIButton>, TabCount> m_Buttons{};
   std::array<bg::Ref<bg::RectTransform>, TabCount> m_Pages{};
   std::array<bg::Ref<bg::VisibilityGroup>, TabCount> m_PageGroups{};

@@ -6,6 +6,7 @@
 #include "platform/scene/registry.h"
 #include "services/AudioManager.h"
 #include "ui/KT_DayEndUi.h"
+#include "ui/KT_LocalizedText.h"
 
 namespace KT {
 
@@ -26,10 +27,10 @@ void KT_VictoryPanel::Awake() {
   m_CG = card.group;
   m_Card = card.card;
   bg::Label* title = dayend::Text(card.card->transform(), "Title", t.titleSize * 1.2f, bg::TextAlign::MiddleCenter);
-  title->text = "<color=green><b>" + KT_GameHelper::GetLocalizedText("VICTORY_TITLE") + "</b></color>";
+  KT_LocalizedText::Bind(title, "VICTORY_TITLE", "<color=green><b>{}</b></color>");
   bg::RectOf(title)->Place({0.5f, 1}, {820, 120}, {0, -50}, glm::vec2(0.5f, 1));
-  m_ContinueBtn = dayend::AccentButton(card.card->transform(), "VictoryContinue",
-                                       KT_GameHelper::GetLocalizedText("REPORT_CONTINUE"), true);
+  m_ContinueBtn = KT_LocalizedText::BindCaption(dayend::AccentButton(card.card->transform(), "VictoryContinue", "", true),
+                                                "REPORT_CONTINUE");
   bg::RectOf(m_ContinueBtn.get())->Place({0.5f, 0}, {320, 96}, {0, 50}, glm::vec2(0.5f, 0));
   m_ContinueBtn->AddListener([this] { OnContinue(); });
   m_CG->SetVisible(false);

@@ -8,6 +8,7 @@
 #include "platform/ui/widgets/button.h"
 #include "platform/ui/widgets/label.h"
 #include "player/KT_CharacterWeapon.h"
+#include "ui/KT_LocalizedText.h"
 
 namespace KT {
 
@@ -30,7 +31,11 @@ void KT_WeaponBtn::Update() {
 }
 
 void KT_WeaponBtn::SetWeaponInfo(const std::string& nameKey) {
-  if (m_NameTxt) m_NameTxt->text = KT_GameHelper::GetLocalizedText(nameKey);
+  if (!m_NameTxt) return;
+  // The piece's name follows the language from now on.
+  if (nameKey.empty())
+    m_NameTxt->text.clear();
+  KT_LocalizedText::Bind(m_NameTxt.get(), nameKey);
 }
 
 void KT_WeaponBtn::Select() {

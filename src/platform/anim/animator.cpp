@@ -103,6 +103,8 @@ void Animator::ResetRuntime() {
     return;
   }
   for (const AnimatorParameter& p : m_controller->parameters) m_params.push_back({p.defaultValue});
+  // Room for a frame's events from the start, so the first footstep or blow in play allocates nothing.
+  m_eventScratch.reserve(8);
   m_current = StateRun{};
   m_current.state = m_controller->entryState;
   BuildPose();
@@ -327,8 +329,11 @@ bool Animator::CheckTransitions() {
 namespace {
 struct PendingEvent {
   double at;
+  size_t order;
   const std::string* name;
 };
+// Kept between steps: a horde's footsteps and blows then allocate nothing once it has grown.
+std::vector<PendingEvent> g_pending;
 }  // namespace
 
 void Animator::Step(StateRun& run, float dt, std::vector<const std::string*>* events) {
@@ -341,7 +346,8 @@ void Animator::Step(StateRun& run, float dt, std::vector<const std::string*>* ev
   if (!state.loop) next = std::min(next, 1.0);
   if (events && !state.events.empty()) {
     // Every pass through an event's time counts, however far this step jumped.
-    std::vector<PendingEvent> pending;
+    std::vector<PendingEvent>& pending = g_pending;
+    pending.clear();
     for (const AnimationEventDef& e : state.events) {
       double first = run.fresh ? std::ceil(prev - e.time) : std::floor(prev - e.time) + 1;
       double last = std::floor(next - e.time);
@@ -349,9 +355,12 @@ void Animator::Step(StateRun& run, float dt, std::vector<const std::string*>* ev
         first = std::max(first, 0.0);
         last = std::min(last, 0.0);
       }
-      for (double k = first; k <= last; ++k) pending.push_back({k + e.time, &e.name});
+      for (double k = first; k <= last; ++k) pending.push_back({k + e.time, pending.size(), &e.name});
     }
-    std::stable_sort(pending.begin(), pending.end(), [](const PendingEvent& a, const PendingEvent& b) { return a.at < b.at; });
+    // In time order, events at the same time in the order they are listed.
+    std::sort(pending.begin(), pending.end(), [](const PendingEvent& a, const PendingEvent& b) {
+      return a.at != b.at ? a.at < b.at : a.order < b.order;
+    });
     for (const PendingEvent& p : pending) events->push_back(p.name);
   }
   run.time = next;
@@ -417,7 +426,10 @@ void Animator::Evaluate(float dt) {
   const float sdt = dt * rate;
   const auto keepAlive = m_controller;  // an event handler may swap the controller
 
-  std::vector<const std::string*> events;
+  // The events of this evaluation, in a buffer kept between frames (taken out while the handlers run,
+  // since one may evaluate another animator).
+  std::vector<const std::string*> events = std::move(m_eventScratch);
+  events.clear();
   if (m_limp) {
     EvaluateLimp(sdt);
   } else {
@@ -434,9 +446,12 @@ void Animator::Evaluate(float dt) {
   // plays long after.
   for (size_t i = 0; i < m_params.size(); ++i)
     if (m_controller->parameters[i].type == AnimatorParameterType::Trigger) m_params[i].value = 0;
-  if (m_limp) return;
-  BuildPose();
-  DispatchEvents(events);
+  if (!m_limp) {
+    BuildPose();
+    DispatchEvents(events);
+  }
+  events.clear();
+  if (events.capacity() > m_eventScratch.capacity()) m_eventScratch = std::move(events);
 }
 
 void Animator::DispatchEvents(const std::vector<const std::string*>& events) {

@@ -181,6 +181,7 @@ class Animator : public Component {
   uint64_t m_poseVersion = 1;
 
   std::vector<Receiver> m_receivers;
+  std::vector<const std::string*> m_eventScratch;
   std::vector<Sink> m_sinks;
   int m_nextSinkId = 1;
   int m_rescanCountdown = 0;

@@ -180,12 +180,13 @@ int Physics::OverlapSphere(const glm::vec3& centre, float radius, Collider** buf
   probe.setCollisionShape(&sphere);
   probe.setUserIndex(kKindQuery);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
-  physics_detail::ProxyCollector proxies;
+  PhysicsWorld::Scratch& scratch = pw.queryScratch();
+  physics_detail::ProxyCollector proxies(scratch.proxies);
   pw.world().getBroadphase()->aabbTest(ToBt(centre - glm::vec3(radius)), ToBt(centre + glm::vec3(radius)), proxies);
   int count = 0;
   for (btCollisionObject* o : proxies.found) {
     if (!PhysicsWorld::Accepts(o, layerMask, includeTriggers)) continue;
-    physics_detail::TouchCollector touch(o);
+    physics_detail::TouchCollector touch(o, scratch.children);
     pw.world().contactPairTest(&probe, o, touch);
     if (!touch.any) continue;
     const bool compound = o->getCollisionShape()->isCompound();

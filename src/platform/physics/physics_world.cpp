@@ -121,15 +121,14 @@ void PhysicsWorld::RemoveCollider(Collider* c, bool notify) {
   b.key.clear();
   m_colliders.erase(std::remove(m_colliders.begin(), m_colliders.end(), c), m_colliders.end());
 
-  std::vector<std::pair<Collider*, Collider*>> gone;
-  for (const auto& p : m_pairs)
-    if (p.first == c || p.second == c) gone.push_back(p);
-  if (gone.empty()) return;
-  m_pairs.erase(std::remove_if(m_pairs.begin(), m_pairs.end(),
-                               [c](const auto& p) { return p.first == c || p.second == c; }),
-                m_pairs.end());
-  if (!notify) return;
-  for (const auto& p : gone) DispatchTrigger(p.first, p.second, false);
+  // The pairs it was in leave the list, and are told as exits when asked.
+  auto gone = std::stable_partition(m_pairs.begin(), m_pairs.end(),
+                                    [c](const auto& p) { return p.first != c && p.second != c; });
+  if (gone == m_pairs.end()) return;
+  std::vector<std::pair<Collider*, Collider*>> exits;
+  if (notify) exits.assign(gone, m_pairs.end());
+  m_pairs.erase(gone, m_pairs.end());
+  for (const auto& p : exits) DispatchTrigger(p.first, p.second, false);
 }
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
@@ -489,8 +488,9 @@ void PhysicsWorld::Interpolate(float alpha) {
 // ---- triggers -----------------------------------------------------------------------------------
 
 void PhysicsWorld::UpdateTriggers() {
-  std::vector<std::pair<Collider*, Collider*>> now;
-  physics_detail::ProxyCollector proxies;
+  std::vector<std::pair<Collider*, Collider*>>& now = m_nowPairs;
+  now.clear();
+  physics_detail::ProxyCollector proxies(m_triggerScratch.proxies);
   for (Collider* trigger : m_colliders) {
     ColliderBinding& tb = trigger->binding();
     if (!trigger->isTrigger || !tb.object) continue;
@@ -508,14 +508,14 @@ void PhysicsWorld::UpdateTriggers() {
       if (kind == kKindCollider) {
         auto* other = static_cast<Collider*>(o->getUserPointer());
         if (!triggerMoves && !Moves(other)) continue;
-        physics_detail::TouchCollector touch(o);
+        physics_detail::TouchCollector touch(o, m_triggerScratch.children);
         m_world->contactPairTest(tb.object.get(), o, touch);
         if (touch.any) now.emplace_back(std::min(trigger, other), std::max(trigger, other));
       } else {
         auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
         const std::vector<Collider*>& kids = rb->binding().colliders;
         if (kids.empty()) continue;
-        physics_detail::TouchCollector touch(o);
+        physics_detail::TouchCollector touch(o, m_triggerScratch.children);
         m_world->contactPairTest(tb.object.get(), o, touch);
         if (!touch.any) continue;
         for (int child : touch.children) {
@@ -528,23 +528,21 @@ void PhysicsWorld::UpdateTriggers() {
   std::sort(now.begin(), now.end());
   now.erase(std::unique(now.begin(), now.end()), now.end());
 
-  std::vector<std::pair<Collider*, Collider*>> exits, enters;
-  std::set_difference(m_pairs.begin(), m_pairs.end(), now.begin(), now.end(), std::back_inserter(exits));
-  std::set_difference(now.begin(), now.end(), m_pairs.begin(), m_pairs.end(), std::back_inserter(enters));
-  m_pairs = std::move(now);
-  if (exits.empty() && enters.empty()) return;
+  m_exits.clear();
+  m_enters.clear();
+  std::set_difference(m_pairs.begin(), m_pairs.end(), now.begin(), now.end(), std::back_inserter(m_exits));
+  std::set_difference(now.begin(), now.end(), m_pairs.begin(), m_pairs.end(), std::back_inserter(m_enters));
+  // The new list takes the old one's place; the old one's storage is the next pass's.
+  m_pairs.swap(now);
+  if (m_exits.empty() && m_enters.empty()) return;
 
   // Handlers may destroy, disable or move anything: hold weak references and re-check each event.
-  struct Event {
-    Ref<Collider> a, b;
-    Collider* rawA;
-    Collider* rawB;
-    bool enter;
-  };
-  std::vector<Event> events;
-  for (auto& p : exits) events.push_back({p.first, p.second, p.first, p.second, false});
-  for (auto& p : enters) events.push_back({p.first, p.second, p.first, p.second, true});
-  for (Event& e : events) {
+  // The list is taken out while they run, so a handler that steps the world works on its own.
+  std::vector<TriggerEvent> events = std::move(m_events);
+  events.clear();
+  for (auto& p : m_exits) events.push_back({p.first, p.second, p.first, p.second, false});
+  for (auto& p : m_enters) events.push_back({p.first, p.second, p.first, p.second, true});
+  for (TriggerEvent& e : events) {
     Collider* a = e.a.get();
     Collider* b = e.b.get();
     if (!a || !b) continue;
@@ -555,28 +553,40 @@ void PhysicsWorld::UpdateTriggers() {
     }
     DispatchTrigger(a, b, e.enter);
   }
+  events.clear();
+  if (events.capacity() > m_events.capacity()) m_events = std::move(events);
 }
 
 void PhysicsWorld::DispatchTrigger(Collider* a, Collider* b, bool enter) {
-  auto sendTo = [enter](Collider* self, Collider* other) {
-    std::vector<GameObject*> targets{self->gameObject()};
+  auto sendTo = [this, enter](Collider* self, Collider* other) {
+    GameObject* targets[2] = {self->gameObject(), nullptr};
     if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->gameObject() != self->gameObject())
-      targets.push_back(rb->gameObject());
+      targets[1] = rb->gameObject();
     Ref<Collider> otherRef(other);
     for (GameObject* go : targets) {
-      std::vector<Ref<Component>> comps;
-      comps.reserve(go->components().size());
+      if (!go) continue;
+      // Handlers may add or remove components: the list is copied first, into a kept buffer
+      // (taken out while the handlers run, in case one of them sets off another dispatch).
+      std::vector<Ref<Component>> comps = std::move(m_dispatchComponents);
+      comps.clear();
       for (auto& c : go->components()) comps.emplace_back(c.get());
+      bool otherGone = false;
       for (Ref<Component>& ref : comps) {
         Component* c = ref.get();
         Collider* o = otherRef.get();
-        if (!o) return;
+        if (!o) {
+          otherGone = true;
+          break;
+        }
         if (!c || c->destroyRequested() || !c->awoken() || !c->isActiveAndEnabled()) continue;
         if (enter)
           c->OnTriggerEnter(o);
         else
           c->OnTriggerExit(o);
       }
+      comps.clear();
+      if (comps.capacity() > m_dispatchComponents.capacity()) m_dispatchComponents = std::move(comps);
+      if (otherGone) return;
     }
   };
   Ref<Collider> refB(b);

@@ -16,6 +16,7 @@ namespace bg {
 class Collider;
 class Rigidbody;
 class CharacterController;
+class Component;
 
 // userIndex of a Bullet object says what its userPointer is.
 enum ObjectKind : int { kKindNone = 0, kKindCollider = 1, kKindBody = 2, kKindQuery = 3 };
@@ -117,6 +118,27 @@ class PhysicsWorld {
   std::vector<std::pair<Collider*, Collider*>> m_pairs;
   std::vector<float> m_scratchKey;
   uint64_t m_bodyGeneration = 1;
+
+ public:
+  // Buffers kept from one use to the next, so the per-frame tests allocate nothing once warm. A
+  // trigger handler may query the world, so the queries have their own.
+  struct TriggerEvent {
+    Ref<Collider> a, b;
+    Collider* rawA;
+    Collider* rawB;
+    bool enter;
+  };
+  struct Scratch {
+    std::vector<btCollisionObject*> proxies;
+    std::vector<int> children;
+  };
+  Scratch& queryScratch() { return m_queryScratch; }
+
+ private:
+  Scratch m_triggerScratch, m_queryScratch;
+  std::vector<std::pair<Collider*, Collider*>> m_nowPairs, m_exits, m_enters;
+  std::vector<TriggerEvent> m_events;
+  std::vector<Ref<Component>> m_dispatchComponents;
 };
 
 }  // namespace bg

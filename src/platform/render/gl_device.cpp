@@ -35,10 +35,14 @@ bool GLDevice::Init() {
   m_noShadow = MakeShadowMap(1);
   glBindFramebuffer(GL_FRAMEBUFFER, m_noShadow.fbo);
   glClear(GL_DEPTH_BUFFER_BIT);
-  m_skyProgram = Link(shaders::kFullscreenVertex, shaders::kSkyFragment, {});
+  m_skyProgram = Link(shaders::kFullscreenVertex, shaders::kSkyFragment, {"FAR_PLANE"});
   m_postProgram = Link(shaders::kFullscreenVertex, shaders::kPostFragment, {});
   m_postSmoothProgram = Link(shaders::kFullscreenVertex, shaders::kPostFragment, {"ANTIALIAS"});
-  if (!m_skyProgram.id || !m_postProgram.id || !m_postSmoothProgram.id) return false;
+  m_postExactProgram = Link(shaders::kFullscreenVertex, shaders::kPostFragment, {"EXACT_PIXELS"});
+  m_postSmoothExactProgram = Link(shaders::kFullscreenVertex, shaders::kPostFragment, {"ANTIALIAS", "EXACT_PIXELS"});
+  if (!m_skyProgram.id || !m_postProgram.id || !m_postSmoothProgram.id || !m_postExactProgram.id ||
+      !m_postSmoothExactProgram.id)
+    return false;
   if (!SurfaceProgram(kLit)) return false;
   log::Info("Renderer: OpenGL %s on %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             m_deviceName.c_str());
@@ -53,9 +57,14 @@ void GLDevice::Shutdown() {
   glDeleteProgram(m_skyProgram.id);
   glDeleteProgram(m_postProgram.id);
   glDeleteProgram(m_postSmoothProgram.id);
+  glDeleteProgram(m_postExactProgram.id);
+  glDeleteProgram(m_postSmoothExactProgram.id);
   for (auto& [k, t] : m_targets) FreeTargets(t);
   m_targets.clear();
   FreeShadow(m_sunShadow);
+  FreeShadow(m_sunCache.still);
+  m_sunCache = {};
+  m_casters.clear();
   FreeShadow(m_spotShadow);
   FreeShadow(m_noShadow);
   for (auto& [rt, fbo] : m_rtFbos) glDeleteFramebuffers(1, &fbo.second);

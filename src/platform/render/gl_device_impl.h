@@ -119,6 +119,38 @@ struct ShadowMap {
   GLuint fbo = 0, depth = 0;
 };
 
+// The sun's shadow map split in two: the casters that have stood still for a while are drawn once
+// into a cached copy, and each frame only the moving ones are drawn over that copy. The cached map
+// is fitted around the eye with a margin, so turning the view keeps it and walking redraws it only
+// when the eye leaves the margin.
+struct SunShadowCache {
+  ShadowMap still;        // depth of the still casters alone
+  bool valid = false;     // still holds the casters marked baked, under matrix
+  bool liveFromCache = false;  // the live map is still plus the moving casters listed in moved
+  glm::mat4 matrix{1.0f};
+  glm::vec3 centre{0.0f}, dir{0.0f};
+  float radius = 0, slope = 0;
+  std::vector<glm::ivec4> moved;  // texel rectangles (x0, y0, x1, y1) the moving casters drew last
+};
+
+// What the shadow cache last saw of one caster: a change of any of it means it moved.
+struct CasterState {
+  glm::mat4 model{1.0f};
+  const Mesh* mesh = nullptr;
+  uint64_t materials = 0;  // the materials and their versions, mixed
+  uint64_t seen = 0;       // the last frame it was a caster
+  int stillFrames = 0;
+  bool baked = false;      // drawn into the cached map
+};
+
+// How small an object may get on a picture before it is left out: pixelsPerMetre is the picture's
+// scale one metre away (perspective) or everywhere (orthographic); 0 keeps everything.
+struct SizeCull {
+  float pixelsPerMetre = 0;
+  bool orthographic = false;
+  float smallest = 0;
+};
+
 struct Destination {
   GLuint fbo = 0;
   int x = 0, y = 0, w = 0, h = 0;
@@ -176,7 +208,9 @@ class GLDevice final : public RenderDevice {
   // ---- per-camera passes (gl_passes.cpp) ----------------------------------------------------------
   static uint32_t VariantOf(const Material& m, bool skinned);
   static bool IsTransparent(const Material& m);
-  void Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bool casters, std::vector<DrawItem>& out);
+  // Leaves out objects that would span fewer pixels (texels) than cull.smallest.
+  void Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bool casters, std::vector<DrawItem>& out,
+               const SizeCull& cull = {});
   void SetFrameUniforms(Program& p, const glm::mat4& vp, const glm::vec3& eye, const LightSetup& L);
   void SetMaterialUniforms(Program& p, const Material& m);
   // Only the local lights that reach the drawn object: a fragment pays for every light in its
@@ -190,7 +224,17 @@ class GLDevice final : public RenderDevice {
                  bool depthPass, bool allowInstancing);
   void SortOpaque(std::vector<DrawItem>& items);
   void RenderShadowMap(ShadowMap& map, int size, const glm::mat4& lightVP, float slope);
-  LightSetup SetupLights(const Camera& cam, const Frustum& viewFrustum, const glm::mat4& view, const glm::mat4& proj);
+  void BeginShadowPass(ShadowMap& map, int size, float slope, bool clear);
+  void DrawCasters(std::vector<DrawItem>& casters, const glm::mat4& lightVP);
+  // The screen camera's sun shadow: the cached still casters plus this frame's moving ones.
+  void RenderCachedSunShadow(int size, const glm::vec3& eye, float reach, const glm::vec3& sunDir, float slope);
+  // Sorts this frame's casters into still (baked or ready to bake) and moving; true when a baked
+  // one moved or went away, so the cached map must be drawn again.
+  bool UpdateCasterStates();
+  // cachedShadow: the sun's shadow comes from the cache (the screen's camera; other cameras
+  // draw theirs whole, so they do not move the cache around).
+  LightSetup SetupLights(const Camera& cam, const Frustum& viewFrustum, const glm::mat4& view, const glm::mat4& proj,
+                         bool cachedShadow);
   void DrawSky(const glm::mat4& vp, const LightSetup& L);
   // Lines and trails as camera-facing ribbons, built on the CPU each frame.
   void DrawRibbons(const Camera& cam, const glm::mat4& vp, const LightSetup& L);
@@ -202,9 +246,13 @@ class GLDevice final : public RenderDevice {
   std::string m_deviceName;
   std::map<uint32_t, Program> m_programs;
   Program m_skyProgram, m_postProgram, m_postSmoothProgram;
+  Program m_postExactProgram, m_postSmoothExactProgram;  // the picture as large as its destination
   std::map<uint64_t, Targets> m_targets;
   std::map<const RenderTexture*, std::pair<GLuint, GLuint>> m_rtFbos;
   ShadowMap m_sunShadow, m_spotShadow, m_noShadow;
+  SunShadowCache m_sunCache;
+  std::unordered_map<const RendererBase*, CasterState> m_casters;
+  uint64_t m_frame = 0;
   GLuint m_emptyVao = 0, m_instanceVbo = 0;
   size_t m_instanceCapacity = 0;
   GLuint m_lineVao = 0, m_lineVbo = 0, m_lineEbo = 0;

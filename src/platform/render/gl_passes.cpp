@@ -71,7 +71,8 @@ bool GLDevice::IsTransparent(const Material& m) {
   return m.blend == BlendMode::Transparent || m.blend == BlendMode::Additive || m.shader == "Reveal";
 }
 
-void GLDevice::Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bool casters, std::vector<DrawItem>& out) {
+void GLDevice::Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bool casters, std::vector<DrawItem>& out,
+                       const SizeCull& cull) {
   out.clear();
   for (RendererBase* r : RenderRegistry::renderers) {
     if (!r->mesh || r->materials.empty()) continue;
@@ -82,6 +83,11 @@ void GLDevice::Collect(const Frustum& f, uint32_t mask, const glm::vec3& eye, bo
     if (!Visible(f, b)) continue;
     const glm::mat4& model = r->transform()->localToWorldMatrix();
     const float dist = glm::distance(eye, b.center());
+    if (cull.smallest > 0) {
+      const float across = 2.0f * glm::length(b.extents());
+      const float pixels = across * cull.pixelsPerMetre / (cull.orthographic ? 1.0f : std::max(dist, 1e-3f));
+      if (pixels < cull.smallest) continue;
+    }
     for (int s = 0; s < r->mesh->submeshCount(); ++s) {
       Material* m = r->materials[std::min<size_t>(s, r->materials.size() - 1)].get();
       if (!m || r->mesh->submeshes[s].indexCount == 0) continue;
@@ -162,7 +168,9 @@ void GLDevice::SetMaterialUniforms(Program& p, const Material& m) {
   glUniform4fv(p.Loc("_BaseColor"), 1, glm::value_ptr(glm::vec4(ToLinear(base), base.a)));
   glUniform4fv(p.Loc("_BaseMap_ST"), 1, glm::value_ptr(m.TextureST("_BaseMap")));
   glUniform1f(p.Loc("_Cutoff"), m.GetFloat("_Cutoff", 0.5f));
-  glUniform1f(p.Loc("_Smoothness"), m.GetFloat("_Smoothness", 0.3f));
+  const float gloss = std::clamp(m.GetFloat("_Smoothness", 0.3f), 0.0f, 1.0f);
+  const float power = std::exp2(gloss * 10.0f + 1.0f);
+  glUniform3f(p.Loc("_SpecShape"), gloss, power, (power + 8.0f) / 25.0f);
   glUniform1f(p.Loc("_Metallic"), m.GetFloat("_Metallic", 0.0f));
   glUniform1f(p.Loc("_BumpScale"), m.GetFloat("_BumpScale", 1.0f));
   const glm::vec4 em = m.GetColor("_EmissionColor", glm::vec4(0, 0, 0, 1));
@@ -278,6 +286,10 @@ void GLDevice::DrawItems(std::vector<DrawItem>& items, const glm::mat4& vp, cons
 }
 
 void GLDevice::SortOpaque(std::vector<DrawItem>& items) {
+  // By shader and state, so copies of one mesh and material go as one instanced draw. A front to
+  // back order was measured here as well: it cost more from the player's eyes than the hidden
+  // pixels it saved (most of that view is seen through the booth's glass), and it changed which of
+  // two coplanar surfaces shows.
   std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
     if (a.variant != b.variant) return a.variant < b.variant;
@@ -288,30 +300,178 @@ void GLDevice::SortOpaque(std::vector<DrawItem>& items) {
   });
 }
 
-void GLDevice::RenderShadowMap(ShadowMap& map, int size, const glm::mat4& lightVP, float slope) {
+void GLDevice::BeginShadowPass(ShadowMap& map, int size, float slope, bool clear) {
   if (map.size != size) {
     FreeShadow(map);
     map = MakeShadowMap(size);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
   glViewport(0, 0, size, size);
+  glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  if (clear) glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(slope, 2.0f);
-  std::vector<DrawItem> casters;
-  const Frustum f = FrustumOf(lightVP);
-  Collect(f, 0xffffffffu, glm::vec3(0), true, casters);
+}
+
+void GLDevice::DrawCasters(std::vector<DrawItem>& casters, const glm::mat4& lightVP) {
+  if (casters.empty()) return;
   SortOpaque(casters);
   LightSetup none;
   ++m_passStamp;
   DrawItems(casters, lightVP, glm::vec3(0), none, true, true);
+}
+
+void GLDevice::RenderShadowMap(ShadowMap& map, int size, const glm::mat4& lightVP, float slope) {
+  BeginShadowPass(map, size, slope, true);
+  std::vector<DrawItem> casters;
+  Collect(FrustumOf(lightVP), 0xffffffffu, glm::vec3(0), true, casters);
+  DrawCasters(casters, lightVP);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-LightSetup GLDevice::SetupLights(const Camera& cam, const Frustum& viewFrustum, const glm::mat4& view, const glm::mat4& proj) {
+namespace {
+// Frames a caster has to stand still before it goes into the cached map: things carried or
+// pushed for a moment stay with the moving ones instead of redrawing the cache every time.
+constexpr int kStillFramesToBake = 30;
+
+uint64_t MixMaterials(const RendererBase& r) {
+  uint64_t h = 1469598103934665603ull;
+  for (const MaterialPtr& m : r.materials) {
+    h = (h ^ reinterpret_cast<uintptr_t>(m.get())) * 1099511628211ull;
+    h = (h ^ (m ? m->version() : 0)) * 1099511628211ull;
+  }
+  return h;
+}
+}  // namespace
+
+bool GLDevice::UpdateCasterStates() {
+  ++m_frame;
+  bool changed = false;
+  for (RendererBase* r : RenderRegistry::renderers) {
+    if (!r->mesh || r->materials.empty() || !r->castShadows) continue;
+    const glm::mat4& model = r->transform()->localToWorldMatrix();
+    const uint64_t materials = MixMaterials(*r);
+    auto [it, fresh] = m_casters.try_emplace(r);
+    CasterState& c = it->second;
+    if (fresh || c.model != model || c.mesh != r->mesh.get() || c.materials != materials || r->skinned()) {
+      if (c.baked) changed = true;
+      c.model = model;
+      c.mesh = r->mesh.get();
+      c.materials = materials;
+      c.stillFrames = 0;
+      c.baked = false;
+    } else if (c.stillFrames < kStillFramesToBake) {
+      ++c.stillFrames;
+    }
+    c.seen = m_frame;
+  }
+  for (auto it = m_casters.begin(); it != m_casters.end();) {
+    if (it->second.seen == m_frame) {
+      ++it;
+      continue;
+    }
+    if (it->second.baked) changed = true;
+    it = m_casters.erase(it);
+  }
+  return changed;
+}
+
+void GLDevice::RenderCachedSunShadow(int size, const glm::vec3& eye, float reach, const glm::vec3& sunDir, float slope) {
+  SunShadowCache& c = m_sunCache;
+  const bool moved = UpdateCasterStates();
+  // A margin around the view's reach: the cached map holds while the eye stays inside it.
+  const float margin = std::max(2.0f, std::ceil(reach * 0.15f));
+  const float wanted = std::ceil(reach) + margin;
+  const bool fits = c.valid && c.still.size == size && c.slope == slope && glm::dot(c.dir, sunDir) > 0.99999f &&
+                    glm::distance(eye, c.centre) + reach <= c.radius && c.radius <= wanted + 0.5f;
+  const bool rebuild = !fits || moved;
+  if (!fits) {
+    c.centre = eye;
+    c.dir = sunDir;
+    c.radius = wanted;
+    c.slope = slope;
+    const glm::vec3 up = std::abs(sunDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const float back = c.radius + 60.0f;
+    const glm::mat4 lv = glm::lookAtLH(c.centre - sunDir * back, c.centre, up);
+    const glm::mat4 lp = glm::orthoLH_NO(-c.radius, c.radius, -c.radius, c.radius, 0.1f, back + c.radius + 10.0f);
+    c.matrix = lp * lv;
+  }
+  const Frustum f = FrustumOf(c.matrix);
+  std::vector<DrawItem> all, still, moving;
+  SizeCull cull;
+  cull.pixelsPerMetre = float(size) / (2.0f * c.radius);
+  cull.orthographic = true;
+  cull.smallest = m_renderer.preset().smallestCasterTexels;
+  Collect(f, 0xffffffffu, glm::vec3(0), true, all, cull);
+  for (DrawItem& it : all) {
+    const CasterState& st = m_casters[it.renderer];
+    (st.stillFrames >= kStillFramesToBake ? still : moving).push_back(it);
+  }
+  // The still casters: all of them again, or only those that have just come to rest.
+  if (rebuild) {
+    for (auto& [r, st] : m_casters) st.baked = false;
+  } else {
+    still.erase(std::remove_if(still.begin(), still.end(), [&](const DrawItem& it) { return m_casters[it.renderer].baked; }),
+                still.end());
+  }
+  if (rebuild || !still.empty()) {
+    BeginShadowPass(c.still, size, slope, rebuild);
+    DrawCasters(still, c.matrix);
+  }
+  // Everything that stands still long enough counts as baked, drawn or outside the map.
+  for (auto& [r, st] : m_casters)
+    if (st.stillFrames >= kStillFramesToBake) st.baked = true;
+  c.valid = true;
+
+  // The live map: the cached one copied over where the moving casters were, then those drawn.
+  if (m_sunShadow.size != size) {
+    FreeShadow(m_sunShadow);
+    m_sunShadow = MakeShadowMap(size);
+    c.liveFromCache = false;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, c.still.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_sunShadow.fbo);
+  if (rebuild || !c.liveFromCache) {
+    glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  } else {
+    for (const glm::ivec4& r : c.moved)
+      glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  }
+  c.moved.clear();
+  BeginShadowPass(m_sunShadow, size, slope, false);
+  DrawCasters(moving, c.matrix);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  // Where each moving caster drew, in texels with a texel to spare, merged when they overlap.
+  for (const DrawItem& it : moving) {
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (int k = 0; k < 8; ++k) {
+      const glm::vec3 corner(k & 1 ? it.bounds.max.x : it.bounds.min.x, k & 2 ? it.bounds.max.y : it.bounds.min.y,
+                             k & 4 ? it.bounds.max.z : it.bounds.min.z);
+      const glm::vec2 t = (glm::vec2(c.matrix * glm::vec4(corner, 1.0f)) * 0.5f + 0.5f) * float(size);
+      lo = glm::min(lo, t);
+      hi = glm::max(hi, t);
+    }
+    glm::ivec4 r(int(std::floor(lo.x)) - 1, int(std::floor(lo.y)) - 1, int(std::ceil(hi.x)) + 1, int(std::ceil(hi.y)) + 1);
+    r = glm::clamp(r, glm::ivec4(0), glm::ivec4(size));
+    if (r.x >= r.z || r.y >= r.w) continue;
+    bool merged = false;
+    for (glm::ivec4& m : c.moved)
+      if (r.x <= m.z && m.x <= r.z && r.y <= m.w && m.y <= r.w) {
+        m = glm::ivec4(std::min(m.x, r.x), std::min(m.y, r.y), std::max(m.z, r.z), std::max(m.w, r.w));
+        merged = true;
+        break;
+      }
+    if (!merged) c.moved.push_back(r);
+  }
+  c.liveFromCache = true;
+}
+
+LightSetup GLDevice::SetupLights(const Camera& cam, const Frustum& viewFrustum, const glm::mat4& view, const glm::mat4& proj,
+                                 bool cachedShadow) {
   LightSetup L;
   const QualityPreset& q = m_renderer.preset();
   const glm::vec3 eye = cam.transform()->position();
@@ -322,7 +482,24 @@ LightSetup GLDevice::SetupLights(const Camera& cam, const Frustum& viewFrustum, 
   if (L.sun) {
     L.sunDir = glm::normalize(L.sun->transform()->forward());
     L.sunColor = ToLinear(L.sun->color) * L.sun->intensity;
-    if (L.sun->shadows && q.shadowMapSize > 0) {
+    if (L.sun->shadows && q.shadowMapSize > 0 && cachedShadow) {
+      const float farD = std::min(cam.farClipPlane, q.shadowDistance);
+      const glm::mat4 invVP = glm::inverse(proj * view);
+      const glm::vec4 fz = proj * glm::vec4(0, 0, farD, 1);
+      float reach = 0;
+      for (int i = 0; i < 8; ++i) {
+        const glm::vec4 c = invVP * glm::vec4(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? fz.z / fz.w : -1.0f, 1);
+        reach = std::max(reach, glm::distance(glm::vec3(c) / c.w, eye));
+      }
+      const int size = q.shadowMapSize;
+      RenderCachedSunShadow(size, eye, reach, L.sunDir, 1.5f);
+      L.sunMatrix = m_sunCache.matrix;
+      L.sunShadow = true;
+      const float texel = 2 * m_sunCache.radius / size;
+      L.sunParams = {L.sun->shadowStrength, 1.0f / size, texel * 1.5f, L.sun->shadowBias * 0.1f};
+    } else if (L.sun->shadows && q.shadowMapSize > 0) {
+      // Another camera draws over the live map: the screen's next frame copies the cache again.
+      m_sunCache.liveFromCache = false;
       // Fit the shadow map around the near part of the view as a sphere, snapped to texels.
       const float farD = std::min(cam.farClipPlane, q.shadowDistance);
       const glm::mat4 invVP = glm::inverse(proj * view);
@@ -401,7 +578,10 @@ LightSetup GLDevice::SetupLights(const Camera& cam, const Frustum& viewFrustum, 
 
 void GLDevice::DrawSky(const glm::mat4& vp, const LightSetup& L) {
   const RenderSettings& rs = RenderSettings::Active();
-  glDisable(GL_DEPTH_TEST);
+  // Only where the depth is still the cleared far plane: a rasteriser on the CPU pays for every
+  // sky pixel the scene would cover anyway.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -538,7 +718,7 @@ void GLDevice::RenderCamera(Camera& cam, const Destination& dest, float scale) {
   const Frustum frustum = FrustumOf(vp);
   const glm::vec3 eye = cam.transform()->position();
   m_texMaterial = nullptr;
-  const LightSetup L = SetupLights(cam, frustum, view, proj);
+  const LightSetup L = SetupLights(cam, frustum, view, proj, dest.fbo == 0 && !cam.targetTexture);
   ++m_passStamp;
   m_texMaterial = nullptr;
 
@@ -561,7 +741,6 @@ void GLDevice::RenderCamera(Camera& cam, const Destination& dest, float scale) {
     const glm::vec4 bg = cam.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (cam.clearFlags == CameraClear::Sky) DrawSky(vp, L);
   }
   glActiveTexture(GL_TEXTURE0 + kUnitSunShadow);
   glBindTexture(GL_TEXTURE_2D, L.sunShadow ? m_sunShadow.depth : m_noShadow.depth);
@@ -572,12 +751,21 @@ void GLDevice::RenderCamera(Camera& cam, const Destination& dest, float scale) {
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
   glCullFace(GL_BACK);
-  Collect(frustum, cam.cullingMask, eye, false, m_items);
+  SizeCull cull;
+  cull.orthographic = proj[3][3] == 1.0f;
+  cull.pixelsPerMetre = proj[1][1] * 0.5f * float(sh);
+  cull.smallest = m_renderer.preset().smallestPixels;
+  Collect(frustum, cam.cullingMask, eye, false, m_items, cull);
   AssignLights(m_items, L);
   std::vector<DrawItem> opaque, transparent;
   for (auto& it : m_items) (IsTransparent(*it.material) ? transparent : opaque).push_back(it);
   SortOpaque(opaque);
   DrawItems(opaque, vp, eye, L, false, true);
+  if (!overlay && cam.clearFlags == CameraClear::Sky) {
+    DrawSky(vp, L);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  }
   std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
     return a.distance > b.distance;
@@ -601,8 +789,14 @@ void GLDevice::RenderCamera(Camera& cam, const Destination& dest, float scale) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   const bool smooth = m_renderer.preset().postAntiAlias && t->samples <= 1;
-  Program& p = smooth ? m_postSmoothProgram : m_postProgram;
+  const bool exact = sw == dest.w && sh == dest.h;
+  Program& p = exact ? (smooth ? m_postSmoothExactProgram : m_postExactProgram)
+                     : (smooth ? m_postSmoothProgram : m_postProgram);
   glUseProgram(p.id);
+  if (exact) {
+    glUniform2i(p.Loc("uOrigin"), dest.x, dest.y);
+    glUniform2i(p.Loc("uSourceSize"), sw, sh);
+  }
   if (smooth) glUniform2f(p.Loc("uTexel"), 1.0f / float(sw), 1.0f / float(sh));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, t->color);

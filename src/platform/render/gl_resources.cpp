@@ -166,7 +166,9 @@ ShadowMap GLDevice::MakeShadowMap(int size) {
   s.size = size;
   glGenTextures(1, &s.depth);
   glBindTexture(GL_TEXTURE_2D, s.depth);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // 16 bits of depth give the city the same shadows as 24 (compared pixel by pixel) at half the
+  // memory, which matters twice now that the still casters keep a copy of their own.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -304,9 +306,12 @@ bool CheckAllShaders(bool es300, std::string& error) {
     gl::DeleteProgram(program);
     return program != 0;
   };
-  if (!build(shaders::kFullscreenVertex, shaders::kSkyFragment, {}, "sky")) return false;
+  if (!build(shaders::kFullscreenVertex, shaders::kSkyFragment, {"FAR_PLANE"}, "sky")) return false;
   if (!build(shaders::kFullscreenVertex, shaders::kPostFragment, {}, "post")) return false;
   if (!build(shaders::kFullscreenVertex, shaders::kPostFragment, {"ANTIALIAS"}, "post ANTIALIAS")) return false;
+  if (!build(shaders::kFullscreenVertex, shaders::kPostFragment, {"EXACT_PIXELS"}, "post EXACT_PIXELS")) return false;
+  if (!build(shaders::kFullscreenVertex, shaders::kPostFragment, {"ANTIALIAS", "EXACT_PIXELS"}, "post ANTIALIAS EXACT_PIXELS"))
+    return false;
   // Every keyword alone on the lit and the unlit path, then everything at once.
   std::vector<std::vector<std::string>> variants = {{}, {"LIT"}};
   for (auto& [bit, name] : gldev::kDefines) {
@@ -315,6 +320,7 @@ bool CheckAllShaders(bool es300, std::string& error) {
   }
   variants.push_back({"LIT", "NORMALMAP", "EMISSION", "DETAIL", "DISSOLVE", "SKINNED", "CUTOUT", "CULL_OFF"});
   variants.push_back({"LIT", "INSTANCED", "NORMALMAP", "DETAIL"});
+  variants.push_back({"LIT", "LOW_QUALITY", "INSTANCED", "SKINNED", "SUN_SHADOW"});
   variants.push_back({"DEPTH_ONLY", "SKINNED", "DISSOLVE", "CUTOUT"});
   for (const auto& defs : variants) {
     std::string what = "surface";

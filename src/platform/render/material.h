@@ -36,6 +36,12 @@ class Material {
   CullMode cull = CullMode::Back;
   int renderQueue = 0;  // draws later within its blend group when higher
 
+  // Switches the shader (a cheaper stand-in at low quality); counts as a change like any other.
+  void SetShader(std::string_view name) {
+    shader = std::string(name);
+    ++m_version;
+  }
+
   // A copy that can be changed without touching the shared one (textures stay shared).
   std::shared_ptr<Material> Instance() const;
 

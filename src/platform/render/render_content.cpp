@@ -190,6 +190,18 @@ void RegisterBuiltinMeshes() {
   Assets::Register<Mesh>("SupplyCrate", crate);
 }
 
+// Per preset, how small an object or a shadow caster may get before it is left out.
+void LoadQuality(const json& j) {
+  const std::pair<const char*, QualityLevel> levels[] = {
+      {"low", QualityLevel::Low}, {"medium", QualityLevel::Medium}, {"high", QualityLevel::High}};
+  for (const auto& [name, level] : levels) {
+    const json& q = Member(j, name, false);
+    const QualityPreset& now = Renderer::Preset(level);
+    Renderer::SetCulling(level, q.value("smallestPixels", now.smallestPixels),
+                         q.value("smallestCasterTexels", now.smallestCasterTexels));
+  }
+}
+
 }  // namespace
 
 void LoadRenderContent() {
@@ -203,6 +215,7 @@ void LoadRenderContent() {
     if (ReadJson(dir + "textures.json", j)) LoadTextures(Member(j, "textures", true));
     if (ReadJson(dir + "meshes.json", j)) LoadMeshes(Member(j, "meshes", true));
     if (ReadJson(dir + "materials.json", j)) LoadMaterials(Member(j, "materials", true));
+    if (ReadJson(dir + "quality.json", j)) LoadQuality(j);
   } catch (const std::exception& e) {
     // A wrongly typed value: keep what loaded so far and say where it stopped.
     log::Error("Render content: %s", e.what());

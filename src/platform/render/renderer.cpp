@@ -19,7 +19,7 @@ Renderer* g_renderer = nullptr;
 
 // Shadow map size, MSAA samples, render scale, shadow distance, local lights, post-pass edge
 // smoothing, simple shading.
-constexpr QualityPreset kPresets[3] = {
+QualityPreset kPresets[3] = {
     {1024, 1, 0.75f, 30.0f, 4, false, true},
     {2048, 1, 1.0f, 50.0f, 6, true, false},
     {2048, 4, 1.0f, 70.0f, 8, false, false},
@@ -37,6 +37,12 @@ Renderer::~Renderer() {
 const QualityPreset& Renderer::Preset(QualityLevel level) {
   const int i = std::clamp(static_cast<int>(level), 0, 2);
   return kPresets[i];
+}
+
+void Renderer::SetCulling(QualityLevel level, float smallestPixels, float smallestCasterTexels) {
+  QualityPreset& p = kPresets[std::clamp(static_cast<int>(level), 0, 2)];
+  p.smallestPixels = std::max(0.0f, smallestPixels);
+  p.smallestCasterTexels = std::max(0.0f, smallestCasterTexels);
 }
 
 void Renderer::SetQuality(QualityLevel level) {

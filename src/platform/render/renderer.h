@@ -31,6 +31,11 @@ struct QualityPreset {
   bool postAntiAlias;
   // Cheaper lighting: no normal maps and a single filtered shadow tap.
   bool simpleShading;
+  // Objects whose box spans fewer pixels on screen than this are not drawn, and shadow casters
+  // spanning fewer texels of the sun's shadow map cast none (0 draws everything). Set from
+  // content/render/quality.json.
+  float smallestPixels = 0;
+  float smallestCasterTexels = 0;
 };
 
 class RenderDevice {
@@ -60,6 +65,8 @@ class Renderer : public Subsystem {
   void Render() override;
 
   static const QualityPreset& Preset(QualityLevel level);
+  // The culling sizes of a preset (content/render/quality.json); negative values count as 0.
+  static void SetCulling(QualityLevel level, float smallestPixels, float smallestCasterTexels);
   void SetQuality(QualityLevel level);
   QualityLevel quality() const { return m_quality; }
   // The platform's quality index (0 low, 1 medium, 2 high); out-of-range values are clamped.

@@ -17,6 +17,16 @@ layout(location = 11) in vec4 aInstance3;
 
 uniform mat4 uModel;
 uniform mat4 uViewProj;
+#if defined(LIT) && defined(LOW_QUALITY) && !defined(SPOT_SHADOW)
+// The low preset lights spot and point lamps per vertex: a pixel then pays only for the sun.
+#define VERTEX_LIGHTS
+uniform int uLightCount;
+uniform vec4 uLightPos[8];
+uniform vec4 uLightColor[8];
+uniform vec4 uLightSpot[8];
+uniform vec4 uLightParams[8];
+out vec3 vLamps;
+#endif
 #ifdef SKINNED
 uniform mat4 uBones[26];
 #endif
@@ -51,9 +61,27 @@ void main() {
   vTangent = vec4(mat3(model) * t, aTangent.w);
   vWorldPos = world.xyz;
   vUV = aUV;
-  vColor = aColor;
+  // Vertex colours are written as they look; lighting is linear. Once per vertex, not per pixel.
+  vColor = vec4(pow(aColor.rgb, vec3(2.2)), aColor.a);
   vLocalPos = aPosition;
   gl_Position = uViewProj * world;
+#ifdef VERTEX_LIGHTS
+  // Diffuse only, with the same reach and falloff as the per-pixel lamps.
+  vec3 wn = normalize(vNormal);
+  vLamps = vec3(0.0);
+  for (int i = 0; i < 8; ++i) {
+    if (i >= uLightCount) break;
+    vec3 toLight = uLightPos[i].xyz - world.xyz;
+    float dist = length(toLight);
+    float range = uLightPos[i].w;
+    vec3 ll = toLight / max(dist, 0.0001);
+    float fall = dist / range;
+    float window = clamp(1.0 - fall * fall * fall * fall, 0.0, 1.0);
+    float atten = window * window / (1.0 + dist * dist);
+    if (uLightColor[i].w > 0.5) atten *= smoothstep(uLightSpot[i].w, uLightParams[i].x, dot(-ll, uLightSpot[i].xyz));
+    vLamps += uLightColor[i].rgb * max(dot(wn, ll), 0.0) * atten;
+  }
+#endif
 }
 )GLSL";
 
@@ -65,12 +93,16 @@ in vec2 vUV;
 in vec4 vColor;
 in vec3 vLocalPos;
 layout(location = 0) out vec4 oColor;
+#if defined(LIT) && defined(LOW_QUALITY) && !defined(SPOT_SHADOW)
+#define VERTEX_LIGHTS
+in vec3 vLamps;
+#endif
 
 uniform vec4 _BaseColor;
 uniform sampler2D _BaseMap;
 uniform vec4 _BaseMap_ST;
 uniform float _Cutoff;
-uniform float _Smoothness;
+uniform vec3 _SpecShape;  // smoothness clamped to 0..1, the highlight's exponent, its normalisation
 uniform float _Metallic;
 #ifdef NORMALMAP
 uniform sampler2D _BumpMap;
@@ -193,7 +225,7 @@ vec4 DetailSample(sampler2D map, vec4 st, out vec2 duv) {
 void main() {
   vec2 uv = vUV * _BaseMap_ST.zw + _BaseMap_ST.xy;
   vec4 tex = texture(_BaseMap, uv);
-  vec4 albedo = tex * _BaseColor * vec4(pow(vColor.rgb, vec3(2.2)), vColor.a);
+  vec4 albedo = tex * _BaseColor * vColor;
 
 #ifdef DISSOLVE
   float dn = DissolveNoise();
@@ -215,8 +247,10 @@ void main() {
 #endif
 
 #if defined(LIT)
+#if defined(NORMALMAP) || defined(DETAIL)
   vec3 t = normalize(vTangent.xyz - n * dot(n, vTangent.xyz));
   vec3 b = cross(n, t) * vTangent.w;
+#endif
 #ifdef NORMALMAP
   vec3 tn = texture(_BumpMap, uv).xyz * 2.0 - 1.0;
   tn.xy *= _BumpScale;
@@ -239,14 +273,18 @@ void main() {
   albedo.rgb = mix(albedo.rgb, d3.rgb, d3.a);
   tn.xy += (dn0.xy * d0.a + dn1.xy * d1.a + dn2.xy * d2.a + dn3.xy * d3.a) * _DetailNormalScale;
 #endif
+#if defined(NORMALMAP) || defined(DETAIL)
   n = normalize(t * tn.x + b * tn.y + n * max(tn.z, 0.05));
+#endif
 
   vec3 v = normalize(uCameraPos - vWorldPos);
-  float gloss = clamp(_Smoothness, 0.0, 1.0);
-  float power = exp2(gloss * 10.0 + 1.0);
+  // The highlight's exponent and scale follow from the material alone, so they come in as
+  // uniforms: a CPU rasteriser would otherwise work them out again for every pixel.
+  float gloss = _SpecShape.x;
+  float power = _SpecShape.y;
+  float specNorm = _SpecShape.z;
   vec3 specColor = mix(vec3(0.04), albedo.rgb, _Metallic);
   vec3 diffColor = albedo.rgb * (1.0 - _Metallic);
-  float specNorm = (power + 8.0) / 25.0;
 
   float hemi = n.y;
   vec3 ambient = hemi > 0.0 ? mix(uAmbientEquator, uAmbientSky, hemi) : mix(uAmbientEquator, uAmbientGround, -hemi);
@@ -277,6 +315,9 @@ void main() {
   }
 #endif
 
+#ifdef VERTEX_LIGHTS
+  color += diffColor * vLamps;
+#else
   // Spot and point lights.
   for (int i = 0; i < 8; ++i) {
     if (i >= uLightCount) break;
@@ -302,6 +343,7 @@ void main() {
     float spec = pow(max(dot(n, h), 0.0), power) * specNorm;
     color += (diffColor + specColor * spec) * uLightColor[i].rgb * ndl2 * atten;
   }
+#endif
 #else
   vec3 color = albedo.rgb;
 #endif
@@ -346,7 +388,12 @@ void main() {
   // One triangle that covers the viewport.
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vUV = p;
+#ifdef FAR_PLANE
+  // On the far plane: drawn after the opaque pass, it fills only the pixels nothing covered.
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+#else
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+#endif
 }
 )GLSL";
 
@@ -386,6 +433,16 @@ uniform float uContrast;
 uniform float uExposure;
 uniform vec3 uFilter;
 uniform vec4 uArea;
+#ifdef EXACT_PIXELS
+// The picture is as large as where it goes: a pixel reads its own source pixel unfiltered, which a
+// CPU rasteriser does at a fraction of a filtered read's cost (and with the same result).
+uniform ivec2 uOrigin;  // the destination's lower left corner in window pixels
+uniform ivec2 uSourceSize;
+vec3 Pixel(ivec2 offset) {
+  ivec2 p = clamp(ivec2(gl_FragCoord.xy) - uOrigin + offset, ivec2(0), uSourceSize - 1);
+  return texelFetch(uScene, p, 0).rgb;
+}
+#endif
 #ifdef ANTIALIAS
 uniform vec2 uTexel;  // one source pixel in UV
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
@@ -393,12 +450,21 @@ float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 // across the edge, and two or four taps along it blend the stair steps away; a blend that steps
 // outside the neighbourhood's brightness range (a texture detail, not an edge) falls back to two.
 vec3 Smoothed(vec2 uv) {
+#ifdef EXACT_PIXELS
+  vec3 m = Pixel(ivec2(0));
+  float lm = Luma(m);
+  float nw = Luma(Pixel(ivec2(-1, -1)));
+  float ne = Luma(Pixel(ivec2(1, -1)));
+  float sw = Luma(Pixel(ivec2(-1, 1)));
+  float se = Luma(Pixel(ivec2(1, 1)));
+#else
   vec3 m = texture(uScene, uv).rgb;
   float lm = Luma(m);
   float nw = Luma(texture(uScene, uv + vec2(-1.0, -1.0) * uTexel).rgb);
   float ne = Luma(texture(uScene, uv + vec2(1.0, -1.0) * uTexel).rgb);
   float sw = Luma(texture(uScene, uv + vec2(-1.0, 1.0) * uTexel).rgb);
   float se = Luma(texture(uScene, uv + vec2(1.0, 1.0) * uTexel).rgb);
+#endif
   float lo = min(lm, min(min(nw, ne), min(sw, se)));
   float hi = max(lm, max(max(nw, ne), max(sw, se)));
   vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
@@ -416,6 +482,8 @@ vec3 Smoothed(vec2 uv) {
 void main() {
 #ifdef ANTIALIAS
   vec3 c = Smoothed(uSourceRect.xy + vUV * uSourceRect.zw);
+#elif defined(EXACT_PIXELS)
+  vec3 c = Pixel(ivec2(0));
 #else
   vec3 c = texture(uScene, uSourceRect.xy + vUV * uSourceRect.zw).rgb;
 #endif

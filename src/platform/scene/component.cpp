@@ -28,6 +28,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled == m_enabled) return;
   m_enabled = enabled;
+  if (enabled) World::Get().NoteStartPending();
   if (!m_gameObject || !m_gameObject->activeInHierarchy() || !m_awoken || m_destroyRequested) return;
   if (enabled && !m_enableNotified) {
     m_enableNotified = true;

@@ -28,15 +28,18 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = m_transform; t; t = t->parent())
-    if (!t->gameObject()->m_activeSelf) return false;
-  return true;
+  if (m_activeVersion == s_hierarchyVersion) return m_activeInHierarchy;
+  const Transform* parent = m_transform ? m_transform->parent() : nullptr;
+  m_activeInHierarchy = m_activeSelf && (!parent || parent->gameObject()->activeInHierarchy());
+  m_activeVersion = s_hierarchyVersion;
+  return m_activeInHierarchy;
 }
 
 void GameObject::SetActive(bool active) {
   if (active == m_activeSelf) return;
   const bool was = activeInHierarchy();
   m_activeSelf = active;
+  HierarchyChanged();
   const bool now = activeInHierarchy();
   if (was == now || m_destroyRequested) return;
   if (now)

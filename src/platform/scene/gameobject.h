@@ -28,6 +28,10 @@ class GameObject : public Object {
 
   bool activeSelf() const { return m_activeSelf; }
   bool activeInHierarchy() const;
+  // Bumped whenever any object is shown, hidden or moved to another parent: what each object
+  // worked out about its chain of parents holds until then (the passes over every component ask it
+  // several times a frame).
+  static void HierarchyChanged() { ++s_hierarchyVersion; }
   void SetActive(bool active);
 
   // Kept across scene loads (only meaningful on a root object).
@@ -105,6 +109,9 @@ class GameObject : public Object {
   Transform* m_transform = nullptr;
   std::vector<std::unique_ptr<Component>> m_components;
   bool m_activeSelf = true;
+  mutable bool m_activeInHierarchy = false;
+  mutable uint64_t m_activeVersion = 0;
+  static inline uint64_t s_hierarchyVersion = 1;
   bool m_persistent = false;
   Stage* m_stage = nullptr;  // set while the object is being built outside the world
 };

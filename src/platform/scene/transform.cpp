@@ -191,6 +191,7 @@ void Transform::DetachFromParent() {
   auto& sib = m_parent->m_children;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   m_parent = nullptr;
+  GameObject::HierarchyChanged();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -203,6 +204,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const glm::vec3 ws = lossyScale();
   DetachFromParent();
   m_parent = parent;
+  GameObject::HierarchyChanged();
   if (parent) parent->m_children.push_back(this);
   if (worldPositionStays) {
     const glm::vec3 ps = parent ? parent->lossyScale() : glm::vec3(1.0f);

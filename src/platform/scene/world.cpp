@@ -39,6 +39,7 @@ void World::Commit(Stage& stage, Transform* parent, const std::function<void()>&
     if (!owned->transform()->parent()) roots.push_back(owned.get());
     m_objects.push_back(std::move(owned));
   }
+  m_startsPending = true;
   for (Component* c : stage.m_components) {
     m_behaviours.push_back(c);
     m_batchPending.push_back(c);
@@ -71,6 +72,7 @@ void World::ComponentAdded(Component* c) {
     return;
   }
   m_behaviours.push_back(c);
+  m_startsPending = true;
   if (m_batchDepth > 0) {
     m_batchPending.push_back(c);
     return;
@@ -83,6 +85,7 @@ void World::ComponentAdded(Component* c) {
 
 void World::Wake(Component* c) {
   if (c->m_destroyRequested) return;
+  m_startsPending = true;
   if (!c->m_awoken) {
     c->m_awoken = true;
     c->Awake();
@@ -101,9 +104,12 @@ void World::Activate(GameObject* go) {
     if (!go->activeInHierarchy()) return;  // a callback switched it off again
     Wake(go->m_components[i].get());
   }
-  const std::vector<Transform*> children = go->transform()->children();
-  for (Transform* child : children)
-    if (child->gameObject()->m_activeSelf) Activate(child->gameObject());
+  const size_t begin = m_walk.size();
+  for (Transform* child : go->transform()->children()) m_walk.push_back(child);
+  const size_t end = m_walk.size();
+  for (size_t i = begin; i < end; ++i)
+    if (Transform* child = m_walk[i]; child->gameObject()->m_activeSelf) Activate(child->gameObject());
+  m_walk.resize(begin);
 }
 
 void World::Deactivate(GameObject* go) {
@@ -116,9 +122,12 @@ void World::Deactivate(GameObject* go) {
     }
     for (auto& hook : m_deactivateHooks) hook(c);
   }
-  const std::vector<Transform*> children = go->transform()->children();
-  for (Transform* child : children)
-    if (child->gameObject()->m_activeSelf) Deactivate(child->gameObject());
+  const size_t begin = m_walk.size();
+  for (Transform* child : go->transform()->children()) m_walk.push_back(child);
+  const size_t end = m_walk.size();
+  for (size_t i = begin; i < end; ++i)
+    if (Transform* child = m_walk[i]; child->gameObject()->m_activeSelf) Deactivate(child->gameObject());
+  m_walk.resize(begin);
 }
 
 void World::BeginBatch() { ++m_batchDepth; }
@@ -153,6 +162,8 @@ void World::ForEachLive(F&& f) {
 }
 
 void World::RunStarts() {
+  if (!m_startsPending) return;
+  m_startsPending = false;
   ForEachLive([](Component* c) {
     if (!c->m_started) {
       c->m_started = true;
@@ -283,6 +294,7 @@ void World::ClearScene() {
 }
 
 void World::Clear() {
+  m_startsPending = true;
   for (GameObject* root : RootObjects()) RequestDestroy(root);
   FlushDestroyed();
   m_batchPending.clear();

@@ -68,6 +68,8 @@ class World {
   // Running is true while the app loop runs; the Singleton rule creates objects only then.
   bool running() const { return m_running; }
   void SetRunning(bool running) { m_running = running; }
+  // A component became enabled: the next start pass looks for it.
+  void NoteStartPending() { m_startsPending = true; }
 
   GameObject* Find(std::string_view name) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
@@ -127,6 +129,12 @@ class World {
   std::vector<Component*> m_behaviours;  // updatable components in creation order; null when gone
   std::vector<Object*> m_pendingDestroy;
   std::vector<Component*> m_batchPending;
+  // The children an activation walks, copied here (callbacks may reparent them); each level of the
+  // walk uses the run past its parent's, so showing and hiding pooled objects allocates nothing.
+  std::vector<Transform*> m_walk;
+  // Whether a component may be waiting for its Start: set when one is added, woken or enabled, so
+  // the start pass runs over every component only when one might be.
+  bool m_startsPending = true;
   std::vector<ComponentHook> m_destroyHooks;
   std::vector<ComponentHook> m_deactivateHooks;
   struct Delayed {

@@ -73,6 +73,18 @@ std::string StringTables::Get(std::string_view table, std::string_view key) {
 
 bool StringTables::Has(std::string_view table, std::string_view key) { return Lookup(table, key) != nullptr; }
 
+std::string StringTables::KeyOf(std::string_view table, std::string_view text) {
+  EnsureLoaded();
+  auto t = S().tables.find(table);
+  if (t == S().tables.end() || text.empty()) return "";
+  for (const auto& [key, row] : t->second.rows) {
+    const std::string* s = Cell(t->second, row, language());
+    if (!s) s = Cell(t->second, row, kFallbackLanguage);
+    if (s && *s == text) return key;
+  }
+  return "";
+}
+
 const std::string& StringTables::language() {
   State& s = S();
   if (!s.language) s.language = Prefs::GetString(kLanguagePref, kFallbackLanguage);

@@ -15,6 +15,9 @@ class StringTables {
   // The text of key in table, or the key itself when there is none.
   static std::string Get(std::string_view table, std::string_view key);
   static bool Has(std::string_view table, std::string_view key);
+  // The key whose text in the current language is exactly `text` (empty when none), so a text
+  // handed over ready-made can be written again when the language changes.
+  static std::string KeyOf(std::string_view table, std::string_view text);
 
   // The current language, from the preference "Language" (default "en") until set.
   static const std::string& language();

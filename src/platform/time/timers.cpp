@@ -27,6 +27,39 @@ struct TimerHandle::State {
 
 namespace {
 
+// Hands back the blocks of finished timers for the next ones, so a timer set every few seconds (a
+// blink, a cooldown) allocates nothing once as many have been live at once. Game thread only; the
+// kept blocks stay reachable from here until the program ends.
+template <class T>
+struct RecyclingAllocator {
+  using value_type = T;
+  RecyclingAllocator() = default;
+  template <class U>
+  RecyclingAllocator(const RecyclingAllocator<U>&) {}
+  static std::vector<void*>& Free() {
+    static auto* blocks = new std::vector<void*>;
+    return *blocks;
+  }
+  T* allocate(size_t n) {
+    std::vector<void*>& free = Free();
+    if (n == 1 && !free.empty()) {
+      void* p = free.back();
+      free.pop_back();
+      return static_cast<T*>(p);
+    }
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) {
+    if (n == 1) {
+      Free().push_back(p);
+      return;
+    }
+    ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const RecyclingAllocator<U>&) const { return true; }
+};
+
 struct Timers {
   std::vector<std::shared_ptr<TimerHandle::State>> list;
   uint64_t nextOrder = 0;
@@ -40,7 +73,7 @@ Timers& T() {
 TimerHandle Add(float seconds, std::function<void()> action, const Object* owner, bool unscaled) {
   if (!action) return {};
   if (owner && owner->destroyRequested()) return {};
-  auto state = std::make_shared<TimerHandle::State>();
+  auto state = std::allocate_shared<TimerHandle::State>(RecyclingAllocator<TimerHandle::State>());
   state->unscaled = unscaled;
   state->due = (unscaled ? Time::unscaledTime : Time::time) + std::max(0.0f, seconds);
   state->action = std::move(action);
@@ -80,7 +113,10 @@ namespace detail {
 void RunTimers() {
   Timers& t = T();
   const uint64_t tick = Scheduler::tick();
-  std::vector<std::shared_ptr<TimerHandle::State>> due;
+  // The due list is kept between passes (taken out while the actions run: one may advance time).
+  static std::vector<std::shared_ptr<TimerHandle::State>> kept;
+  std::vector<std::shared_ptr<TimerHandle::State>> due = std::move(kept);
+  due.clear();
   for (auto& s : t.list) {
     if (s->done) continue;
     if (!s->OwnerAlive()) {
@@ -92,7 +128,8 @@ void RunTimers() {
     // Timers made during this pass (by a routine) wait for the next one, like zero-second waits.
     if (s->createdTick < tick && now + 1e-6 >= s->due) due.push_back(s);
   }
-  std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) {
+  // Creation orders differ, so this order is total: an unstable sort gives the same one.
+  std::sort(due.begin(), due.end(), [](auto& a, auto& b) {
     return a->due != b->due ? a->due < b->due : a->order < b->order;
   });
   for (auto& s : due) {
@@ -109,6 +146,8 @@ void RunTimers() {
     }
   }
   std::erase_if(t.list, [](auto& s) { return s->done; });
+  due.clear();
+  if (due.capacity() > kept.capacity()) kept = std::move(due);
 }
 
 void ClearTimers() {

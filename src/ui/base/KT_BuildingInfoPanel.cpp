@@ -5,6 +5,7 @@
 #include "core/KT_GameHelper.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/text/string_table.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/visibility_group.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/widgets/label.h"
 #include "platform/ui/widgets/ui_image.h"
 #include "ui/base/BaseUi.h"
+#include "ui/KT_LocalizedText.h"
 
 namespace KT {
 
@@ -40,7 +42,7 @@ glm::vec4 IconColor(const std::string& icon) {
 void KT_BuildingInfoPanel::Property::SetProperty(const std::string& icon, const std::string& nameKey,
                                                  const std::string& value) {
   if (m_PropertyIcon) m_PropertyIcon->color = IconColor(icon);
-  if (m_PropertyName) m_PropertyName->text = KT_GameHelper::GetLocalizedText(nameKey);
+  if (m_PropertyName) KT_LocalizedText::Bind(m_PropertyName.get(), nameKey);
   UpdateValue(value);
 }
 
@@ -56,7 +58,22 @@ void KT_BuildingInfoPanel::Property::UpdateValue(const std::string& value) {
   if (m_PropertyValue) m_PropertyValue->text = value;
 }
 
-void KT_BuildingInfoPanel::OnDestroy() { Unfollow(); }
+void KT_BuildingInfoPanel::Awake() {
+  Singleton::Awake();
+  // The building's name, description and level are written again in the language chosen.
+  m_LanguageToken = bg::StringTables::onLanguageChanged().Subscribe([this] {
+    if (KT_Base* shown = m_Base.get()) {
+      Unfollow();
+      m_Base = nullptr;
+      SetBuild(shown);
+    }
+  });
+}
+
+void KT_BuildingInfoPanel::OnDestroy() {
+  bg::StringTables::onLanguageChanged().Unsubscribe(m_LanguageToken);
+  Unfollow();
+}
 
 void KT_BuildingInfoPanel::Build(bg::RectTransform* parent) {
   const bg::UiTheme& theme = bg::UiTheme::Get();
@@ -114,37 +131,41 @@ void KT_BuildingInfoPanel::Build(bg::RectTransform* parent) {
     SetActive(false);
   });
   At(bg::RectOf(m_CloseBtn.get()), {820, 20}, {60, 60});
-  m_ConnectBtn = Btn(c, "Card Connect", KT_GameHelper::GetLocalizedText("BASE_CONNECT"), false, [this] {
+  m_ConnectBtn = Btn(c, "Card Connect", "", false, [this] {
     PlayClick();
     if (auto* consumer = dynamic_cast<KT_ConsumeBase*>(m_Base.get())) consumer->SetIsConnect(true);
   });
+  KT_LocalizedText::BindCaption(m_ConnectBtn.get(), "BASE_CONNECT");
   At(bg::RectOf(m_ConnectBtn.get()), {600, 265}, {270, 64});
-  m_DisconnectBtn = Btn(c, "Card Disconnect", KT_GameHelper::GetLocalizedText("BASE_DISCONNECT"), false, [this] {
+  m_DisconnectBtn = Btn(c, "Card Disconnect", "", false, [this] {
     PlayClick();
     if (auto* consumer = dynamic_cast<KT_ConsumeBase*>(m_Base.get())) consumer->SetIsConnect(false);
   });
+  KT_LocalizedText::BindCaption(m_DisconnectBtn.get(), "BASE_DISCONNECT");
   At(bg::RectOf(m_DisconnectBtn.get()), {600, 265}, {270, 64});
 
   // Upgrade: the button and its price while a level is left, the top-level mark after.
   bg::GameObject* upgradeObj = bg::GameObject::Create("Card Upgrade Part", c);
   At(bg::RectOf(upgradeObj->AddComponent<bg::VisibilityGroup>()), {30, 460}, {840, 80});
   m_UpgradeObj = upgradeObj;
-  m_UpgradeBtn = Btn(upgradeObj->transform(), "Card Upgrade", KT_GameHelper::GetLocalizedText("BASE_UPGRADE"), true, [this] {
+  m_UpgradeBtn = Btn(upgradeObj->transform(), "Card Upgrade", "", true, [this] {
     PlayClick();
     if (KT_Base* b = m_Base.get()) b->TryUpgrade();
   });
+  KT_LocalizedText::BindCaption(m_UpgradeBtn.get(), "BASE_UPGRADE");
   At(bg::RectOf(m_UpgradeBtn.get()), {540, 0}, {300, 76});
   m_UpgradePriceTxt = Text(upgradeObj->transform(), "Card Upgrade Price", "", 34, static_cast<int>(bg::TextAlign::MiddleRight), theme.accent);
   At(bg::RectOf(m_UpgradePriceTxt.get()), {250, 0}, {270, 76});
-  bg::Label* maxMark = Text(c, "Card Max Level", KT_GameHelper::GetLocalizedText("BASE_MAX_LEVEL"), 32,
-                            static_cast<int>(bg::TextAlign::MiddleRight), theme.accent);
+  bg::Label* maxMark = KT_LocalizedText::Bind(Text(c, "Card Max Level", "", 32,
+                            static_cast<int>(bg::TextAlign::MiddleRight), theme.accent), "BASE_MAX_LEVEL");
   At(bg::RectOf(maxMark), {470, 460}, {400, 76});
   m_UpgradeMaxLevelObj = maxMark->gameObject();
 
-  m_BuildBtn = Btn(c, "Card Build", KT_GameHelper::GetLocalizedText("BASE_BUILD"), true, [this] {
+  m_BuildBtn = Btn(c, "Card Build", "", true, [this] {
     PlayClick();
     if (KT_Base* b = m_Base.get()) b->TryUnlock();
   });
+  KT_LocalizedText::BindCaption(m_BuildBtn.get(), "BASE_BUILD");
   At(bg::RectOf(m_BuildBtn.get()), {570, 460}, {300, 76});
   m_BuildPriceTxt = Text(c, "Card Build Price", "", 34, static_cast<int>(bg::TextAlign::MiddleRight), theme.accent);
   At(bg::RectOf(m_BuildPriceTxt.get()), {280, 460}, {270, 76});

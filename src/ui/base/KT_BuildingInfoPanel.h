@@ -35,6 +35,7 @@ class KT_BuildingInfoPanel : public bg::Singleton<KT_BuildingInfoPanel> {
     void UpdateValue(const std::string& value);
   };
 
+  void Awake() override;
   void OnDestroy() override;
 
   // Lays the card out over `parent` (hidden until a tile is tapped).
@@ -58,6 +59,7 @@ class KT_BuildingInfoPanel : public bg::Singleton<KT_BuildingInfoPanel> {
   bg::Ref<bg::Label> m_UpgradePriceTxt, m_BuildPriceTxt;
   bg::Ref<bg::GameObject> m_UpgradeObj, m_UpgradeMaxLevelObj;
   bg::EventToken m_UnlockToken, m_UpgradeToken, m_ConnectToken;
+  bg::EventToken m_LanguageToken;
 };
 
 }  // namespace KT

@@ -14,6 +14,7 @@
 #include "platform/ui/widgets/ui_image.h"
 #include "player/KT_MoveControls.h"
 #include "ui/base/BaseUi.h"
+#include "ui/KT_LocalizedText.h"
 
 namespace KT {
 
@@ -34,7 +35,8 @@ void KT_GoodsCartPanel::Build() {
   bg::UiImage* back = Box(cg->transform(), "Back", theme.panel, 16);
   back->raycastTarget = false;
   bg::RectOf(back)->Place({0.5f, 0}, {760, 90}, {0, 40}, glm::vec2(0.5f, 0));
-  bg::Label* hint = Text(back->transform(), "Hint", Loc("BASE_CART_HINT"), 28, static_cast<int>(bg::TextAlign::MiddleCenter));
+  bg::Label* hint = KT_LocalizedText::Bind(
+      Text(back->transform(), "Hint", "", 28, static_cast<int>(bg::TextAlign::MiddleCenter)), "BASE_CART_HINT");
   bg::RectOf(hint)->Stretch(10);
 
   // The cart's own controls: the HUD is hidden while driving. A look pad for the head, a stick
@@ -66,8 +68,8 @@ void KT_GoodsCartPanel::Build() {
   bg::RectOf(out)->Place({1, 0}, glm::vec2(130), {-90, 230}, glm::vec2(1, 0));
   auto* button = out->gameObject()->AddComponent<bg::TouchButton>();
   button->controlName = "OutCart";
-  bg::Label* caption = Text(out->transform(), "Caption", "<b>" + Loc("BASE_CART_OUT") + "</b>", 26,
-                            static_cast<int>(bg::TextAlign::MiddleCenter));
+  bg::Label* caption = KT_LocalizedText::Bind(Text(out->transform(), "Caption", "", 26,
+                            static_cast<int>(bg::TextAlign::MiddleCenter)), "BASE_CART_OUT", "<b>{}</b>");
   bg::RectOf(caption)->Stretch();
   cg->SetVisible(false);
 }

@@ -26,6 +26,7 @@
 #include "ui/base/KT_ConnectLine.h"
 #include "ui/KT_TabletPanel.h"
 #include "ui/base/KT_GoodsShelveButton.h"
+#include "ui/KT_LocalizedText.h"
 
 namespace KT {
 
@@ -165,16 +166,18 @@ void KT_TabletBasePanel::Build(bg::RectTransform* page) {
   m_BtnImg = dot;
   m_AutoSupplyTxt = sw->transform()->Find("Caption") ? sw->transform()->Find("Caption")->gameObject()->GetComponent<bg::Label>() : nullptr;
   if (m_AutoSupplyTxt) {
-    m_AutoSupplyTxt->text = Loc("BASE_AUTO_SUPPLY");
+    KT_LocalizedText::Bind(m_AutoSupplyTxt.get(), "BASE_AUTO_SUPPLY");
     bg::RectOf(m_AutoSupplyTxt.get())->Stretch(8);
     bg::RectOf(m_AutoSupplyTxt.get())->SetSizeDelta({-150, -16});
     bg::RectOf(m_AutoSupplyTxt.get())->SetAnchoredPosition({-19, 0});
   }
   // The switch says ON or OFF in words as well as in colour.
-  m_AutoSupplyStateTxt = Text(sw->transform(), "Base AutoSupply State", "", 26, static_cast<int>(bg::TextAlign::MiddleRight));
+  m_AutoSupplyStateTxt =
+      Text(sw->transform(), "Base AutoSupply State", "", 26, static_cast<int>(bg::TextAlign::MiddleRight));
   m_AutoSupplyStateTxt->settings.bold = true;
   At(bg::RectOf(m_AutoSupplyStateTxt.get()), {306, 10}, {80, 50});
-  m_AutoSupplyPriceTxt = Text(root, "Base AutoSupply Note", Loc("BASE_AUTO_SUPPLY_NOTE"), 20, 3, theme.textDim);
+  m_AutoSupplyPriceTxt =
+      KT_LocalizedText::Bind(Text(root, "Base AutoSupply Note", "", 20, 3, theme.textDim), "BASE_AUTO_SUPPLY_NOTE");
   At(bg::RectOf(m_AutoSupplyPriceTxt.get()), {1180, 88}, {400, 30});
   UnlockAutoSupply();
   UpdateUI(KT_GameHelper::AutoSupplyOn());
@@ -183,6 +186,7 @@ void KT_TabletBasePanel::Build(bg::RectTransform* page) {
     PlayClick();
     ShowStorage();
   });
+  KT_LocalizedText::BindCaption(m_CloseBtn.get(), "BASE_BACK");
   At(bg::RectOf(m_CloseBtn.get()), {40, 16}, {220, 70});
 
   // The card lies over everything on the page.
@@ -202,7 +206,8 @@ void KT_TabletBasePanel::Build(bg::RectTransform* page) {
 
 void KT_TabletBasePanel::BuildStorage(bg::Transform* parent) {
   const bg::UiTheme& theme = bg::UiTheme::Get();
-  m_ReplenishBtn = Btn(parent, "Base Replenish Button", Loc("BASE_REPLENISH"), true, [this] { ReplenishTap(); });
+  m_ReplenishBtn = KT_LocalizedText::BindCaption(
+      Btn(parent, "Base Replenish Button", "", true, [this] { ReplenishTap(); }), "BASE_REPLENISH");
   At(bg::RectOf(m_ReplenishBtn.get()), {40, 16}, {300, 70});
   m_ReplenishRing = Ring(m_ReplenishBtn->transform());
 
@@ -224,7 +229,8 @@ void KT_TabletBasePanel::BuildStorage(bg::Transform* parent) {
   };
   float y = 14;
   for (const Row& row : rows) {
-    bg::Label* caption = Text(panel->transform(), std::string("Caption ") + row.key, Loc(row.key), 24, 3, theme.textDim);
+    bg::Label* caption = KT_LocalizedText::Bind(
+        Text(panel->transform(), std::string("Caption ") + row.key, "", 24, 3, theme.textDim), row.key);
     At(bg::RectOf(caption), {20, y}, {300, 48});
     bg::Label* value = Text(panel->transform(), std::string("Value ") + row.key, "0", 28,
                             static_cast<int>(bg::TextAlign::MiddleRight));
@@ -254,8 +260,8 @@ void KT_TabletBasePanel::BuildStorage(bg::Transform* parent) {
   for (size_t i = 0; i < std::size(cells); ++i) {
     const float x = 16 + 264.0f * static_cast<float>(i % 4);
     const float cy = 10 + 44.0f * static_cast<float>(i / 4);
-    bg::Label* caption = Text(figures->transform(), std::string("Caption ") + cells[i].key, Loc(cells[i].key), 20, 3,
-                              theme.textDim);
+    bg::Label* caption = KT_LocalizedText::Bind(Text(figures->transform(), std::string("Caption ") + cells[i].key, "", 20, 3,
+                              theme.textDim), cells[i].key);
     At(bg::RectOf(caption), {x, cy}, {200, 40});
     bg::Label* value = Text(figures->transform(), std::string("Value ") + cells[i].key, "0", 24,
                             static_cast<int>(bg::TextAlign::MiddleRight));
@@ -289,7 +295,8 @@ KT_BaseButton* KT_TabletBasePanel::MakeTile(bg::Transform* map, KT_Base* base, K
   auto* click = face->gameObject()->AddComponent<bg::Button>();
   click->targetGraphic = face;
   bg::Transform* t = face->transform();
-  bg::Label* name = Text(t, "Name", base->BuildName(), 18, static_cast<int>(bg::TextAlign::MiddleCenter));
+  bg::Label* name = KT_LocalizedText::Bind(Text(t, "Name", "", 18, static_cast<int>(bg::TextAlign::MiddleCenter)),
+                                           base->BuildNameKey());
   name->settings.bold = true;
   At(bg::RectOf(name), {4, 4}, {size.x - 8, 30});
 
@@ -318,7 +325,8 @@ KT_BaseButton* KT_TabletBasePanel::MakeTile(bg::Transform* map, KT_Base* base, K
   bg::UiImage* cut = Box(t, "Cut", {0.85f, 0.2f, 0.15f, 1}, 8);
   cut->raycastTarget = false;
   At(bg::RectOf(cut), {size.x - 46, size.y - 30}, {40, 24});
-  bg::Label* off = Text(cut->transform(), "Off", Loc("BASE_OFF"), 16, static_cast<int>(bg::TextAlign::MiddleCenter));
+  bg::Label* off = KT_LocalizedText::Bind(
+      Text(cut->transform(), "Off", "", 16, static_cast<int>(bg::TextAlign::MiddleCenter)), "BASE_OFF");
   bg::RectOf(off)->Stretch();
   parts.disconnectObj = cut->gameObject();
 
@@ -407,11 +415,12 @@ void KT_TabletBasePanel::BuildReplenish(bg::Transform* parent) {
     auto* click = face->gameObject()->AddComponent<bg::Button>();
     click->targetGraphic = face;
     bg::Transform* t = face->transform();
-    bg::Label* title = Text(t, "Name", shelf ? shelf->BuildName() : "", 30, static_cast<int>(bg::TextAlign::MiddleCenter));
+    bg::Label* title = KT_LocalizedText::Bind(Text(t, "Name", "", 30, static_cast<int>(bg::TextAlign::MiddleCenter)),
+                                              shelf ? shelf->BuildNameKey() : "");
     title->settings.bold = true;
     At(bg::RectOf(title), {10, 12}, {400, 44});
-    bg::Label* kind = Text(t, "Kind", Loc((std::string("BASE_GOODS_") + names[i]).c_str()), 26,
-                           static_cast<int>(bg::TextAlign::MiddleCenter), theme.accent);
+    bg::Label* kind = KT_LocalizedText::Bind(Text(t, "Kind", "", 26,
+                           static_cast<int>(bg::TextAlign::MiddleCenter), theme.accent), (std::string("BASE_GOODS_") + names[i]).c_str());
     At(bg::RectOf(kind), {10, 58}, {400, 40});
 
     KT_BaseButton::Parts parts;
@@ -438,8 +447,8 @@ void KT_TabletBasePanel::BuildReplenish(bg::Transform* parent) {
     At(bg::RectOf(sp.addBtn), {280, 270}, {100, 100});
     sp.hintRing = Ring(sp.addBtn->transform());
     const int unit = i == 0 ? KT_GameHelper::Buy_Provision : i == 1 ? KT_GameHelper::Buy_Medkit : KT_GameHelper::Buy_Fuel;
-    bg::Label* each = Text(t, "Unit", "$" + Num(unit) + " " + Loc("BASE_EACH"), 22,
-                           static_cast<int>(bg::TextAlign::MiddleCenter), theme.textDim);
+    bg::Label* each = KT_LocalizedText::Bind(Text(t, "Unit", "", 22, static_cast<int>(bg::TextAlign::MiddleCenter), theme.textDim),
+                                             "BASE_EACH", "$" + Num(unit) + " {}");
     At(bg::RectOf(each), {10, 380}, {400, 36});
 
     auto* tile = face->gameObject()->AddComponent<KT_GoodsShelveButton>();
@@ -447,13 +456,13 @@ void KT_TabletBasePanel::BuildReplenish(bg::Transform* parent) {
     *slots[i] = tile;
     m_Tiles.emplace_back(tile);
   }
-  bg::Label* total = Text(parent, "Base Price Caption", Loc("BASE_ORDER_PRICE"), 30,
-                          static_cast<int>(bg::TextAlign::MiddleRight), theme.textDim);
+  bg::Label* total = KT_LocalizedText::Bind(Text(parent, "Base Price Caption", "", 30,
+                          static_cast<int>(bg::TextAlign::MiddleRight), theme.textDim), "BASE_ORDER_PRICE");
   At(bg::RectOf(total), {640, 620}, {360, 80});
   m_PriceTxt = Text(parent, "Base Price", "$0", 44, static_cast<int>(bg::TextAlign::MiddleLeft), theme.accent);
   m_PriceTxt->settings.bold = true;
   At(bg::RectOf(m_PriceTxt.get()), {1020, 620}, {240, 80});
-  m_BuyBtn = Btn(parent, "Base Buy", Loc("BASE_BUY"), true, [this] { BuySupply(); });
+  m_BuyBtn = KT_LocalizedText::BindCaption(Btn(parent, "Base Buy", "", true, [this] { BuySupply(); }), "BASE_BUY");
   At(bg::RectOf(m_BuyBtn.get()), {1280, 620}, {260, 80});
   m_BuyRing = Ring(m_BuyBtn->transform());
 }
@@ -549,7 +558,7 @@ void KT_TabletBasePanel::UpdateUI(bool isOn) {
   if (m_AutoSupplyTxt) m_AutoSupplyTxt->color = col;
   if (m_BtnImg) m_BtnImg->color = col;
   if (m_AutoSupplyStateTxt) {
-    m_AutoSupplyStateTxt->text = Loc(isOn ? "BASE_ON" : "BASE_OFF");
+    KT_LocalizedText::Bind(m_AutoSupplyStateTxt.get(), isOn ? "BASE_ON" : "BASE_OFF");
     m_AutoSupplyStateTxt->color = col;
   }
 }

@@ -5,6 +5,7 @@
 #include "platform/scene/fields.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/text/string_table.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/visibility_group.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/widgets/ui_image.h"
 #include "ui/base/BaseUi.h"
 #include "ui/tablet/KT_UIButton.h"
+#include "ui/KT_LocalizedText.h"
 
 namespace KT {
 
@@ -23,7 +25,17 @@ void KT_TabletUpgradePanel::VisitFields(bg::FieldVisitor& v) {
   v.Field("m_UpgradeItems", m_UpgradeItems);
 }
 
+void KT_TabletUpgradePanel::Awake() {
+  KT_TabletPartPanel::Awake();
+  // The upgrade shown in the details is written again in the language chosen.
+  m_LanguageToken = bg::StringTables::onLanguageChanged().Subscribe([this] {
+    if (KT_UpgradeItem* item = CurrentUpgradeItem())
+      SetUpgradeInfo(item->UpgradeName(), item->UpgradeDesc(), item->UpgradePrice());
+  });
+}
+
 void KT_TabletUpgradePanel::OnDestroy() {
+  bg::StringTables::onLanguageChanged().Unsubscribe(m_LanguageToken);
   for (Entry& e : m_Entries)
     if (KT_UpgradeItem* item = e.item.get()) item->UpgradeEvent.Unsubscribe(e.token);
   m_Entries.clear();
@@ -36,13 +48,14 @@ void KT_TabletUpgradePanel::Build(bg::RectTransform* page) {
   for (size_t i = 0; i < m_UpgradeItems.size(); ++i) {
     KT_UpgradeItem* item = m_UpgradeItems[i].get();
     if (!item) continue;
-    KT_UIButton* button = KT_UIButton::Create(root, "Upgrade " + std::to_string(i), item->UpgradeName(), static_cast<int>(i));
+    KT_UIButton* button = KT_LocalizedText::BindCaption(
+        KT_UIButton::Create(root, "Upgrade " + std::to_string(i), "", static_cast<int>(i)), item->UpgradeNameKey());
     At(bg::RectOf(button), {40, 30 + 110.0f * static_cast<float>(i)}, {560, 96});
     Entry e;
     e.item = item;
     e.button = button;
-    bg::Label* bought = Text(button->transform(), "Bought", Loc("UPGRADE_BOUGHT"), 22,
-                             static_cast<int>(bg::TextAlign::MiddleRight), theme.accent);
+    bg::Label* bought = KT_LocalizedText::Bind(Text(button->transform(), "Bought", "", 22,
+                             static_cast<int>(bg::TextAlign::MiddleRight), theme.accent), "UPGRADE_BOUGHT");
     At(bg::RectOf(bought), {360, 8}, {190, 80});
     e.maxObj = bought->gameObject();
     bg::UiImage* tick = Box(button->transform(), "Tick", {0.36f, 0.82f, 0.43f, 1}, 12);
@@ -84,9 +97,10 @@ void KT_TabletUpgradePanel::Build(bg::RectTransform* page) {
     PlayClick();
     if (KT_UpgradeItem* item = CurrentUpgradeItem()) item->TryUpgrade();
   });
+  KT_LocalizedText::BindCaption(m_UpgradeBtn.get(), "UPGRADE_BUY");
   At(bg::RectOf(m_UpgradeBtn.get()), {520, 0}, {320, 90});
-  bg::Label* max = Text(info->transform(), "Upgrade Owned", Loc("UPGRADE_BOUGHT"), 40,
-                        static_cast<int>(bg::TextAlign::MiddleCenter), {0.36f, 0.82f, 0.43f, 1});
+  bg::Label* max = KT_LocalizedText::Bind(Text(info->transform(), "Upgrade Owned", "", 40,
+                        static_cast<int>(bg::TextAlign::MiddleCenter), {0.36f, 0.82f, 0.43f, 1}), "UPGRADE_BOUGHT");
   At(bg::RectOf(max), {30, 500}, {840, 90});
   m_MaxObj = max->gameObject();
   SetUpgradeActive(false);

@@ -22,6 +22,7 @@ class KT_UpgradeItem;
 class KT_TabletUpgradePanel : public KT_TabletPartPanel {
  public:
   void VisitFields(bg::FieldVisitor& v) override;
+  void Awake() override;
   void OnDestroy() override;
   void Build(bg::RectTransform* page) override;
 
@@ -32,6 +33,7 @@ class KT_TabletUpgradePanel : public KT_TabletPartPanel {
   void UpdateState();
 
  private:
+  bg::EventToken m_LanguageToken;
   struct Entry {
     bg::Ref<KT_UpgradeItem> item;
     bg::Ref<KT_UIButton> button;

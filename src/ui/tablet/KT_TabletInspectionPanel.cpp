@@ -8,6 +8,7 @@
 #include "core/KT_GameHelper.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/registry.h"
+#include "platform/text/string_table.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text/rich_text.h"
 #include "platform/ui/widgets/label.h"
@@ -20,6 +21,7 @@
 #include "ui/tablet/KT_SymptomButton.h"
 #include "ui/tablet/KT_TabletStyle.h"
 #include "ui/tablet/KT_UIButton.h"
+#include "ui/KT_LocalizedText.h"
 
 namespace KT {
 namespace {
@@ -62,8 +64,8 @@ std::vector<int> Ints(const std::vector<E>& list) {
 // A caption over a value on the papers.
 bg::Label* Field(bg::Transform* parent, const std::string& name, const char* key, glm::vec2 at, float width) {
   const KT_TabletStyle& style = KT_TabletStyle::Get();
-  auto* caption = Text(parent, name + "Caption", KT_GameHelper::GetLocalizedText(key), 20, bg::TextAlign::LowerLeft,
-                       style.inkDim, true);
+  auto* caption = KT_LocalizedText::Bind(Text(parent, name + "Caption", "", 20, bg::TextAlign::LowerLeft,
+                       style.inkDim, true), key);
   PlaceTopLeft(bg::RectOf(caption), at, {width, 26});
   auto* value = Text(parent, name, "", 30, bg::TextAlign::MiddleLeft, style.ink);
   PlaceTopLeft(bg::RectOf(value), at + glm::vec2(0, 26), {width, 38});
@@ -96,6 +98,10 @@ void KT_TabletInspectionPanel::Awake() {
   m_Listeners.Listen(events.TentsBedCountChange, [this](int bed) { SetBlock(bed); });
   m_Listeners.Listen(events.BlockSurvivorChange, [this](int block, int bed) { SetBlock(block, bed); });
   m_Listeners.Listen(events.QuarantineSurvivorChange, [this](int count) { SetQuarantine(count); });
+  // The captions keep their keys; the papers, the marks' titles and the question are written again.
+  m_Listeners.Listen(bg::StringTables::onLanguageChanged(), [this] {
+    if (m_Built) SetSurvivor(m_CurrentSurvivor.get());
+  });
   m_Listeners.Listen(events.NextOneInteractable, [this](bool on) {
     m_NextInteractable = on;
     if (m_NextBtn) m_NextBtn->SetInteractable(on);
@@ -144,8 +150,8 @@ void KT_TabletInspectionPanel::BuildPapers(bg::Transform* page) {
   m_AgeTxt = Field(p, "PapersAge", "PAPERS_AGE", {316, 292}, 220);
   m_CityTxt = Field(p, "PapersCity", "PAPERS_CITY", {24, 376}, 512);
   m_StreetTxt = Field(p, "PapersStreet", "PAPERS_STREET", {24, 446}, 512);
-  auto* stamp = Text(p, "Stamp", KT_GameHelper::GetLocalizedText("PAPERS_STAMP"), 22, bg::TextAlign::MiddleRight,
-                     glm::vec4(0.55f, 0.42f, 0.24f, 1), true);
+  auto* stamp = KT_LocalizedText::Bind(Text(p, "Stamp", "", 22, bg::TextAlign::MiddleRight,
+                     glm::vec4(0.55f, 0.42f, 0.24f, 1), true), "PAPERS_STAMP");
   PlaceTopLeft(bg::RectOf(stamp), {24, 540}, {512, 40});
 
   // The vitals, as the multitool measured them.
@@ -154,16 +160,16 @@ void KT_TabletInspectionPanel::BuildPapers(bg::Transform* page) {
   for (int i = 0; i < 2; ++i) {
     auto* box = Box(page, i == 0 ? "Temperature" : "Pulse", style.cardDark, 20);
     PlaceTopLeft(bg::RectOf(box), {i * 290.0f, 620}, {270, 250});
-    auto* caption = Text(box->transform(), "Caption", KT_GameHelper::GetLocalizedText(keys[i]), 26,
-                         bg::TextAlign::MiddleLeft, style.textDim, true);
+    auto* caption = KT_LocalizedText::Bind(Text(box->transform(), "Caption", "", 26,
+                         bg::TextAlign::MiddleLeft, style.textDim, true), keys[i]);
     PlaceTopLeft(bg::RectOf(caption), {20, 14}, {230, 40});
     auto* value = Text(box->transform(), "Value", i == 0 ? "0.0" : "0", 72, bg::TextAlign::MiddleLeft, style.text, true);
     PlaceTopLeft(bg::RectOf(value), {20, 62}, {160, 96});
-    auto* unit = Text(box->transform(), "Unit", KT_GameHelper::GetLocalizedText(units[i]), 28, bg::TextAlign::LowerLeft,
-                      style.textDim);
+    auto* unit = KT_LocalizedText::Bind(Text(box->transform(), "Unit", "", 28, bg::TextAlign::LowerLeft,
+                      style.textDim), units[i]);
     PlaceTopLeft(bg::RectOf(unit), {184, 96}, {70, 50});
-    auto* note = Text(box->transform(), "Note", KT_GameHelper::GetLocalizedText("INSPECTION_NOT_MEASURED"), 21,
-                      bg::TextAlign::MiddleLeft, style.textDim, false, true);
+    auto* note = KT_LocalizedText::Bind(Text(box->transform(), "Note", "", 21,
+                      bg::TextAlign::MiddleLeft, style.textDim, false, true), "INSPECTION_NOT_MEASURED");
     PlaceTopLeft(bg::RectOf(note), {20, 172}, {230, 60});
     (i == 0 ? m_TemperatureTxt : m_PulseTxt) = value;
     (i == 0 ? m_TemperatureNote : m_PulseNote) = note;
@@ -173,8 +179,8 @@ void KT_TabletInspectionPanel::BuildPapers(bg::Transform* page) {
   auto* mask = Box(page, "InspectionCover", style.cardDark, 20);
   mask->raycastTarget = true;
   PlaceTopLeft(bg::RectOf(mask), {0, 0}, {560, 870});
-  auto* maskText = Text(mask->transform(), "Caption", KT_GameHelper::GetLocalizedText("TABLET_NO_SURVIVOR"), 34,
-                        bg::TextAlign::MiddleCenter, style.textDim, true, true);
+  auto* maskText = KT_LocalizedText::Bind(Text(mask->transform(), "Caption", "", 34,
+                        bg::TextAlign::MiddleCenter, style.textDim, true, true), "TABLET_NO_SURVIVOR");
   bg::RectOf(maskText)->Stretch(40);
   m_MaskObj = mask->gameObject();
 }
@@ -183,8 +189,8 @@ void KT_TabletInspectionPanel::BuildMarks(bg::Transform* page) {
   const KT_TabletStyle& style = KT_TabletStyle::Get();
   auto* card = Box(page, "Marks", style.cardDark, 20);
   PlaceTopLeft(bg::RectOf(card), {580, 0}, {600, 870});
-  auto* title = Text(card->transform(), "Title", KT_GameHelper::GetLocalizedText("INSPECTION_MARKS"), 30,
-                     bg::TextAlign::MiddleLeft, style.text, true);
+  auto* title = KT_LocalizedText::Bind(Text(card->transform(), "Title", "", 30,
+                     bg::TextAlign::MiddleLeft, style.text, true), "INSPECTION_MARKS");
   PlaceTopLeft(bg::RectOf(title), {24, 14}, {552, 48});
 
   auto* view = Box(card->transform(), "MarksList", glm::vec4(0), 0);
@@ -212,16 +218,16 @@ void KT_TabletInspectionPanel::BuildMarks(bg::Transform* page) {
       auto* badge = Text(row->transform(), "Badge", KT_SymptomButton::Badge(type), 26, bg::TextAlign::MiddleCenter,
                          style.Category(type), true);
       bg::RectOf(badge)->Place({0, 0.5f}, {40, 40}, {8, 0}, glm::vec2(0, 0.5f));
-      auto* name = Text(row->transform(), "Name", KT_GameHelper::GetLocalizedText(KT_SymptomButton::SignKey(type, i)), 26,
-                        bg::TextAlign::MiddleLeft, style.text);
+      auto* name = KT_LocalizedText::Bind(Text(row->transform(), "Name", "", 26,
+                        bg::TextAlign::MiddleLeft, style.text), KT_SymptomButton::SignKey(type, i));
       Inset(bg::RectOf(name), 56, 2, 12, 2);
       row->gameObject()->SetActive(false);
       s.items.push_back(row->gameObject());
     }
     part->SetActive(false);
   }
-  auto* none = Text(card->transform(), "NoMarks", KT_GameHelper::GetLocalizedText("INSPECTION_NO_MARKS"), 26,
-                    bg::TextAlign::MiddleCenter, style.textDim, false, true);
+  auto* none = KT_LocalizedText::Bind(Text(card->transform(), "NoMarks", "", 26,
+                    bg::TextAlign::MiddleCenter, style.textDim, false, true), "INSPECTION_NO_MARKS");
   PlaceTopLeft(bg::RectOf(none), {40, 300}, {520, 160});
   m_NoMarks = none->gameObject();
 }
@@ -233,8 +239,9 @@ void KT_TabletInspectionPanel::BuildDecision(bg::Transform* page) {
   PlaceTopLeft(bg::RectOf(occupancy), {x, 0}, {w, 120});
   const char* keys[2] = {"INSPECTION_QUARANTINE", "INSPECTION_BLOCK"};
   for (int i = 0; i < 2; ++i) {
-    auto* caption = Text(occupancy->transform(), i == 0 ? "QuarantineCaption" : "BlockCaption",
-                         KT_GameHelper::GetLocalizedText(keys[i]), 24, bg::TextAlign::MiddleLeft, style.textDim, true);
+    auto* caption = KT_LocalizedText::Bind(Text(occupancy->transform(), i == 0 ? "QuarantineCaption" : "BlockCaption", "",
+                                                24, bg::TextAlign::MiddleLeft, style.textDim, true),
+                                           keys[i]);
     PlaceTopLeft(bg::RectOf(caption), {24 + i * 300.0f, 12}, {260, 40});
     auto* value = Text(occupancy->transform(), i == 0 ? "QuarantineCount" : "BlockCount", "", 40,
                        bg::TextAlign::MiddleLeft, style.text, true);
@@ -244,7 +251,7 @@ void KT_TabletInspectionPanel::BuildDecision(bg::Transform* page) {
 
   const char* names[3] = {"DestQuarantine", "DestLiquidation", "DestBlock"};
   for (int i = 0; i < 3; ++i) {
-    KT_UIButton* b = KT_UIButton::Create(page, names[i], KT_GameHelper::GetLocalizedText(kCaptionKeys[i]), i);
+    KT_UIButton* b = KT_LocalizedText::BindCaption(KT_UIButton::Create(page, names[i], "", i), kCaptionKeys[i]);
     PlaceTopLeft(bg::RectOf(b), {x, 140 + i * 108.0f}, {w, 96});
     Inset(bg::RectOf(b->Caption()), 24, 8, 80, 8);
     b->Caption()->settings.fontSize = 34;
@@ -271,14 +278,14 @@ void KT_TabletInspectionPanel::BuildDecision(bg::Transform* page) {
   m_SendCard = question->gameObject();
   m_SendCard->SetActive(false);
 
-  m_SendBtn = KT_UIButton::Create(page, "SendButton", KT_GameHelper::GetLocalizedText("INSPECTION_SEND"), -1);
+  m_SendBtn = KT_LocalizedText::BindCaption(KT_UIButton::Create(page, "SendButton", "", -1), "INSPECTION_SEND");
   PlaceTopLeft(bg::RectOf(m_SendBtn.get()), {x, 596}, {w, 110});
   if (auto* face = m_SendBtn->gameObject()->GetComponent<bg::UiImage>()) face->color = style.accent;
   m_SendBtn->m_NormalCol = style.ink;
   m_SendBtn->Caption()->settings.fontSize = 40;
   m_SendBtn->AddListener([this] { SendSurvivor(); });
 
-  m_NextBtn = KT_UIButton::Create(page, "CallNextButton", KT_GameHelper::GetLocalizedText("INSPECTION_CALL_NEXT"), -1);
+  m_NextBtn = KT_LocalizedText::BindCaption(KT_UIButton::Create(page, "CallNextButton", "", -1), "INSPECTION_CALL_NEXT");
   PlaceTopLeft(bg::RectOf(m_NextBtn.get()), {x, 740}, {w, 110});
   m_NextBtn->m_NormalCol = style.text;
   m_NextBtn->m_DisableCol = style.locked;

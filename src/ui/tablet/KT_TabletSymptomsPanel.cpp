@@ -26,6 +26,7 @@
 #include "ui/tablet/KT_SymptomButton.h"
 #include "ui/tablet/KT_TabletStyle.h"
 #include "ui/tablet/KT_UIButton.h"
+#include "ui/KT_LocalizedText.h"
 
 namespace KT {
 namespace {
@@ -122,16 +123,16 @@ void KT_TabletSymptomsPanel::BuildSurvivorCard(bg::Transform* page) {
   m_VideoObj = photo;
   auto* cover = Box(card->transform(), "GuidePhotoCover", style.screen, 14);
   PlaceTopLeft(bg::RectOf(cover), {24, 24}, {332, 332});
-  auto* coverText = Text(cover->transform(), "Caption", KT_GameHelper::GetLocalizedText("TABLET_NO_SURVIVOR"), 26,
-                         bg::TextAlign::MiddleCenter, style.textDim, false, true);
+  auto* coverText = KT_LocalizedText::Bind(Text(cover->transform(), "Caption", "", 26,
+                         bg::TextAlign::MiddleCenter, style.textDim, false, true), "TABLET_NO_SURVIVOR");
   bg::RectOf(coverText)->Stretch(24);
   m_PhotoMask = cover->gameObject();
 
   m_FullNameTxt = Text(card->transform(), "GuideName", "", 30, bg::TextAlign::MiddleCenter, style.text, true);
   PlaceTopLeft(bg::RectOf(m_FullNameTxt.get()), {24, 368}, {332, 48});
 
-  auto* samples = Text(card->transform(), "GuideSamplesTitle", KT_GameHelper::GetLocalizedText("GUIDE_SAMPLES"), 24,
-                       bg::TextAlign::MiddleLeft, style.textDim, true);
+  auto* samples = KT_LocalizedText::Bind(Text(card->transform(), "GuideSamplesTitle", "", 24,
+                       bg::TextAlign::MiddleLeft, style.textDim, true), "GUIDE_SAMPLES");
   PlaceTopLeft(bg::RectOf(samples), {24, 428}, {332, 40});
   const int count = std::min<int>(static_cast<int>(m_Samples.size()), 6);
   for (int i = 0; i < count; ++i) {
@@ -142,8 +143,8 @@ void KT_TabletSymptomsPanel::BuildSurvivorCard(bg::Transform* page) {
     button->targetGraphic = face;
     auto* icon = Text(face->transform(), "Icon", "\u25B6", 24, bg::TextAlign::MiddleCenter, style.accent, true);
     bg::RectOf(icon)->Place({0, 0.5f}, {44, 44}, {8, 0}, glm::vec2(0, 0.5f));
-    auto* caption = Text(face->transform(), "Caption", KT_GameHelper::GetLocalizedText(m_Samples[i].Caption), 24,
-                         bg::TextAlign::MiddleLeft, style.text);
+    auto* caption = KT_LocalizedText::Bind(Text(face->transform(), "Caption", "", 24,
+                         bg::TextAlign::MiddleLeft, style.text), m_Samples[i].Caption);
     tablet_ui::Inset(bg::RectOf(caption), 60, 4, 12, 4);
     button->AddListener([this, i] {
       Click();
@@ -186,8 +187,8 @@ void KT_TabletSymptomsPanel::BuildPages(bg::Transform* page) {
   const float width = 1808 - kLeft - kGap;
   const float buttonW = (width - (pageCount - 1) * 12.0f) / std::max(pageCount, 1);
   for (int i = 0; i < pageCount; ++i) {
-    KT_UIButton* top = KT_UIButton::Create(right->transform(), "GuidePage" + std::to_string(i),
-                                           KT_GameHelper::GetLocalizedText(pages[i].Title), i);
+    KT_UIButton* top = KT_LocalizedText::BindCaption(
+        KT_UIButton::Create(right->transform(), "GuidePage" + std::to_string(i), "", i), pages[i].Title);
     PlaceTopLeft(bg::RectOf(top), {i * (buttonW + 12), 0}, {buttonW, kTopRow});
     top->m_NormalCol = style.text;
     top->m_SelectCol = style.accent;
@@ -233,6 +234,10 @@ void KT_TabletSymptomsPanel::BuildPages(bg::Transform* page) {
                                                      DrawSignPicture(PictureOf(sign)));
       PlaceTopLeft(bg::RectOf(b), {(slot % kColumns) * (cardW + kCardGap), (slot / kColumns) * (kCardH + kCardGap)},
                    {cardW, kCardH});
+      // The sign's name and description follow the language.
+      for (const auto& [part, partKey] : {std::pair<const char*, std::string>{"Title", key}, {"Text", key + "_DESC"}})
+        if (bg::Transform* t = b->transform()->Find(part))
+          KT_LocalizedText::Bind(t->gameObject()->GetComponent<bg::Label>(), partKey);
       b->AddListener([this, b] { Mark(b); });
       m_SymptonmButtons.push_back(b);
       ++slot;
@@ -244,8 +249,8 @@ void KT_TabletSymptomsPanel::BuildPages(bg::Transform* page) {
   auto* mask = Box(signs->transform(), "GuideCover", glm::vec4(style.screen.r, style.screen.g, style.screen.b, 0.72f), 16);
   mask->raycastTarget = true;  // a mark needs a survivor: taps stop here
   bg::RectOf(mask)->Stretch();
-  auto* maskText = Text(mask->transform(), "Caption", KT_GameHelper::GetLocalizedText("TABLET_NO_SURVIVOR"), 34,
-                        bg::TextAlign::MiddleCenter, style.text, true);
+  auto* maskText = KT_LocalizedText::Bind(Text(mask->transform(), "Caption", "", 34,
+                        bg::TextAlign::MiddleCenter, style.text, true), "TABLET_NO_SURVIVOR");
   bg::RectOf(maskText)->Stretch(40);
   m_MaskObj = mask->gameObject();
 
@@ -261,15 +266,14 @@ void KT_TabletSymptomsPanel::BuildPages(bg::Transform* page) {
     auto* badge = Text(legend->transform(), "Badge" + std::to_string(i), KT_SymptomButton::Badge(types[i]), 30,
                        bg::TextAlign::MiddleCenter, style.Category(types[i]), true);
     PlaceTopLeft(bg::RectOf(badge), {i * slotW, 4}, {40, 42});
-    auto* caption = Text(legend->transform(), "Caption" + std::to_string(i),
-                         KT_GameHelper::GetLocalizedText(KT_SymptomButton::CategoryKey(types[i])), 24,
-                         bg::TextAlign::MiddleLeft, style.text);
+    auto* caption = KT_LocalizedText::Bind(Text(legend->transform(), "Caption" + std::to_string(i), "", 24,
+                         bg::TextAlign::MiddleLeft, style.text), KT_SymptomButton::CategoryKey(types[i]));
     PlaceTopLeft(bg::RectOf(caption), {i * slotW + 46, 4}, {slotW - 56, 42});
   }
   auto* tick = Text(legend->transform(), "BadgeTick", "\u2714", 28, bg::TextAlign::MiddleCenter, style.text, true);
   PlaceTopLeft(bg::RectOf(tick), {3 * slotW, 4}, {40, 42});
-  auto* tickText = Text(legend->transform(), "CaptionTick", KT_GameHelper::GetLocalizedText("GUIDE_LEGEND_MARKED"), 24,
-                        bg::TextAlign::MiddleLeft, style.text);
+  auto* tickText = KT_LocalizedText::Bind(Text(legend->transform(), "CaptionTick", "", 24,
+                        bg::TextAlign::MiddleLeft, style.text), "GUIDE_LEGEND_MARKED");
   PlaceTopLeft(bg::RectOf(tickText), {3 * slotW + 46, 4}, {slotW - 56, 42});
 
   SetSurvivor(m_CurrentSurvivor.get());

@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Checks what bench/kill_test.sh left in OUT_DIR (chain-N/runs.txt and lines.txt) and prints the
+kills, the saves found whole and every inconsistency. Exit 0 when every check held.
+
+After each kill the save on disk must be whole (or absent while no day has been reported yet), and
+its (day, money) must be one the bot reported: a day's (day, money_start), or (day + 1, money_end)
+of the day before it; and it must not be older than the last day reported before the kill.
+"""
+import glob
+import json
+import os
+import sys
+
+
+def main(out_dir):
+    kills = whole = consistent = unconfirmed = 0
+    kill_points = save_points = 0
+    loading_kills = 0
+    problems = []
+    stopped = {}  # runs that ended on their own before the kill (the bot stuck): why -> runs
+    chains = sorted(glob.glob(os.path.join(out_dir, "chain-*")))
+    days_reached = []
+    for chain in chains:
+        name = os.path.basename(chain)
+        lines = []
+        for path in sorted(glob.glob(os.path.join(chain, "run-*.out")), key=lambda p: int(p.split("-")[-1].split(".")[0])):
+            run = int(path.split("-")[-1].split(".")[0])
+            for text in open(path, encoding="utf-8", errors="replace"):
+                text = text.strip()
+                if text.startswith("{") and '"day"' in text:
+                    try:
+                        lines.append((run, json.loads(text)))
+                    except ValueError:
+                        pass
+        known = {(l["day"], l["money_start"]) for _, l in lines} | {(l["day"] + 1, l["money_end"]) for _, l in lines}
+        runs = [r.split() for r in open(os.path.join(chain, "runs.txt"))] if os.path.exists(os.path.join(chain, "runs.txt")) else []
+        loading_kills_in_a_row = 0
+        saved_once = False
+        for r in runs:
+            run, how, rc = int(r[0]), r[1], int(r[2])
+            state = r[r.index("|") + 1:]
+            if rc not in (0, 137):
+                err = open(os.path.join(chain, f"run-{run}.err"), encoding="utf-8", errors="replace").read().splitlines()
+                why = [l for l in err if "autoplay stuck" in l or "ERROR" in l] or err[-1:] or ["?"]
+                stopped.setdefault(why[0][:160], []).append(f"{name} run {run}")
+            if rc != 137:
+                loading_kills_in_a_row = 0
+                saved_once = saved_once or state[0] == "save=whole"
+                continue
+            kills += 1
+            kill_points += how.startswith("point:")
+            save_points += how.startswith("point:") and "save:" in how
+            reported = [l["day"] for n, l in lines if n <= run]
+            last = max(reported) if reported else 0
+            save = state[0].split("=")[1]
+            loading = state[-1] == "loading=1"
+            loading_kills += loading
+            if save == "whole":
+                whole += 1
+                day, money = int(state[1]), int(state[2])
+                if (day, money) in known:
+                    consistent += 1
+                elif last <= day <= last + 2 and not any(l["day"] == day for _, l in lines):
+                    # A save newer than every report: its morning was booked before it was written, or the
+                    # kill came in the frame the day ended, before the bot's line; and no process has
+                    # played that day to the end since, so none reported its start.
+                    consistent += 1
+                    unconfirmed += 1
+                else:
+                    problems.append(f"{name} run {run} ({how}): the save holds day {day} with {money}, which no reported day had")
+                if day < last and loading_kills_in_a_row < 2:
+                    problems.append(f"{name} run {run} ({how}): the save holds day {day}, but day {last} was reported already")
+            elif save == "none" and not saved_once and last <= 1:
+                whole += 1  # no save written yet: day 1 has none
+                consistent += 1
+            elif save in ("none", "missing-with-backup") and loading_kills_in_a_row >= 2:
+                # Two starts in a row died loading it: the game sets such a save aside by design.
+                whole += 1
+                consistent += 1
+            else:
+                problems.append(f"{name} run {run} ({how}): the save on disk is {save} (day {last} reported)")
+            saved_once = saved_once or save == "whole"
+            loading_kills_in_a_row = loading_kills_in_a_row + 1 if loading else 0
+        days_reached.append(max([l["day"] for _, l in lines], default=0))
+    print(f"kill test: {kills} kills ({kill_points} at named points, {save_points} of them while saving; "
+          f"{loading_kills} while a save was loading), saves found whole {whole}/{kills}, "
+          f"day and money consistent with a reported day {consistent}/{kills}"
+          + (f" ({unconfirmed} of them newer than every report, a day no process has finished since)" if unconfirmed else ""))
+    print("kill test: days reached per chain: " + ", ".join(str(d) for d in days_reached))
+    for why, runs in stopped.items():
+        print(f"  {len(runs)} runs ended by themselves before their kill ({runs[0]}...): {why}")
+    for p in problems[:20]:
+        print("  " + p)
+    if len(problems) > 20:
+        print(f"  ... {len(problems) - 20} more")
+    good = kills > 0 and whole == kills and consistent == kills and not problems and not stopped
+    print("kill test: every check held" if good else "kill test: FAILED")
+    return 0 if good else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
