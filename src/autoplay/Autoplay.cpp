@@ -9,16 +9,12 @@
 #include "base/BaseManager.h"
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
-#include "core/DayManager.h"
-#include "survivors/SurvivorManager.h"
-#include <cstdlib>
 #include "defence/ZombieManager.h"
 #include "platform/app/app.h"
 #include "platform/content/content.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/scene/transform.h"
-#include "platform/scene/gameobject.h"
 #include "platform/storage/data_folder.h"
 #include "platform/text/json_value.h"
 #include "platform/time/time.h"
@@ -90,15 +86,6 @@ Bot::~Bot() {
 void Bot::Note(std::string_view l) {
   doing = std::string(l);
   bg::log::Info("autoplay: %.*s", static_cast<int>(l.size()), l.data());
-  if (std::getenv("BG_AUTOPLAY_DEBUG")) {
-    const DayManager* d = DayManager::StoredInstance();
-    const SurvivorManager* m = SurvivorManager::StoredInstance();
-    const BaseManager* b = BaseManager::StoredInstance();
-    std::fprintf(stderr, "[t=%.1f] %.*s | day %d step %d queue %d current %p block %d quar %d money %d\n",
-                 bg::Time::unscaledTime, int(l.size()), l.data(), d ? d->Day() : -1, d ? d->DayStep() : -1,
-                 m ? m->SurvivorCount() : -1, m ? (void*)m->CurrentSurvivor() : nullptr, b ? b->BlockSurvivorCount() : -1,
-                 b ? b->QuarantineSurvivorCount() : -1, GameManager::StoredInstance() ? GameManager::StoredInstance()->Money() : 0);
-  }
 }
 
 // One frame of the game, then the checks the bot makes on every frame: whether the person took
@@ -240,9 +227,7 @@ PlayResult Bot::PlayDay() {
     FollowRings();
     if (PlayResult r = TakePickUps(); !r) return r;
     if (BedPointedAt()) {
-      std::string names;
-      for (const bg::Transform* t : pointed) names += t->gameObject()->name + " ";
-      Note("the guide points at the bed: the checkpoint is done for the day " + names);
+      Note("the guide points at the bed: the checkpoint is done for the day");
       break;
     }
     if (day >= 2)

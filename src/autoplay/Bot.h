@@ -76,6 +76,8 @@ class Bot {
   PlayResult HandleAtCheck(KT_Survivor* s, bool quarantineSide);
   PlayResult WaitAtCheck(bool quarantineSide, KT_Survivor*& s);
   Sight Inspect(KT_Survivor& s);
+  bool TakeInHand(int slot);
+  void PutAway(int slot);
   PlayResult MarkSigns(const Sight& sight);
   Dest Decide(const Sight& sight, float temperature, int pulse, bool roomInQuarantine, bool recalled);
   PlayResult Send(KT_Survivor* s, Dest dest, bool quarantineSide);
@@ -92,6 +94,7 @@ class Bot {
   std::vector<bg::Transform*> pointed;
   std::set<const KT_Survivor*> recalledToday, heldToday;  // called back / sent to the Quarantine today
   bool purgedToday = false;
+  bool measured = false;  // the multitool was on the survivor at the check
   PlayResult PurgeQuarantine();
 
   // ---- the day's report line -------------------------------------------------------------

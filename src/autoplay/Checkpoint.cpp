@@ -15,10 +15,11 @@
 #include "platform/scene/transform.h"
 #include "platform/scene/world.h"
 #include "platform/scene/enum_names.h"
-#include "platform/audio/audio_clip.h"
 #include "player/KT_CharacterFlashlight.h"
 #include "player/KT_CharacterWeapon.h"
 #include "player/KT_Stethoscope.h"
+#include "player/PulseWave.h"
+#include "platform/render/line_renderer.h"
 #include "survivors/KT_Survivor.h"
 #include "survivors/SignCatalogue.h"
 
@@ -219,10 +220,34 @@ PlayResult Bot::WaitAtCheck(bool quarantineSide, KT_Survivor*& s) {
   return r;
 }
 
+// A hand piece taken out with its button, and put away with it again: the HUD marks the one in
+// hand, and the swap takes a moment more.
+bool Bot::TakeInHand(int slot) {
+  const std::string button = "Weapon" + std::to_string(slot);
+  const std::string held = button + "/Highlight";
+  for (int tries = 0; tries < 3 && !screen::Shown(held); ++tries) {
+    hands.Press(button);
+    hands.WaitUntil([&] { return screen::Shown(held); }, kSeconds, "the piece in hand");
+  }
+  hands.Step(40);
+  return screen::Shown(held);
+}
+
+void Bot::PutAway(int slot) {
+  const std::string button = "Weapon" + std::to_string(slot);
+  const std::string held = button + "/Highlight";
+  for (int tries = 0; tries < 3 && screen::Shown(held); ++tries) {
+    hands.Press(button);
+    hands.WaitUntil([&] { return !screen::Shown(held); }, kSeconds, "the piece put away");
+  }
+  hands.Step(40);
+}
+
 // The look over: the face first, then (when the tools are in hand) the bared skin under the
 // scanner, the violet light over face and body, and the multitool's reading.
 Sight Bot::Inspect(KT_Survivor& s) {
   Sight sight;
+  measured = false;
   doing = "looking the survivor over";
   if (const auto head = Eyes::HeadPoint(s)) {
     hands.LookAt(*head);
@@ -233,8 +258,7 @@ Sight Bot::Inspect(KT_Survivor& s) {
   if (skipLook) Note("sloppy: no scanner or violet light for this one");
   if (PlayHands::CanTap("Weapon0") && !skipLook) {
     Note("looking under the scanner");
-    hands.Press("Weapon0");
-    hands.Step(40);
+    TakeInHand(0);
     if (const auto chest = Eyes::ChestPoint(s)) hands.LookAt(*chest);
     hands.Hold("Use");
     hands.WaitUntil([&] { return Eyes::Look(s).skinBared; }, 3 * kSeconds, "the clothing to dissolve");
@@ -262,40 +286,62 @@ Sight Bot::Inspect(KT_Survivor& s) {
       for (int press = 0; press < 3 && light->Mode() != FlashlightMode::Off; ++press) hands.Press("Light");
     }
     hands.Release("Use");
-    hands.Press("Weapon0");
-    hands.Step(40);
+    PutAway(0);
+  }
+  // The stethoscope and the multitool reach 2.5 m from the eyes: up to the table for them.
+  if (PlayHands::CanTap("Weapon1") || PlayHands::CanTap("Weapon2")) {
+    doing = "stepping up to the table";
+    // Straight ahead from where the player stands toward the survivor, stopping at the table.
+    const glm::vec3 me = PlayHands::PlayerPosition(), there = s.transform()->position();
+    glm::vec3 towards = there - me;
+    towards.y = 0;
+    if (glm::length(towards) > 1.6f) {
+      const glm::vec3 to = me + glm::normalize(towards) * (glm::length(towards) - 1.6f);
+      hands.SetAxis("Vertical", 0.6f);
+      for (int i = 0; i < 2 * kSeconds; ++i) {
+        const glm::vec3 now = PlayHands::PlayerPosition();
+        if (glm::dot(to - now, towards) <= 0) break;
+        hands.LookAt(glm::vec3(there.x, now.y + 1.5f, there.z), 1);
+        hands.SetAxis("Vertical", 0.6f);
+        hands.Step();
+      }
+    }
+    hands.ReleaseAll();
   }
   if (PlayHands::CanTap("Weapon1")) {
-    // The stethoscope on the chest: the breath heard, told apart as the guide's samples are.
+    // The stethoscope on the chest: the breath's wave on its screen, as tall as the guide's
+    // samples show a normal, a sick and an infected breath.
     Note("listening with the stethoscope");
-    hands.Press("Weapon1");
-    hands.Step(40);
+    TakeInHand(1);
     if (const auto chest = Eyes::ChestPoint(s)) hands.LookAt(*chest);
     hands.Hold("Use");
-    std::string heard;
-    for (int i = 0; i < 60; ++i) {
+    float wave = 0;
+    for (int i = 0; i < 90; ++i) {
       hands.Step();
       const KT_CharacterWeapon* holder = KT_CharacterWeapon::StoredInstance();
-      const auto* scope = holder ? dynamic_cast<const KT_Stethoscope*>(holder->Weapon()) : nullptr;
-      if (const bg::AudioClip* clip = scope ? scope->Playing() : nullptr) heard = clip->name();
+      const KT_Weapon* held = holder ? holder->Weapon() : nullptr;
+      const PulseWave* screen = held ? held->gameObject()->GetComponentInChildren<PulseWave>() : nullptr;
+      const bg::LineRenderer* line = screen ? screen->lineRenderer.get() : nullptr;
+      if (!line || !line->gameObject()->activeInHierarchy()) continue;
+      for (const glm::vec3& p : line->positions) wave = std::max(wave, std::abs(p.y));
     }
-    if (heard.find("Sick") != std::string::npos) sight.Add(PossibleInfector::SickBreath);
-    if (heard.find("Infected") != std::string::npos || heard.find("Virus") != std::string::npos)
-      sight.Add(DefiniteInfector::VirusBreath);
+    char heard[64];
+    std::snprintf(heard, sizeof heard, "the breath's wave stands %.4f high", wave);
+    Note(heard);
+    if (wave > 0.0215f) sight.Add(DefiniteInfector::VirusBreath);
+    else if (wave > 0.0115f) sight.Add(PossibleInfector::SickBreath);
     hands.Release("Use");
-    hands.Press("Weapon1");
-    hands.Step(40);
+    PutAway(1);
   }
   if (PlayHands::CanTap("Weapon2")) {
+    measured = true;
     Note("taking temperature and pulse");
-    hands.Press("Weapon2");
-    hands.Step(40);
+    TakeInHand(2);
     if (const auto chest = Eyes::ChestPoint(s)) hands.LookAt(*chest);
     hands.Hold("Use");
     hands.Step(75);
     hands.Release("Use");
-    hands.Press("Weapon2");
-    hands.Step(40);
+    PutAway(2);
   }
   return sight;
 }
@@ -379,12 +425,7 @@ PlayResult Bot::Send(KT_Survivor* s, Dest dest, bool quarantineSide) {
 
 PlayResult Bot::HandleAtCheck(KT_Survivor* s, bool quarantineSide) {
   if (!s) return PlayResult::Fail("nobody stands at the check");
-  {
-    const glm::vec3 at = s->transform()->position();
-    char where[96];
-    std::snprintf(where, sizeof where, " (at %.2f, %.2f)", at.x, at.z);
-    Note(std::string("a survivor stands at the ") + (quarantineSide ? "quarantine" : "entrance") + " check" + where);
-  }
+  Note(std::string("a survivor stands at the ") + (quarantineSide ? "quarantine" : "entrance") + " check");
   // Day 1's first survivor: the guide rings every step of the inspection; a person follows them.
   hands.Step(10);
   if (PlayHands::CanTap("Ring")) {
@@ -398,16 +439,6 @@ PlayResult Bot::HandleAtCheck(KT_Survivor* s, bool quarantineSide) {
     return PlayResult::Ok();
   }
   Sight sight = Inspect(*s);
-  if (std::getenv("BG_AUTOPLAY_DEBUG")) {
-    std::string seen, truth;
-    for (auto x : sight.harmless) seen += std::string(bg::EnumToName(x)) + " ";
-    for (auto x : sight.possible) seen += std::string(bg::EnumToName(x)) + " ";
-    for (auto x : sight.definite) seen += std::string(bg::EnumToName(x)) + " ";
-    for (auto& x : s->Record().NotInfectorDatas) truth += std::string(bg::EnumToName(x.NotInfector)) + (x.PaintBodyScarData ? "@" + std::to_string(int(x.PaintBodyScarData->PaintBodyType)) + "/" + std::to_string(x.PaintBodyScarData->ScarIndex) : "") + " ";
-    for (auto& x : s->Record().PossibleInfectorDatas) truth += std::string(bg::EnumToName(x.PossibleInfector)) + (x.PaintBodyScarData ? "@" + std::to_string(int(x.PaintBodyScarData->PaintBodyType)) + "/" + std::to_string(x.PaintBodyScarData->ScarIndex) : "") + " ";
-    for (auto& x : s->Record().DefiniteInfectorDatas) truth += std::string(bg::EnumToName(x.DefiniteInfector)) + (x.PaintBodyScarData ? "@" + std::to_string(int(x.PaintBodyScarData->PaintBodyType)) + "/" + std::to_string(x.PaintBodyScarData->ScarIndex) : "") + " ";
-    std::fprintf(stderr, "  seen: [%s] head %d bared %d | truth: [%s] infected %d\n", seen.c_str(), sight.headSeen, sight.skinBared, truth.c_str(), s->Data().IsInfector);
-  }
   doing = "opening the tablet";
   if (!screen::Usable("TabletClose")) {
     if (PlayResult r = hands.TapControl("TabletButton"); !r) return r;
@@ -420,6 +451,8 @@ PlayResult Bot::HandleAtCheck(KT_Survivor* s, bool quarantineSide) {
   if (PlayResult r = hands.TapControl("TabletTab0"); !r) return r;
   hands.Step(10);
   const int held = screen::Number("QuarantineCount", 0);
+  if (measured)
+    Note("the tablet reads " + screen::Text("Temperature/Value") + " degrees, pulse " + screen::Text("Pulse/Value"));
   const Dest dest = Decide(sight, Temperature(), Pulse(), held < tuning.quarantinePlaces, quarantineSide);
   return Send(s, dest, quarantineSide);
 }

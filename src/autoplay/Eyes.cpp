@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include "platform/scene/enum_names.h"
 
 #include "platform/math/bounds.h"
 #include "platform/render/camera.h"
@@ -142,12 +139,6 @@ void ReadSkin(Sight& sight, const KT_Survivor& s, const bg::Material& skin, bool
       if (kind.DetailMap != texture) continue;
       if (!head && !bared) {
         const Spot spot = body ? SpotOf(*body, skin.TextureST(property)) : Spot{};
-        if (std::getenv("BG_AUTOPLAY_DEBUG")) {
-          std::string worn;
-          for (BodyType t : {BodyType::Shirt, BodyType::Coat, BodyType::Leg, BodyType::Shoe})
-            if (const BodyPart* p = s.ActivePart(t)) worn += std::string(bg::EnumToName(t)) + std::to_string(p->Index) + " ";
-          std::fprintf(stderr, "   scar %s at %s: found %d at (%.2f %.2f %.2f) bone %d covered %d worn %s\n", bg::EnumToName(kind.ScarType), property.c_str(), spot.found, spot.at.x, spot.at.y, spot.at.z, spot.bone, spot.found && Covered(s, spot), worn.c_str());
-        }
         if (!spot.found || Covered(s, spot)) continue;
       }
       AddScar(sight, kind.ScarType);
