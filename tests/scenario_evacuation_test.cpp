@@ -24,6 +24,7 @@
 #include "platform/render/window.h"
 #include "player/KT_CharacterMovement.h"
 #include "player/KT_ConnectEvacuation.h"
+#include "ui/KT_DroneControllerPanel.h"
 #include "ui/KT_DailyReportPanel.h"
 #include "ui/KT_DefencePurchasePanel.h"
 #include "ui/KT_EvacuationPanel.h"
@@ -148,7 +149,10 @@ TEST_F(ScenarioEvacuation, DayFivesSurvivorsAreSortedJudgedAndTheirConvoyDefende
   size_t mostTrucks = 0;
   bool halted = false, stoodStill = true;
   glm::vec3 haltedAt(0);
+  std::string hpCaption;
   play.EachFrame([&] {
+    if (hpCaption.empty() && KT::KT_DroneControllerPanel::Instance() && KT::KT_DroneControllerPanel::Instance()->IsShown())
+      hpCaption = KT::PlayHands::LabelText("DroneHP");
     mostTrucks = std::max(mostTrucks, Zombies()->Trucks().size());
     if (Zombies()->ZombieEvacuationStop() && !Zombies()->Trucks().empty()) {
       const glm::vec3 p = Zombies()->Trucks()[0]->transform()->position();
@@ -164,6 +168,7 @@ TEST_F(ScenarioEvacuation, DayFivesSurvivorsAreSortedJudgedAndTheirConvoyDefende
   EXPECT_TRUE(fight.won) << "trucks' hit points " << Base()->TruckHP();
   EXPECT_GT(fight.gunBursts, 0) << "the guns kept the chasers off";
   EXPECT_EQ(mostTrucks, 5u);
+  EXPECT_EQ(hpCaption, "Convoy") << "the drone's bar names what it guards";
   EXPECT_TRUE(halted) << "the convoy halts on the road";
   EXPECT_TRUE(stoodStill) << "nobody moves while it halts";
   EXPECT_GT(Base()->TruckHP(), 0.0f);

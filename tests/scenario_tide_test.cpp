@@ -102,6 +102,7 @@ TEST_F(ScenarioTide, DayThreesTideIsWonFromTheDroneWithEveryWeapon) {
   EXPECT_EQ(stock->BaitCount(), 1);
   EXPECT_EQ(stock->AirStrikeCount(), 1);
   ASSERT_TRUE(KT::KT_DroneControllerPanel::Instance()->IsShown());
+  EXPECT_EQ(KT::PlayHands::LabelText("DroneHP"), "Wall");
   ASSERT_TRUE(play.Player()->InDrone);
   EXPECT_EQ(KT::KT_CharacterWeapon::Instance()->currentWeaponIndex(), 5) << "the gatling in hand";
   // However quick the order, the HUD stays away once the drone's controls are up.

@@ -1,5 +1,6 @@
 #include "ui/KT_DroneControllerPanel.h"
 
+#include "core/DayManager.h"
 #include "core/GameManager.h"
 #include "core/KT_GameHelper.h"
 #include "defence/KT_DroneGun.h"
@@ -17,6 +18,7 @@
 #include "player/KT_Weapon.h"
 #include "services/AudioManager.h"
 #include "ui/DefenceUi.h"
+#include "ui/KT_LocalizedText.h"
 
 namespace KT {
 
@@ -96,8 +98,8 @@ void KT_DroneControllerPanel::Awake() {
   m_HPBar->type = bg::UiImage::Type::Filled;
   m_HPBar->fillMethod = bg::UiImage::FillMethod::Horizontal;
   bg::RectOf(m_HPBar.get())->Stretch(4);
-  bg::Label* hpTitle = Text(hpBack->transform(), "Caption", KT_GameHelper::GetLocalizedText("DRONE_WALL_HP"), 26);
-  bg::RectOf(hpTitle)->Stretch();
+  m_HPCaption = KT_LocalizedText::Bind(Text(hpBack->transform(), "Caption", "", 26), "DRONE_WALL_HP");
+  bg::RectOf(m_HPCaption.get())->Stretch();
 
   // A cross in the middle of the screen: where every gun and launcher aims.
   for (glm::vec2 size : {glm::vec2(46, 4), glm::vec2(4, 46)}) {
@@ -128,10 +130,12 @@ void KT_DroneControllerPanel::Awake() {
   // Fire, the launchers and the flight buttons, as on-screen controls under the same names as keys.
   bg::UiImage* fire = ControlButton(t, "Fire", KT_GameHelper::GetLocalizedText("DRONE_FIRE"), m_FireSizeDelta.x, {-60, 150},
                                     {0.6f, 0.12f, 0.1f, 0.6f});
+  KT_LocalizedText::BindFirstLabel(fire->gameObject(), "DRONE_FIRE");
   m_FireBtnRect = bg::RectOf(fire);
   for (int i = 0; i < 3; ++i) {
     bg::UiImage* b = ControlButton(t, kLaunchNames[i], KT_GameHelper::GetLocalizedText(kLaunchKeys[i]), 120,
                                    {-300.0f - 140.0f * i, 170}, {0.1f, 0.1f, 0.1f, 0.55f});
+    KT_LocalizedText::BindFirstLabel(b->gameObject(), kLaunchKeys[i]);
     m_CountTxt[i] = Text(b->transform(), "Count", "0", 30);
     bg::RectOf(m_CountTxt[i].get())->Place({0.5f, 0}, {120, 40}, {0, -38}, glm::vec2(0.5f, 0));
     m_CooldownImg[i] = Box(b->transform(), "Cooldown", {0, 0, 0, 0.6f}, 60);
@@ -143,6 +147,8 @@ void KT_DroneControllerPanel::Awake() {
   }
   m_UpBtn = ControlButton(t, "DroneUp", KT_GameHelper::GetLocalizedText("DRONE_UP"), 110, {-1780, 330}, {0.1f, 0.1f, 0.1f, 0.5f})->gameObject();
   m_DownBtn = ControlButton(t, "DroneDown", KT_GameHelper::GetLocalizedText("DRONE_DOWN"), 110, {-1780, 200}, {0.1f, 0.1f, 0.1f, 0.5f})->gameObject();
+  KT_LocalizedText::BindFirstLabel(m_UpBtn.get(), "DRONE_UP");
+  KT_LocalizedText::BindFirstLabel(m_DownBtn.get(), "DRONE_DOWN");
 
   m_CG->Hide();
   GameEvents& events = GameEvents::Get();
@@ -188,6 +194,10 @@ void KT_DroneControllerPanel::SetActive(bool isActive) {
     return;
   }
   BindWeapons();
+  // On an evacuation day the bar across the top is the convoy's, not the wall's.
+  const DayManager* days = DayManager::Instance();
+  if (m_HPCaption)
+    KT_LocalizedText::Bind(m_HPCaption.get(), days && days->IsEvacuationDay() ? "DRONE_CONVOY_HP" : "DRONE_WALL_HP");
   // The gatling comes up first; the highlight and its ammunition follow the holder's switch.
   if (holder) holder->EquipWeapon(KT_CharacterWeapon::FirstDroneSlot);
   if (GameManager* game = GameManager::Instance()) {

@@ -49,6 +49,7 @@ class KT_DroneControllerPanel : public bg::Singleton<KT_DroneControllerPanel> {
  private:
   bg::Ref<bg::VisibilityGroup> m_CG;
   bg::Ref<bg::UiImage> m_HPBar;
+  bg::Ref<bg::Label> m_HPCaption;
   bg::Ref<bg::Label> m_BulletTxt, m_MaxBulletTxt;
   std::array<bg::Ref<bg::Label>, 3> m_CountTxt;
   std::array<bg::Ref<bg::UiImage>, 3> m_CooldownImg;
