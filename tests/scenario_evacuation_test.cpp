@@ -21,6 +21,7 @@
 #include "defence_play_flow.h"
 #include "gl_test_env.h"
 #include "platform/render/renderer.h"
+#include "platform/storage/data_folder.h"
 #include "platform/render/window.h"
 #include "player/KT_CharacterMovement.h"
 #include "player/KT_ConnectEvacuation.h"
@@ -177,6 +178,55 @@ TEST_F(ScenarioEvacuation, DayFivesSurvivorsAreSortedJudgedAndTheirConvoyDefende
   EXPECT_TRUE(Zombies()->Trucks().empty());
   EXPECT_EQ(Zombies()->LiveCount(), 0);
   EXPECT_EQ(play.Player()->transform()->parent(), nullptr) << "the player's body leaves the drone seat";
+}
+
+// A convoy left to its chasers is lost; the defeat panel's retry opens the order again for a second
+// run, and when that one is lost too, giving up pays what can be paid of the price and goes on to
+// the next morning. The save the day began with stays on disk throughout.
+TEST_F(ScenarioEvacuation, ALostConvoyIsRetriedAndThenGivenUp) {
+  PlayResult r = KT::autoplay::UseEvacuationConsole(bot.context);
+  ASSERT_TRUE(r) << r.message;
+  KT::autoplay::SortReport sorted;
+  r = KT::autoplay::SortOntoTrucks(bot.context, &sorted);
+  ASSERT_TRUE(r) << r.message;
+  ASSERT_GT(sorted.blue + sorted.red, 0) << "someone was loaded";
+  ASSERT_NO_FATAL_FAILURE(dayend_test::GoToBed(play));
+  ASSERT_NO_FATAL_FAILURE(Tap(play, "ReportContinue"));
+  r = play.WaitUntil([] { return KT::KT_DefencePurchasePanel::Instance()->IsShown(); }, 2 * kSeconds, "the purchase");
+  ASSERT_TRUE(r) << r.message;
+
+  int lost = 0, purchases = 0;
+  KT::GameListeners listen;
+  listen.Listen(KT::GameEvents::Get().BattleLost, [&] {
+    ++lost;
+    EXPECT_TRUE(bg::DataFolder::Exists(KT::GameManager::SaveFileName)) << "a lost convoy keeps the morning's save";
+  });
+  listen.Listen(KT::GameEvents::Get().DefencePurchaseShown, [&] { ++purchases; });
+  // The chasers alone take a long while to stop five trucks: each run starts with the convoy
+  // already battered, a set-up through the game, so the loss comes within the test's minutes.
+  int battered = 0;
+  play.EachFrame([&] {
+    if (battered <= purchases && !Zombies()->Trucks().empty() && Base()->TruckHP() > 0) {
+      Base()->SetTruckHPValue(std::min(Base()->TruckHP(), 0.1f * Base()->TruckMaxHP()));
+      ++battered;
+    }
+  });
+  KT::autoplay::FightPlan watch;
+  watch.shoot = false;
+  watch.retries = 1;
+  KT::autoplay::FightReport fight;
+  // Nothing is done while the trucks fall: the wait is fast-forwarded.
+  bg::Time::timeScale = 4;
+  r = KT::autoplay::DefendConvoy(bot.context, watch, &fight);
+  bg::Time::timeScale = 1;
+  ASSERT_TRUE(r) << r.message;
+  EXPECT_TRUE(fight.lost) << "trucks' hit points " << Base()->TruckHP();
+  EXPECT_EQ(lost, 2) << "lost, retried and lost again";
+  EXPECT_EQ(purchases, 1) << "the retry opens the order again";
+  r = play.WaitUntil([] { return Days()->Day() == 6; }, 5 * kSeconds, "day 6 after giving up");
+  ASSERT_TRUE(r) << r.message;
+  EXPECT_TRUE(Zombies()->Trucks().empty());
+  EXPECT_EQ(Zombies()->LiveCount(), 0);
 }
 
 // ---- what the player sees -------------------------------------------------------------------------
