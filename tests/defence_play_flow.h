@@ -15,6 +15,8 @@
 #include "core/GameManager.h"
 #include "core/KT_UpgradeItem.h"
 #include "dayend_flow.h"
+#include "gl_test_env.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
@@ -160,6 +162,27 @@ struct Bot {
       : context{play.hands(), rng, false, [](std::string_view line) { std::printf("bot: %.*s\n", int(line.size()), line.data()); }} {}
   std::mt19937 rng{7};
   KT::autoplay::BotContext context;
+};
+
+// The defence pictures: a small window at the low preset, so the CPU rasteriser keeps up with a
+// whole fight, and the pictures saved in the build folder.
+class DrawnDefence : public ::testing::Test {
+ protected:
+  static play::PlayOptions Windowed() {
+    play::PlayOptions o;
+    o.windowed = true;
+    o.screen = {640, 360};
+    o.quality = "low";
+    return o;
+  }
+  void SetUp() override {
+    if (!bg_test::HasDisplay()) BG_CANNOT_DRAW("no display (ctest runs these under xvfb-run)");
+    ASSERT_TRUE(play.Start()) << play.error();
+    if (!bg::Renderer::Current() || bg::Renderer::Current()->headless()) BG_CANNOT_DRAW("no OpenGL 3.3 context");
+  }
+  static std::string Out(const char* name) { return std::string(BG_BINARY_DIR) + "/" + name; }
+  PlayDriver play{Windowed()};
+  Bot bot{play};
 };
 
 }  // namespace defence_play

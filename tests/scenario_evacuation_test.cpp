@@ -231,24 +231,7 @@ TEST_F(ScenarioEvacuation, ALostConvoyIsRetriedAndThenGivenUp) {
 
 // ---- what the player sees -------------------------------------------------------------------------
 
-class RenderGLScenarioEvacuation : public ::testing::Test {
- protected:
-  static play::PlayOptions Windowed() {
-    play::PlayOptions o;
-    o.windowed = true;
-    o.screen = {640, 360};
-    o.quality = "low";
-    return o;
-  }
-  void SetUp() override {
-    if (!bg_test::HasDisplay()) BG_CANNOT_DRAW("no display (ctest runs these under xvfb-run)");
-    ASSERT_TRUE(play.Start()) << play.error();
-    if (!bg::Renderer::Current() || bg::Renderer::Current()->headless()) BG_CANNOT_DRAW("no OpenGL 3.3 context");
-  }
-  static std::string Out(const char* name) { return std::string(BG_BINARY_DIR) + "/" + name; }
-  PlayDriver play{Windowed()};
-  Bot bot{play};
-};
+using RenderGLScenarioEvacuation = DrawnDefence;
 
 // Drawn by the CPU rasteriser: left out of the sanitizer build, where the headless scenario above
 // plays the same day.

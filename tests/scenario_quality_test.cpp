@@ -20,6 +20,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/time/time.h"
 #include "play_driver.h"
+#include "saved_day_two.h"
 #include "services/AutoQualitySettingsManager.h"
 #include "services/ShaderLOD.h"
 #include "survivors/KT_Survivor.h"
@@ -35,19 +36,6 @@ using play::PlayDriver;
 using play::PlayResult;
 
 constexpr int kSeconds = 60;  // frames
-
-// A folder holding a game saved at the start of day 2.
-fs::path SavedDayTwo(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("bg_quality_play_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "data");
-  fs::create_directories(dir / "prefs");
-  std::ofstream(dir / "data" / KT::GameManager::SaveFileName)
-      << R"({"m_SaveDic":{"GameManager":"{\"SaveMoney\":2500}","DayManager":"{\"Day\":2}"}})";
-  bg::Prefs::UseFolder((dir / "prefs").string());
-  bg::Prefs::SetInt(KT::KT_GameHelper::GameSaveKey, 1);
-  return dir;
-}
 
 // What the quality level governs in the city, read as the renderer would read it.
 struct Governed {
@@ -86,7 +74,7 @@ class QualityInPlay : public ::testing::Test {
  protected:
   void TearDown() override { fs::remove_all(m_dir); }
   play::PlayOptions Options(const std::string& name) {
-    m_dir = SavedDayTwo(name);
+    m_dir = bg_test::SavedDayTwo("bg_quality_play_", name);
     play::PlayOptions o;
     o.start = "continue";
     o.folder = m_dir;

@@ -248,27 +248,12 @@ TEST_F(ScenarioTide, GunsStopMakingObjectsOnceThePoolsAreWarm) {
 
 // The tide drawn: the horde at the wall from the drone, the drone's controls over it (the window's
 // own frame, UI included), an explosion among the zombies, and a zombie close up in colour.
-class RenderGLScenarioTide : public ::testing::Test {
+class RenderGLScenarioTide : public DrawnDefence {
  protected:
-  static play::PlayOptions Windowed() {
-    play::PlayOptions o;
-    o.windowed = true;
-    o.screen = {640, 360};
-    o.quality = "low";
-    return o;
-  }
-  void SetUp() override {
-    if (!bg_test::HasDisplay()) BG_CANNOT_DRAW("no display (ctest runs these under xvfb-run)");
-    ASSERT_TRUE(play.Start()) << play.error();
-    if (!bg::Renderer::Current() || bg::Renderer::Current()->headless()) BG_CANNOT_DRAW("no OpenGL 3.3 context");
-  }
-  static std::string Out(const char* name) { return std::string(BG_BINARY_DIR) + "/" + name; }
   void Save(const char* name) {
     const PlayResult r = play.SaveView(Out(name), 1280, 720);
     ASSERT_TRUE(r) << r.message;
   }
-  PlayDriver play{Windowed()};
-  Bot bot{play};
 };
 
 // Drawn by the CPU rasteriser: left out of the sanitizer build, where the headless scenarios above

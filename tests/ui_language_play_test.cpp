@@ -24,6 +24,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets/label.h"
 #include "play_driver.h"
+#include "saved_day_two.h"
 #include "ui/KT_ControllerPanel.h"
 #include "ui/KT_SettingPanel.h"
 #include "ui/KT_TabletPanel.h"
@@ -101,14 +102,7 @@ std::string NoticeText() {
 
 // A folder holding a game saved at the start of day 2, the tablet and the checks open.
 fs::path SavedDayTwo(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("bg_language_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "data");
-  fs::create_directories(dir / "prefs");
-  std::ofstream(dir / "data" / KT::GameManager::SaveFileName)
-      << R"({"m_SaveDic":{"GameManager":"{\"SaveMoney\":2500}","DayManager":"{\"Day\":2}"}})";
-  bg::Prefs::UseFolder((dir / "prefs").string());
-  bg::Prefs::SetInt(KT::KT_GameHelper::GameSaveKey, 1);
+  const fs::path dir = bg_test::SavedDayTwo("bg_language_", name);
   bg::Prefs::SetString("Language", "en");
   return dir;
 }
