@@ -31,11 +31,11 @@ struct Seen {
 };
 
 bool Drawn(bg::GameObject* go, bg::Bounds& bounds) {
+  // Inside the bag its objects are shrunk to nothing (the pieces of one keep their own sizes).
+  if (go->transform()->lossyScale().x < 0.5f) return false;
   bool any = false;
   for (bg::MeshRenderer* r : go->GetComponentsInChildren<bg::MeshRenderer>()) {
     if (!r->enabled() || !r->gameObject()->activeInHierarchy()) continue;
-    // Inside the bag its objects are shrunk to nothing.
-    if (r->transform()->lossyScale().x < 0.5f) continue;
     const bg::Bounds b = r->worldBounds();
     if (!any) bounds = b;
     bounds.Encapsulate(b.min);
@@ -107,20 +107,26 @@ bool Listed(const std::vector<std::string>& looks, const std::string& name) {
 PlayResult AimAndUse(BotContext& ctx, const Seen& target, const std::vector<Seen>& others, const std::string& action,
                      std::string_view what) {
   const glm::vec3 c = target.bounds.center();
-  // The middle first, then a little higher (over a flat neighbour) and nearer the player.
-  const glm::vec3 tries[] = {c, c + glm::vec3(0, target.bounds.extents().y * 0.6f, 0),
-                             c + glm::vec3(0, 0, -target.bounds.extents().z * 0.5f)};
+  // The middle first, then a little higher (over a flat neighbour), nearer the player, and toward
+  // either end (past a neighbour lying across one of them).
+  const glm::vec3 e = target.bounds.extents();
+  const glm::vec3 tries[] = {c, c + glm::vec3(0, e.y * 0.6f, 0), c + glm::vec3(0, 0, -e.z * 0.5f),
+                             c + glm::vec3(e.x * 0.6f, 0, 0), c - glm::vec3(e.x * 0.6f, 0, 0)};
+  std::string seen = "the aim never rested on it";
   for (const glm::vec3& point : tries) {
     if (PlayResult r = ctx.hands.LookAt(point, 3 * kSeconds); !r) continue;
     ctx.hands.Step(3);
     if (!CrossOn(target, others)) continue;
     const PlayResult r = ctx.hands.WaitUntil(
         [&] { return screen::Usable("Interact") && screen::Text("InteractName") == action; }, 20, what);
-    if (!r) continue;
+    if (!r) {
+      seen = screen::Usable("Interact") ? "the aim offers '" + screen::Text("InteractName") + "'" : "no Interact to press";
+      continue;
+    }
     ctx.hands.Press("Interact");
     return PlayResult::Ok();
   }
-  return PlayResult::Fail(std::string("could not get the aim onto ") + std::string(what));
+  return PlayResult::Fail(std::string("could not get the aim onto ") + std::string(what) + ": " + seen);
 }
 
 }  // namespace
