@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -34,6 +35,7 @@
 #include "platform/scene/world.h"
 #include "platform/time/time.h"
 #include "play_driver.h"
+#include "player/KT_CharacterWeapon.h"
 #include "survivors/KT_Bag.h"
 #include "survivors/KT_Object.h"
 #include "survivors/KT_Survivor.h"
@@ -186,15 +188,15 @@ class AutoplayBag : public ::testing::Test {
     return std::any_of(notes.begin(), notes.end(), [&](const std::string& n) { return n.find(part) != std::string::npos; });
   }
 
-  // A survivor as day 5's roster makes them, with `sign`, called from the head of the queue to the
-  // entrance check (ahead of the day's own, who wait on).
-  KT::KT_Survivor* CallUp(KT::NotInfector sign) {
+  // A survivor as the day's roster makes them, with what `wanted` asks, called from the head of the
+  // queue to the entrance check (ahead of the day's own, who wait on).
+  KT::KT_Survivor* CallUp(const std::function<bool(KT::KT_Survivor&)>& wanted) {
     KT::SurvivorManager* manager = Survivors();
     KT::KT_Survivor* found = nullptr;
     for (int tries = 0; tries < 400 && !found; ++tries) {
-      if (manager->TodayData().empty()) manager->PlanDay(5);
+      if (manager->TodayData().empty()) manager->PlanDay(Days()->Day());
       KT::KT_Survivor* s = manager->CreateSurvivorNow();
-      if (s && s->HasSign(sign) && s->Bag() && !s->HasSign(KT::DefiniteInfector::ZombieBaggage)) found = s;
+      if (s && wanted(*s)) found = s;
       else if (s) bg::Destroy(s->gameObject());
     }
     if (!found) return nullptr;
@@ -217,7 +219,9 @@ TEST_F(AutoplayBag, ABagWithWeaponsIsOpenedAndTheWeaponsTakenOutThroughTheContro
   ASSERT_TRUE(play.WalkTo("Checkpoint/Entrance Check/Player Spot", 0.4f));
   KT::KT_Survivor* atCheck = nullptr;
   bg::EventToken token = KT::GameEvents::Get().SurvivorAtCheck.Subscribe([&](KT::KT_Survivor* who) { atCheck = who; });
-  KT::KT_Survivor* s = CallUp(KT::NotInfector::Weapon);
+  KT::KT_Survivor* s = CallUp([](KT::KT_Survivor& s) {
+    return s.HasSign(KT::NotInfector::Weapon) && s.Bag() && !s.HasSign(KT::DefiniteInfector::ZombieBaggage);
+  });
   ASSERT_NE(s, nullptr) << "no day-5 survivor came with weapons";
   const int weapons = static_cast<int>(s->Bag()->GetObjects(KT::ObjectType::Weapon).size());
   const int belongings = static_cast<int>(s->Bag()->GetObjects(KT::ObjectType::Normal).size());
@@ -250,6 +254,57 @@ TEST_F(AutoplayBag, ABagWithWeaponsIsOpenedAndTheWeaponsTakenOutThroughTheContro
   EXPECT_TRUE(has(sight.harmless, KT::NotInfector::Baggage));
   EXPECT_TRUE(has(sight.harmless, KT::NotInfector::Weapon));
   EXPECT_TRUE(sight.definite.empty()) << "no zombie remains in this bag";
+}
+
+// Day 6: the analyzer taken from the shelf by the booth, then one charge spent on a survivor at
+// the check whose signs say nothing for sure: the lamp tells the truth, and the badge counts down.
+TEST_F(AutoplayBag, TheAnalyzerFromTheShelfTellsTheTruthOfASurvivorInDoubt) {
+  ASSERT_NO_FATAL_FAILURE(ContinueDay(6));
+  bg::Transform* tool = play.Place("PickUps/Registry Analyzer");
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(tool->gameObject()->activeInHierarchy()) << "day 6 lays the analyzer out";
+  play::PlayResult r = play.WalkToPoint(tool->position() + glm::vec3(0, 0, 1.0f), "in front of the analyzer", 0.35f);
+  if (!r) {
+    // Stopped short by the shelf's corner: the hand reaches as far as the aim does.
+    ASSERT_LT(glm::distance(play.PlayerPosition() + glm::vec3(0, 1.5f, 0), tool->position()), 2.6f) << r.message;
+  }
+  ASSERT_TRUE(play.LookAt(tool->position()));
+  play.Step(5);
+  play.Press("Interact");
+  play.Step(kSeconds);
+  EXPECT_EQ(KT::autoplay::AnalyzerCharges(), 1) << "a new game's one charge, on the badge";
+  ASSERT_TRUE(play.WalkTo("Checkpoint/Entrance Check/Player Spot", 0.4f));
+
+  for (const bool infected : {true, false}) {
+    SCOPED_TRACE(infected ? "infected" : "healthy");
+    KT::KT_Survivor* atCheck = nullptr;
+    bg::EventToken token = KT::GameEvents::Get().SurvivorAtCheck.Subscribe([&](KT::KT_Survivor* who) { atCheck = who; });
+    KT::KT_Survivor* s = CallUp([infected](KT::KT_Survivor& s) {
+      return s.Data().IsInfector == infected && s.definiteInfectors.empty() && !s.possibleInfectors.empty();
+    });
+    ASSERT_NE(s, nullptr);
+    r = play.WaitUntil([&] { return atCheck == s; }, 90 * kSeconds, "the survivor at the check");
+    KT::GameEvents::Get().SurvivorAtCheck.Unsubscribe(token);
+    ASSERT_TRUE(r) << r.message;
+    play.Step(kSeconds);
+    ASSERT_EQ(KT::autoplay::AnalyzerCharges(), 1);
+    std::optional<bool> said;
+    r = KT::autoplay::AskAnalyzer(ctx, *s, said);
+    ASSERT_TRUE(r) << r.message;
+    ASSERT_TRUE(said.has_value()) << "the lamp lit";
+    EXPECT_EQ(*said, infected);
+    EXPECT_EQ(KT::autoplay::AnalyzerCharges(), 0);
+    // With none left it is not pressed, and says nothing.
+    r = KT::autoplay::AskAnalyzer(ctx, *s, said);
+    EXPECT_TRUE(r) << r.message;
+    EXPECT_FALSE(said.has_value());
+    s->MoveToBlock();
+    Survivors()->SurvivorExit(s);
+    play.Step(kSeconds);
+    // A charge more for the next survivor, as a saved game's count would give.
+    KT::KT_CharacterWeapon::StoredInstance()->AddRegistryCount(1, false);
+    play.Step(2);
+  }
 }
 
 }  // namespace

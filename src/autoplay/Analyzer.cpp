@@ -53,6 +53,8 @@ PlayResult AskAnalyzer(BotContext& ctx, const KT_Survivor& s, std::optional<bool
   infected.reset();
   if (AnalyzerCharges() <= 0) return PlayResult::Ok();
   ctx.note("testing with the registry analyzer");
+  // It reaches as far as the stethoscope: up to the table for it.
+  StepUpToTable(ctx, s);
   if (!InHand(ctx, kAnalyzerSlot, true)) return PlayResult::Fail("the registry analyzer would not come to hand");
   // Aimed at the chest, as the stethoscope is.
   const auto chest = Eyes::ChestPoint(s);

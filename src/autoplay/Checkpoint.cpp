@@ -222,9 +222,14 @@ PlayResult Bot::WaitAtCheck(bool quarantineSide, KT_Survivor*& s) {
   return r;
 }
 
-// Straight ahead from where the player stands toward the survivor, stopping at the table.
 void Bot::StepUpTo(KT_Survivor& s) {
   doing = "stepping up to the table";
+  StepUpToTable(context, s);
+}
+
+// Straight ahead from where the player stands toward the survivor, stopping at the table.
+void StepUpToTable(BotContext& ctx, const KT_Survivor& s) {
+  PlayHands& hands = ctx.hands;
   const glm::vec3 me = PlayHands::PlayerPosition(), there = s.transform()->position();
   glm::vec3 towards = there - me;
   towards.y = 0;
@@ -458,6 +463,8 @@ PlayResult Bot::HandleAtCheck(KT_Survivor* s, bool quarantineSide) {
   const double arrived = bg::Time::time;
   analyzerSaid.reset();
   Sight sight = Inspect(*s);
+  // The badge on the analyzer's button, read while the tablet is down and the HUD shows.
+  const int charges = AnalyzerCharges();
   BagFindings bag;
   if (PlayResult r = SearchBag(context, senses, quarantineSide, sight, bag); !r) Note("the bag: " + r.message);
   // A sound sign comes at intervals: wait for one unless the call is already plain.
@@ -474,11 +481,11 @@ PlayResult Bot::HandleAtCheck(KT_Survivor* s, bool quarantineSide) {
     Note("the tablet reads " + screen::Text("Temperature/Value") + " degrees, pulse " + screen::Text("Pulse/Value"));
   // Still in doubt with the rest looked at: a charge of the analyzer settles it.
   if (InDoubt(sight, Temperature(), Pulse()) && senses.analyzerOnDoubt && (!senses.analyzerOnlyWhenQuarantineFull || !room) &&
-      (!quarantineSide || senses.analyzerOnRecalled) && AnalyzerCharges() > 0) {
+      (!quarantineSide || senses.analyzerOnRecalled) && charges > 0) {
     const float temperature = Temperature();
     const int pulse = Pulse();
     if (PlayResult r = TakePost(quarantineSide); !r) return r;
-    StepUpTo(*s);
+    doing = "testing with the registry analyzer";
     if (PlayResult r = AskAnalyzer(context, *s, analyzerSaid); !r) Note("the analyzer: " + r.message);
     if (PlayResult r = OpenTablet(); !r) return r;
     if (PlayResult r = hands.TapControl("TabletTab0"); !r) return r;

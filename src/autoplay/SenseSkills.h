@@ -64,7 +64,10 @@ PlayResult SearchBag(BotContext& ctx, const SenseTuning& tuning, bool quarantine
 // One charge of the registry analyzer on the survivor at the check, read from its lamp: true for
 // infected, false for healthy, none when it gave no answer (no charge, no tool, nothing lit).
 PlayResult AskAnalyzer(BotContext& ctx, const KT_Survivor& s, std::optional<bool>& infected);
-// Charges left, as the HUD's badge shows them; 0 while the analyzer is not in the holder.
+// Charges left, as the HUD's badge shows them; 0 while the analyzer is not in the holder or the
+// tablet held up hides the HUD.
 int AnalyzerCharges();
+// Straight ahead toward the survivor at the check, up to the table, where the hand tools reach.
+void StepUpToTable(BotContext& ctx, const KT_Survivor& s);
 
 }  // namespace KT::autoplay
