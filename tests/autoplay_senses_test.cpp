@@ -243,9 +243,12 @@ TEST_F(AutoplayBag, ABagWithWeaponsIsOpenedAndTheWeaponsTakenOutThroughTheContro
   EXPECT_TRUE(s->Bag()->IsOpen()) << "opened with the Interact control";
   EXPECT_EQ(found.weaponsTaken, weapons);
   EXPECT_TRUE(s->Bag()->GetObjects(KT::ObjectType::Weapon).empty()) << "every weapon was confiscated";
-  // Belongings without infection marks stay: taking one out is a fine.
+  // Belongings with infection marks come out (no fine), those without stay: taking one out is a fine.
   int unmarked = 0;
-  for (KT::KT_Object* o : s->Bag()->GetObjects(KT::ObjectType::Normal)) unmarked += o->TakeInfectionMarkers ? 0 : 1;
+  for (KT::KT_Object* o : s->Bag()->GetObjects(KT::ObjectType::Normal)) {
+    EXPECT_FALSE(o->TakeInfectionMarkers) << o->gameObject()->name << " bears infection marks and was left in";
+    unmarked += o->TakeInfectionMarkers ? 0 : 1;
+  }
   EXPECT_EQ(static_cast<int>(s->Bag()->GetObjects(KT::ObjectType::Normal).size()), belongings - found.markedTaken);
   EXPECT_EQ(found.leftAlone, unmarked);
   EXPECT_EQ(KT::GameManager::Instance()->Money(), money + 100 * weapons) << "each weapon rewarded, nothing fined";

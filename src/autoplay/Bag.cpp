@@ -111,7 +111,8 @@ PlayResult AimAndUse(BotContext& ctx, const Seen& target, const std::vector<Seen
   // either end (past a neighbour lying across one of them).
   const glm::vec3 e = target.bounds.extents();
   const glm::vec3 tries[] = {c, c + glm::vec3(0, e.y * 0.6f, 0), c + glm::vec3(0, 0, -e.z * 0.5f),
-                             c + glm::vec3(e.x * 0.6f, 0, 0), c - glm::vec3(e.x * 0.6f, 0, 0)};
+                             c + glm::vec3(e.x * 0.6f, 0, 0), c - glm::vec3(e.x * 0.6f, 0, 0),
+                             c + glm::vec3(0, e.y * 0.9f, e.z * 0.5f)};
   std::string seen = "the aim never rested on it";
   for (const glm::vec3& point : tries) {
     if (PlayResult r = ctx.hands.LookAt(point, 3 * kSeconds); !r) continue;
@@ -191,9 +192,19 @@ PlayResult SearchBag(BotContext& ctx, const SenseTuning& tuning, bool quarantine
     if (weapon) sight.Add(NotInfector::Weapon);
     ctx.note(std::string(weapon ? "taking out a weapon (" : "taking out a belonging with infection marks (") + look + ")");
     lying = OnTable(*table);
-    const auto still = std::find_if(lying.begin(), lying.end(), [&](const Seen& s) { return s.object == o.object; });
+    auto still = std::find_if(lying.begin(), lying.end(), [&](const Seen& s) { return s.object == o.object; });
     if (still == lying.end()) continue;
-    if (PlayResult r = AimAndUse(ctx, *still, lying, confiscate, look); !r) {
+    PlayResult r = AimAndUse(ctx, *still, lying, confiscate, look);
+    if (!r) {
+      // Something lies in front of it from where the player stands: along the counter to just
+      // in front of it, where the look comes down past its neighbours, and once more.
+      ctx.note(r.message + "; stepping along the counter");
+      const glm::vec3 at = still->bounds.center();
+      if (ctx.hands.WalkToPoint(glm::vec3(at.x, 0, table->position().z - 1.1f), "the counter in front of " + look, 0.3f,
+                                20 * kSeconds))
+        r = AimAndUse(ctx, *still, lying, confiscate, look);
+    }
+    if (!r) {
       ctx.note(r.message);
       continue;
     }
