@@ -163,6 +163,13 @@ PlayResult Bot::RecallQuarantine() {
     if (PlayResult post = TakePost(true); !post) return post;
     KT_Survivor* back = nullptr;
     if (PlayResult wait = WaitAtCheck(true, back); !wait) return wait;
+    // Two standing close in the pen: the aim may have rested on the one behind, and it is that one
+    // who came. The one looked at is still inside and is looked at again on the next round.
+    if (back != s) {
+      Note("another of them came out than the one looked at");
+      recalledToday.erase(s);
+      recalledToday.insert(back);
+    }
     if (PlayResult done = HandleAtCheck(back, true); !done) return done;
   }
   if (purge && !purgedToday && screen::Day() >= 3) return PurgeQuarantine();
