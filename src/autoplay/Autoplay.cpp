@@ -155,6 +155,7 @@ void Bot::OnDayBegins(int day) {
   line.open = true;
   recalledToday.clear();
   heldToday.clear();
+  recallTries.clear();
   purgedToday = false;
   pointed.clear();
 }

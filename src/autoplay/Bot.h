@@ -5,6 +5,7 @@
 // line read the game's state, never to decide.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -109,6 +110,7 @@ class Bot {
   // What the guide's pointers are over now (a person sees them on screen).
   std::vector<bg::Transform*> pointed;
   std::set<const KT_Survivor*> recalledToday, heldToday;  // called back / sent to the Quarantine today
+  std::map<const KT_Survivor*, int> recallTries;           // walks toward one in the pen that fell short today
   bool purgedToday = false;
   bool measured = false;  // the multitool was on the survivor at the check
 

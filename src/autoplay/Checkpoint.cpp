@@ -147,11 +147,14 @@ PlayResult Bot::RecallQuarantine() {
     Note("looking at a survivor in the Quarantine");
     CloseTablet();
     PlayResult r = hands.WalkToPoint(at, "a survivor in the Quarantine", 1.4f, 90 * kSeconds);
-    if (!r) {
+    const auto chest = Eyes::ChestPoint(*s);
+    // Others in the way stop the walk short; the aim still reaches them from a little further off.
+    if (!r && (!chest || glm::distance(PlayHands::PlayerPosition() + glm::vec3(0, 1.5f, 0), *chest) > 2.6f)) {
       Note("cannot reach them: " + r.message);
+      // Looked at again on a later round, when the others have moved (a few times a day at most).
+      if (++recallTries[s] < 3) recalledToday.erase(s);
       continue;
     }
-    const auto chest = Eyes::ChestPoint(*s);
     if (!chest || !hands.LookAt(*chest)) continue;
     hands.Step(3);
     if (!(screen::Usable("Interact") && screen::Text("InteractName") == call)) {
