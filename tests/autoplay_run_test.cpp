@@ -114,6 +114,26 @@ TEST(AutoplayRun, CarefulPlayGoesThroughDaysOneAndTwoWithoutAWrongCall) {
   EXPECT_EQ(run.err.find("autoplay stuck"), std::string::npos) << run.err;
 }
 
+// Through the days the tools come, sound signs begin (4), bags come (5) and the analyzer is laid
+// out (6): careful play still judges nobody wrong, because it hears the coughs, opens the bags and
+// goes by the guide.
+TEST(AutoplayRun, CarefulPlayThroughTheFirstSixDaysJudgesNobodyWrong) {
+  const Outcome run = Autoplay("--headless --autoplay --days 6 --policy careful --seed 1", "careful6");
+  ASSERT_EQ(run.code, 0) << run.err;
+  const auto lines = DayLines(run.out);
+  ASSERT_EQ(lines.size(), 6u);
+  for (const DayLine& d : lines) {
+    EXPECT_EQ(d.wrong, 0) << "day " << d.day;
+    if (d.day != 3) {
+      EXPECT_GT(d.handled, 0) << "day " << d.day;  // no survivors come on day 3
+    }
+  }
+  for (const char* sense : {"autoplay: heard ", "autoplay: a bag lies on the counter", "autoplay: taking out a weapon",
+                            "autoplay: taking the Registry Analyzer from the shelf"})
+    EXPECT_NE(run.err.find(sense), std::string::npos) << "the log never says \"" << sense << "\"";
+  EXPECT_EQ(run.err.find("autoplay stuck"), std::string::npos);
+}
+
 TEST(AutoplayRun, SloppyPlaySlipsAndSlipsTheSameWayForTheSameSeed) {
   const Outcome first = Autoplay("--headless --autoplay --days 2 --policy sloppy --seed 7", "sloppy_a");
   ASSERT_EQ(first.code, 0) << first.err;

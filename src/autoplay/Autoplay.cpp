@@ -96,6 +96,7 @@ void Bot::Frame() {
   if (bg::Input::DeviceInputCount() != deviceInputsAtStart)
     throw BotHalt{BotHalt::TakenOver, "the player touched a control"};
   if (linePending) PrintLine(closedLine, pendingMoneyEnd);
+  ears.Listen();
   LedgerSnapshot();
   if (const ZombieManager* zombies = ZombieManager::StoredInstance()) {
     const int kills = zombies->KillCount();

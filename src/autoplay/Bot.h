@@ -5,6 +5,7 @@
 // line read the game's state, never to decide.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -13,7 +14,9 @@
 #include <glm/glm.hpp>
 
 #include "autoplay/BotSkills.h"
+#include "autoplay/Ears.h"
 #include "autoplay/Eyes.h"
+#include "autoplay/SenseSkills.h"
 #include "platform/app/options.h"
 #include "platform/time/event.h"
 
@@ -47,6 +50,19 @@ struct BotHalt {
 
 // Destinations as the tablet numbers them.
 enum class Dest { Quarantine = 0, Liquidation = 1, Block = 2 };
+
+// The guide's rule on what the check found, as careful play follows it: a definite sign (or the
+// analyzer's red lamp) to Liquidation, the analyzer's green lamp to the Block, a doubtful sign to
+// the Quarantine while it has room, nothing doubtful to the Block. One called back from the
+// Quarantine has had its night there, where the infection shows, so what is doubtful about them
+// now is an ordinary illness.
+Dest GuideRule(const Sight& sight, float temperature, int pulse, bool roomInQuarantine, bool recalled,
+               std::optional<bool> analyzerSaysInfected = std::nullopt);
+// Each sign in `sight` ticked on the symptom guide of the open tablet: the page that has it, then
+// its card (a card already ticked is left alone, so a survivor's earlier marks stay).
+PlayResult MarkOnGuide(BotContext& ctx, const Sight& sight);
+// Whether what the check found leaves the call in doubt: no definite sign, but a doubtful one.
+bool InDoubt(const Sight& sight, float temperature, int pulse);
 
 class Bot {
  public:
@@ -95,6 +111,15 @@ class Bot {
   std::set<const KT_Survivor*> recalledToday, heldToday;  // called back / sent to the Quarantine today
   bool purgedToday = false;
   bool measured = false;  // the multitool was on the survivor at the check
+
+  // ---- the senses beyond the eyes (Ears.cpp, Bag.cpp, Analyzer.cpp) -----------------------
+  SenseTuning senses = SenseTuning::LoadOrDefaults();
+  Ears ears{senses.soundSigns, senses.quietestHeard};  // takes in every frame
+  std::optional<bool> analyzerSaid;  // the analyzer's lamp on the survivor at the check
+  // Up to the table in front of the survivor, where the hand tools reach them.
+  void StepUpTo(KT_Survivor& s);
+  PlayResult OpenTablet();
+  PlayResult SendAndCount(KT_Survivor* s, Dest dest, bool quarantineSide, const Sight& sight);
   PlayResult PurgeQuarantine();
 
   // ---- the day's report line -------------------------------------------------------------

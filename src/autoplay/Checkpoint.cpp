@@ -20,6 +20,8 @@
 #include "player/KT_Stethoscope.h"
 #include "player/PulseWave.h"
 #include "platform/render/line_renderer.h"
+#include "platform/log/log.h"
+#include "platform/time/time.h"
 #include "survivors/KT_Survivor.h"
 #include "survivors/SignCatalogue.h"
 
@@ -220,6 +222,31 @@ PlayResult Bot::WaitAtCheck(bool quarantineSide, KT_Survivor*& s) {
   return r;
 }
 
+void Bot::StepUpTo(KT_Survivor& s) {
+  doing = "stepping up to the table";
+  StepUpToTable(context, s);
+}
+
+// Straight ahead from where the player stands toward the survivor, stopping at the table.
+void StepUpToTable(BotContext& ctx, const KT_Survivor& s) {
+  PlayHands& hands = ctx.hands;
+  const glm::vec3 me = PlayHands::PlayerPosition(), there = s.transform()->position();
+  glm::vec3 towards = there - me;
+  towards.y = 0;
+  if (glm::length(towards) > 1.6f) {
+    const glm::vec3 to = me + glm::normalize(towards) * (glm::length(towards) - 1.6f);
+    hands.SetAxis("Vertical", 0.6f);
+    for (int i = 0; i < 2 * kSeconds; ++i) {
+      const glm::vec3 now = PlayHands::PlayerPosition();
+      if (glm::dot(to - now, towards) <= 0) break;
+      hands.LookAt(glm::vec3(there.x, now.y + 1.5f, there.z), 1);
+      hands.SetAxis("Vertical", 0.6f);
+      hands.Step();
+    }
+  }
+  hands.ReleaseAll();
+}
+
 // A hand piece taken out with its button, and put away with it again: the HUD marks the one in
 // hand, and the swap takes a moment more.
 bool Bot::TakeInHand(int slot) {
@@ -289,25 +316,7 @@ Sight Bot::Inspect(KT_Survivor& s) {
     PutAway(0);
   }
   // The stethoscope and the multitool reach 2.5 m from the eyes: up to the table for them.
-  if (PlayHands::CanTap("Weapon1") || PlayHands::CanTap("Weapon2")) {
-    doing = "stepping up to the table";
-    // Straight ahead from where the player stands toward the survivor, stopping at the table.
-    const glm::vec3 me = PlayHands::PlayerPosition(), there = s.transform()->position();
-    glm::vec3 towards = there - me;
-    towards.y = 0;
-    if (glm::length(towards) > 1.6f) {
-      const glm::vec3 to = me + glm::normalize(towards) * (glm::length(towards) - 1.6f);
-      hands.SetAxis("Vertical", 0.6f);
-      for (int i = 0; i < 2 * kSeconds; ++i) {
-        const glm::vec3 now = PlayHands::PlayerPosition();
-        if (glm::dot(to - now, towards) <= 0) break;
-        hands.LookAt(glm::vec3(there.x, now.y + 1.5f, there.z), 1);
-        hands.SetAxis("Vertical", 0.6f);
-        hands.Step();
-      }
-    }
-    hands.ReleaseAll();
-  }
+  if (PlayHands::CanTap("Weapon1") || PlayHands::CanTap("Weapon2")) StepUpTo(s);
   if (PlayHands::CanTap("Weapon1")) {
     // The stethoscope on the chest: the breath's wave on its screen, as tall as the guide's
     // samples show a normal, a sick and an infected breath.
@@ -351,8 +360,13 @@ Sight Bot::Inspect(KT_Survivor& s) {
 PlayResult Bot::MarkSigns(const Sight& sight) {
   if (sight.empty()) return PlayResult::Ok();
   doing = "marking the signs on the symptom guide";
-  if (PlayResult r = hands.TapControl("TabletTab1"); !r) return r;
-  hands.Step(10);
+  return MarkOnGuide(context, sight);
+}
+
+PlayResult MarkOnGuide(BotContext& ctx, const Sight& sight) {
+  if (sight.empty()) return PlayResult::Ok();
+  if (PlayResult r = ctx.hands.TapControl("TabletTab1"); !r) return r;
+  ctx.hands.Step(10);
   std::vector<std::string> controls;
   for (NotInfector s : sight.harmless) controls.push_back(SignControl(s));
   for (PossibleInfector s : sight.possible) controls.push_back(SignControl(s));
@@ -362,30 +376,38 @@ PlayResult Bot::MarkSigns(const Sight& sight) {
     for (int page = 0; !found && page < 8; ++page) {
       const std::string button = "GuidePage" + std::to_string(page);
       if (!PlayHands::CanTap(button)) break;
-      hands.TapControl(button);
-      hands.Step(3);
+      ctx.hands.TapControl(button);
+      ctx.hands.Step(3);
       found = PlayHands::CanTap(control);
     }
     if (!found) {
-      Note("the guide has no card " + control + " to tap");
+      ctx.note("the guide has no card " + control + " to tap");
       continue;
     }
     if (screen::Shown(control + "/Marked/Tick")) continue;
-    Note("marking " + control.substr(5));
-    if (PlayResult r = hands.TapControl(control); !r) return r;
-    hands.Step(3);
+    ctx.note("marking " + control.substr(5));
+    if (PlayResult r = ctx.hands.TapControl(control); !r) return r;
+    ctx.hands.Step(3);
   }
   return PlayResult::Ok();
 }
 
-// The guide's rule: a sign only the infection gives goes to Liquidation; a doubtful sign (or a
-// raised temperature or pulse) to the Quarantine while it has room; nothing doubtful to the Block.
-// One called back from the Quarantine has had its night there: the infection would show by now
-// (green skin), so what is left doubtful is an ordinary illness and the Block takes it.
-Dest Bot::Decide(const Sight& sight, float temperature, int pulse, bool roomInQuarantine, bool recalled) {
+bool InDoubt(const Sight& sight, float temperature, int pulse) {
   const bool definite = !sight.definite.empty() || temperature > 41.0f || pulse >= 180;
-  const bool doubtful = !recalled && (!sight.possible.empty() || temperature > 37.0f || pulse > 120);
-  Dest d = definite ? Dest::Liquidation : doubtful ? (roomInQuarantine ? Dest::Quarantine : Dest::Block) : Dest::Block;
+  return !definite && (!sight.possible.empty() || temperature > 37.0f || pulse > 120);
+}
+
+Dest GuideRule(const Sight& sight, float temperature, int pulse, bool roomInQuarantine, bool recalled,
+               std::optional<bool> analyzerSaysInfected) {
+  const bool definite = !sight.definite.empty() || temperature > 41.0f || pulse >= 180;
+  if (definite) return Dest::Liquidation;
+  if (analyzerSaysInfected) return *analyzerSaysInfected ? Dest::Liquidation : Dest::Block;
+  const bool doubtful = !recalled && InDoubt(sight, temperature, pulse);
+  return doubtful && roomInQuarantine ? Dest::Quarantine : Dest::Block;
+}
+
+Dest Bot::Decide(const Sight& sight, float temperature, int pulse, bool roomInQuarantine, bool recalled) {
+  Dest d = GuideRule(sight, temperature, pulse, roomInQuarantine, recalled, analyzerSaid);
   if (context.sloppy && std::uniform_real_distribution<double>(0, 1)(rng) < tuning.sloppySlipChance) {
     const Dest slip = static_cast<Dest>(std::uniform_int_distribution<int>(0, 2)(rng));
     if (slip != d) Note(std::string("sloppy: sends to ") + DestName(slip) + " instead of " + DestName(d));
@@ -438,23 +460,69 @@ PlayResult Bot::HandleAtCheck(KT_Survivor* s, bool quarantineSide) {
     Judged(held.get(), Dest::Quarantine);
     return PlayResult::Ok();
   }
+  const double arrived = bg::Time::time;
+  analyzerSaid.reset();
   Sight sight = Inspect(*s);
+  // The badge on the analyzer's button, read while the tablet is down and the HUD shows.
+  const int charges = AnalyzerCharges();
+  BagFindings bag;
+  if (PlayResult r = SearchBag(context, senses, quarantineSide, sight, bag); !r) Note("the bag: " + r.message);
+  // A sound sign comes at intervals: wait for one unless the call is already plain.
+  if (screen::Day() >= senses.listenFromDay && sight.definite.empty())
+    ListenAtCheck(context, ears, senses, *s, arrived, sight);
   doing = "opening the tablet";
-  if (!screen::Usable("TabletClose")) {
-    if (PlayResult r = hands.TapControl("TabletButton"); !r) return r;
-    if (PlayResult r = hands.WaitUntil([] { return screen::Usable("TabletTab0"); }, 2 * kSeconds, "the tablet to open");
-        !r)
-      return r;
-    hands.Step(10);
-  }
+  if (PlayResult r = OpenTablet(); !r) return r;
   if (PlayResult r = MarkSigns(sight); !r) return r;
   if (PlayResult r = hands.TapControl("TabletTab0"); !r) return r;
   hands.Step(10);
   const int held = screen::Number("QuarantineCount", 0);
+  const bool room = held < tuning.quarantinePlaces;
   if (measured)
     Note("the tablet reads " + screen::Text("Temperature/Value") + " degrees, pulse " + screen::Text("Pulse/Value"));
-  const Dest dest = Decide(sight, Temperature(), Pulse(), held < tuning.quarantinePlaces, quarantineSide);
-  return Send(s, dest, quarantineSide);
+  // Still in doubt with the rest looked at: a charge of the analyzer settles it.
+  if (InDoubt(sight, Temperature(), Pulse()) && senses.analyzerOnDoubt && (!senses.analyzerOnlyWhenQuarantineFull || !room) &&
+      (!quarantineSide || senses.analyzerOnRecalled) && charges > 0) {
+    const float temperature = Temperature();
+    const int pulse = Pulse();
+    if (PlayResult r = TakePost(quarantineSide); !r) return r;
+    doing = "testing with the registry analyzer";
+    if (PlayResult r = AskAnalyzer(context, *s, analyzerSaid); !r) Note("the analyzer: " + r.message);
+    if (PlayResult r = OpenTablet(); !r) return r;
+    if (PlayResult r = hands.TapControl("TabletTab0"); !r) return r;
+    hands.Step(10);
+    const Dest dest = Decide(sight, temperature, pulse, room, quarantineSide);
+    return SendAndCount(s, dest, quarantineSide, sight);
+  }
+  const Dest dest = Decide(sight, Temperature(), Pulse(), room, quarantineSide);
+  return SendAndCount(s, dest, quarantineSide, sight);
+}
+
+PlayResult Bot::OpenTablet() {
+  if (screen::Usable("TabletClose")) return PlayResult::Ok();
+  if (PlayResult r = hands.TapControl("TabletButton"); !r) return r;
+  if (PlayResult r = hands.WaitUntil([] { return screen::Usable("TabletTab0"); }, 2 * kSeconds, "the tablet to open"); !r)
+    return r;
+  hands.Step(10);
+  return PlayResult::Ok();
+}
+
+// The send, and for the log (never for the call) what the check had found when a call the day's
+// report will count wrong was made.
+PlayResult Bot::SendAndCount(KT_Survivor* s, Dest dest, bool quarantineSide, const Sight& sight) {
+  const int wrongBefore = line.wrong;
+  const bool full = screen::Number("QuarantineCount", 0) >= tuning.quarantinePlaces;
+  const std::string temperature = screen::Text("Temperature/Value"), pulse = screen::Text("Pulse/Value");
+  PlayResult r = Send(s, dest, quarantineSide);
+  if (line.wrong > wrongBefore) {
+    std::string found;
+    for (NotInfector x : sight.harmless) found += std::string(" ") + bg::EnumToName(x);
+    for (PossibleInfector x : sight.possible) found += std::string(" ") + bg::EnumToName(x);
+    for (DefiniteInfector x : sight.definite) found += std::string(" ") + bg::EnumToName(x);
+    bg::log::Info("autoplay: a wrong call: sent to %s from the %s check, quarantine %s, found:%s, tablet %s/%s%s",
+                  DestName(dest), quarantineSide ? "quarantine" : "entrance", full ? "full" : "with room",
+                  found.empty() ? " nothing" : found.c_str(), temperature.c_str(), pulse.c_str(), analyzerSaid ? " (analyzer used)" : "");
+  }
+  return r;
 }
 
 }  // namespace KT::autoplay

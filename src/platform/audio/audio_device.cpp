@@ -96,6 +96,11 @@ ListenerPose AudioDevice::CurrentListener() {
   return pose;
 }
 
+std::vector<const AudioSource*> AudioDevice::Sources() {
+  const auto& v = S().sources;
+  return std::vector<const AudioSource*>(v.begin(), v.end());
+}
+
 void AudioDevice::Register(AudioSource* source) {
   auto& v = S().sources;
   if (std::find(v.begin(), v.end(), source) == v.end()) v.push_back(source);

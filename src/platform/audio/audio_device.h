@@ -4,6 +4,7 @@
 // and the tests behave the same with or without speakers.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 namespace bg {
 
@@ -29,6 +30,9 @@ class AudioDevice {
 
   // Where the ears are: the active listener's object, else the origin facing +Z.
   static ListenerPose CurrentListener();
+
+  // Every source the last step advanced, for reading what the scene sounds like (read only).
+  static std::vector<const AudioSource*> Sources();
 
   // Engine internal bookkeeping.
   static void Register(AudioSource* source);

@@ -154,6 +154,14 @@ bool AudioSource::isPlaying() const {
   return (m_state == State::Playing && m_clip) || m_state == State::Delayed || (!m_oneShots.empty() && !m_paused);
 }
 
+std::vector<const AudioClip*> AudioSource::SoundingClips() const {
+  std::vector<const AudioClip*> out;
+  if (m_paused) return out;
+  if (m_state == State::Playing && m_clip) out.push_back(m_clip.get());
+  for (const OneShot& shot : m_oneShots) out.push_back(shot.clip.get());
+  return out;
+}
+
 void AudioSource::SetTime(float seconds) {
   const float len = m_clip ? m_clip->length() : 0.0f;
   m_time = std::clamp(seconds, 0.0f, len);

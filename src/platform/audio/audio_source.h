@@ -57,6 +57,9 @@ class AudioSource : public Component {
 
   // The gain the source had at the last audio step: volume, group and roll-off together.
   float currentGain() const { return m_gain; }
+  // The clips sounding now: the source's own clip while it plays, then every one-shot. Kept from
+  // the logical state, so it reads the same with the null output or no device at all.
+  std::vector<const AudioClip*> SoundingClips() const;
 
   // Scene files: "clip" and "output" by name, "loop", "playOnAwake", "mute", "volume", "pitch",
   // "spatialBlend", "minDistance", "maxDistance", "rolloffMode" ("Logarithmic", "Linear",
