@@ -180,8 +180,15 @@ void KT_DroneControllerPanel::BindWeapons() {
 void KT_DroneControllerPanel::SetWeaponInfo(int index, KT_Weapon* weapon) {
   const int i = index - KT_CharacterWeapon::FirstDroneSlot;
   if (i < 0 || i >= 3 || !m_WeaponBtns[i]) return;
-  if (bg::Label* caption = m_WeaponBtns[i]->gameObject()->GetComponentInChildren<bg::Label>())
-    caption->SetText(weapon ? weapon->WeaponName() : "-");
+  bg::Label* caption = m_WeaponBtns[i]->gameObject()->GetComponentInChildren<bg::Label>();
+  if (!caption) return;
+  // The gun's name follows the language; an empty slot keeps its dash in every one.
+  if (weapon) {
+    KT_LocalizedText::Bind(caption, weapon->WeaponNameKey());
+  } else {
+    if (auto* localized = caption->gameObject()->GetComponent<KT_LocalizedText>()) localized->SetKey("");
+    caption->SetText("-");
+  }
 }
 
 void KT_DroneControllerPanel::SetActive(bool isActive) {

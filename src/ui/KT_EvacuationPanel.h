@@ -47,8 +47,12 @@ class KT_EvacuationPanel : public bg::Singleton<KT_EvacuationPanel> {
 
  private:
   void ShowSigns(KT_Survivor* survivor);
+  // The current survivor's page and the open truck's question, in the language chosen now.
+  void WritePage();
+  void WriteTruck();
 
   bg::Ref<KT_Survivor> m_CurrentSurvivor;
+  bool m_PageWritten = false;  // a page has been shown since the panel was built
   bg::Ref<bg::VisibilityGroup> m_CG, m_SelectTruckCG;
   bg::Ref<bg::Label> m_FullNameLeftTxt, m_CurrentSurvivorIndex, m_FullNameTxt, m_PapersTxt, m_TipsTxt;
   bg::Ref<bg::Label> m_NotTxt, m_PossibleTxt, m_DefiniteTxt;
