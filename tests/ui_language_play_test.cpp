@@ -35,6 +35,7 @@
 #include "player/KT_CharacterWeapon.h"
 #include "player/KT_ConnectEvacuation.h"
 #include "survivors/KT_Survivor.h"
+#include "survivors/SurvivorManager.h"
 #include "ui/KT_ControllerPanel.h"
 #include "ui/KT_DefencePurchasePanel.h"
 #include "ui/KT_DroneControllerPanel.h"
@@ -412,8 +413,9 @@ bool Drawn(const std::string& path) {
   return differing > 20;
 }
 
-// The HUD and the tablet drawn for real after German was chosen in play, saved in the build folder.
-TEST(RenderGLLanguageInPlay, TheHudAndTheTabletInGermanAfterSwitchingInPlay) {
+// The HUD, the tablet, the evacuation's sorting (a page and a truck's question) and the convoy's
+// purchase drawn for real after German was chosen in play, saved in the build folder.
+TEST(RenderGLLanguageInPlay, TheHudTheTabletTheSortingAndThePurchaseInGermanAfterSwitchingInPlay) {
   if (!bg_test::HasDisplay()) BG_CANNOT_DRAW("no display (ctest runs these under xvfb-run)");
   play::PlayOptions o;
   o.start = "continue";
@@ -445,6 +447,33 @@ TEST(RenderGLLanguageInPlay, TheHudAndTheTabletInGermanAfterSwitchingInPlay) {
   play.Step(kSeconds);
   ASSERT_TRUE(KT::KT_TabletPanel::Instance()->IsOpen());
   shot("tablet_de");
+  ASSERT_TRUE(play.TapControl("TabletClose"));
+  play.Step(kSeconds / 2);
+  // The sorting and the purchase raised as an evacuation day raises them, for the checkpoint's first
+  // survivor with a few of its signs marked.
+  KT::SurvivorManager* manager = KT::SurvivorManager::Instance();
+  r = play.WaitUntil([manager] { return manager && manager->SurvivorCount() > 0; }, 90 * kSeconds, "the day's queue");
+  ASSERT_TRUE(r) << r.message;
+  KT::KT_Survivor* survivor = manager->Queue().front();
+  survivor->AddNotInfector(KT::NotInfector::Bruises);
+  survivor->AddPossibleInfector(KT::PossibleInfector::Cough);
+  survivor->AddPossibleInfector(KT::PossibleInfector::ElevatedTemp);
+  survivor->AddDefiniteInfector(KT::DefiniteInfector::BiteMark);
+  KT::GameEvents& events = KT::GameEvents::Get();
+  events.EvacuationShown.Invoke(true);
+  events.EvacuationSurvivorShown.Invoke(survivor, 0, 6);
+  ASSERT_TRUE(KT::KT_EvacuationPanel::Instance()->IsShown());
+  play.Step(2);
+  shot("sorting_de");
+  // No seat is free on a day without an evacuation: the red truck's question is opened as its button opens it.
+  KT::KT_EvacuationPanel::Instance()->SetTruck(false);
+  play.Step(2);
+  shot("sorting_truck_de");
+  events.EvacuationShown.Invoke(false);
+  events.DefencePurchaseShown.Invoke();
+  ASSERT_TRUE(KT::KT_DefencePurchasePanel::Instance()->IsShown());
+  play.Step(2);
+  shot("purchase_de");
   bg::StringTables::ForgetLanguage();
   fs::remove_all(o.folder);
 }

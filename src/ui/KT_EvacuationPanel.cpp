@@ -35,14 +35,23 @@ std::string Format(std::string text, const std::string& arg) {
 }
 std::string L(const char* key) { return KT_GameHelper::GetLocalizedText(key); }
 
-// The marked signs of one category by the names the tablet's catalogue gives them.
+// The marked signs of one category by the names the tablet's catalogue gives them, one after the
+// other so that a long list wraps across its box.
 template <class E>
 std::string SignList(SymptomType type, const std::vector<E>& marks, const char* colour) {
   std::string out;
   for (E e : marks)
-    out += std::string("<color=") + colour + ">" +
-           KT_GameHelper::GetLocalizedText(KT_SymptomButton::SignKey(type, static_cast<int>(e))) + "</color>\n";
+    out += std::string(out.empty() ? "" : ", ") + "<color=" + colour + ">" +
+           KT_GameHelper::GetLocalizedText(KT_SymptomButton::SignKey(type, static_cast<int>(e))) + "</color>";
   return out;
+}
+
+// A text that may run long (a name, a list of signs) shrinks to its box rather than leave it.
+bg::Label* Shrinking(bg::Label* label, float minSize, bool wrap) {
+  label->settings.bestFit = true;
+  label->settings.minSize = minSize;
+  label->settings.wrap = wrap;
+  return label;
 }
 
 // A row of person icons, one per seat; only the truck's seats show.
@@ -72,7 +81,7 @@ void KT_EvacuationPanel::Awake() {
   bg::RectOf(left)->Place({0, 0.5f}, {420, 760}, {30, 0}, glm::vec2(0, 0.5f));
   m_CurrentSurvivorIndex = Text(left->transform(), "Page", "0/0", 44);
   bg::RectOf(m_CurrentSurvivorIndex.get())->Place({0.5f, 1}, {380, 70}, {0, -20}, glm::vec2(0.5f, 1));
-  m_FullNameLeftTxt = Text(left->transform(), "Name", "", 34);
+  m_FullNameLeftTxt = Shrinking(Text(left->transform(), "Name", "", 34), 20, false);
   bg::RectOf(m_FullNameLeftTxt.get())->Place({0.5f, 1}, {380, 70}, {0, -100}, glm::vec2(0.5f, 1));
   m_PreviousBtn = MakeButton(left->transform(), "EvacuationPrevious", "<", {0.2f, 0.22f, 0.26f, 1});
   bg::RectOf(m_PreviousBtn.get())->Place({0, 1}, {160, 90}, {30, -190}, glm::vec2(0, 1));
@@ -85,7 +94,7 @@ void KT_EvacuationPanel::Awake() {
   // The papers and the marked signs.
   bg::UiImage* papers = Box(t, "EvacuationPapers", {0.93f, 0.9f, 0.82f, 0.97f}, 12);
   bg::RectOf(papers)->Place({0.5f, 0.5f}, {760, 760}, {-80, 0});
-  m_FullNameTxt = Text(papers->transform(), "FullName", "", 42);
+  m_FullNameTxt = Shrinking(Text(papers->transform(), "FullName", "", 42), 24, false);
   m_FullNameTxt->color = {0.1f, 0.1f, 0.1f, 1};
   bg::RectOf(m_FullNameTxt.get())->Place({0.5f, 1}, {700, 70}, {0, -20}, glm::vec2(0.5f, 1));
   m_PapersTxt = Text(papers->transform(), "Papers", "", 30, bg::TextAlign::UpperLeft);
@@ -93,11 +102,11 @@ void KT_EvacuationPanel::Awake() {
   bg::RectOf(m_PapersTxt.get())->Place({0, 1}, {340, 420}, {30, -110}, glm::vec2(0, 1));
   bg::UiImage* signs = Box(papers->transform(), "Signs", {0.12f, 0.13f, 0.15f, 0.95f}, 10);
   bg::RectOf(signs)->Place({1, 1}, {360, 520}, {-20, -110}, glm::vec2(1, 1));
-  m_NotTxt = Text(signs->transform(), "NotInfector", "", 26, bg::TextAlign::UpperLeft);
+  m_NotTxt = Shrinking(Text(signs->transform(), "NotInfector", "", 26, bg::TextAlign::UpperLeft), 14, true);
   bg::RectOf(m_NotTxt.get())->Place({0, 1}, {330, 160}, {15, -10}, glm::vec2(0, 1));
-  m_PossibleTxt = Text(signs->transform(), "PossibleInfector", "", 26, bg::TextAlign::UpperLeft);
+  m_PossibleTxt = Shrinking(Text(signs->transform(), "PossibleInfector", "", 26, bg::TextAlign::UpperLeft), 14, true);
   bg::RectOf(m_PossibleTxt.get())->Place({0, 1}, {330, 160}, {15, -180}, glm::vec2(0, 1));
-  m_DefiniteTxt = Text(signs->transform(), "DefiniteInfector", "", 26, bg::TextAlign::UpperLeft);
+  m_DefiniteTxt = Shrinking(Text(signs->transform(), "DefiniteInfector", "", 26, bg::TextAlign::UpperLeft), 14, true);
   bg::RectOf(m_DefiniteTxt.get())->Place({0, 1}, {330, 160}, {15, -350}, glm::vec2(0, 1));
   m_TipsTxt = Text(papers->transform(), "Tips", "", 30);
   m_TipsTxt->color = {0.1f, 0.1f, 0.1f, 1};
@@ -152,10 +161,11 @@ void KT_EvacuationPanel::Awake() {
   });
   m_Listeners.Listen(events.EvacuationSurvivorShown,
                      [this](KT_Survivor* s, int index, int total) { SetSurvious(s, index, total); });
-  // The page and the truck's question are put together from several texts: written again whole.
+  // The page and the truck's question are put together from several texts: written again whole,
+  // the question's too while it is hidden, as it stays written under its dialog.
   m_Listeners.Listen(bg::StringTables::onLanguageChanged(), [this] {
     if (m_PageWritten) WritePage();
-    if (DialogShown()) WriteTruck();
+    if (m_TruckWritten) WriteTruck();
   });
 }
 
@@ -227,7 +237,7 @@ void KT_EvacuationPanel::ShowSigns(KT_Survivor* survivor) {
   auto section = [](bg::Label* label, const char* titleKey, const std::string& list, const char* colour, size_t count) {
     if (!label) return;
     label->gameObject()->SetActive(true);
-    label->SetText(L(titleKey) + "<color=" + colour + ">(" + std::to_string(count) + ")</color>\n" + list);
+    label->SetText(L(titleKey) + "<color=" + colour + "> (" + std::to_string(count) + ")</color>\n" + list);
   };
   for (auto* l : {m_NotTxt.get(), m_PossibleTxt.get(), m_DefiniteTxt.get()})
     if (l && !survivor) l->gameObject()->SetActive(false);
@@ -245,18 +255,19 @@ void KT_EvacuationPanel::ShowSigns(KT_Survivor* survivor) {
 
 void KT_EvacuationPanel::SetTruck(bool isBlue) {
   m_IsBlue = isBlue;
+  m_TruckAsksFor = m_CurrentSurvivor ? m_CurrentSurvivor->GetFullName() : std::string();
   if (m_SelectTruckCG) m_SelectTruckCG->Show();
   WriteTruck();
 }
 
 void KT_EvacuationPanel::WriteTruck() {
+  m_TruckWritten = true;
   const bool isBlue = m_IsBlue;
   if (m_TruckNameTxt) m_TruckNameTxt->SetText(L(isBlue ? "BLUE_TRUCK" : "RED_TRUCK"));
   if (m_TruckIcon) m_TruckIcon->color = isBlue ? kBlue : kRed;
   if (m_AllowTxt) m_AllowTxt->SetText(L(isBlue ? "BASE_EVACUATION_SORT_ANY" : "RULES_FEMALE_NAME"));
-  const std::string name = m_CurrentSurvivor ? m_CurrentSurvivor->GetFullName() : std::string();
   if (m_AllocationTxt)
-    m_AllocationTxt->SetText(Format(L("BASE_EVACUATION_NPC_DISTRIBUTE"), "<color=orange>" + name + "</color>"));
+    m_AllocationTxt->SetText(Format(L("BASE_EVACUATION_NPC_DISTRIBUTE"), "<color=orange>" + m_TruckAsksFor + "</color>"));
 }
 
 void KT_EvacuationPanel::HideTruck() {
