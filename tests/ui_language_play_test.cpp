@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/BaseManager.h"
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
 #include "core/KT_ComposedText.h"
@@ -37,6 +39,7 @@
 #include "survivors/KT_Survivor.h"
 #include "survivors/SurvivorManager.h"
 #include "ui/KT_ControllerPanel.h"
+#include "ui/KT_DefeatPanel.h"
 #include "ui/KT_DefencePurchasePanel.h"
 #include "ui/KT_DroneControllerPanel.h"
 #include "ui/KT_EvacuationPanel.h"
@@ -397,6 +400,27 @@ TEST_F(LanguageInPlay, TheEvacuationsSortingPurchaseAndConvoyFollowTheSwitch) {
     EXPECT_EQ(LabelAt("DroneHP/Caption"), t.german.at("DRONE_CONVOY_HP"));
     EXPECT_EQ(LabelAt("Fire/Caption"), "<b>" + t.german.at("DRONE_FIRE") + "</b>");
     EXPECT_EQ(LabelAt(gun), t.german.at("DRONE_CANNON")) << "the gun's name";
+  });
+
+  // The convoy lost (a set-up through the game: the trucks battered, then left to their chasers),
+  // the defeat's revive price over it, and after the retry the purchase with the defeat hidden.
+  KT::BaseManager* base = KT::BaseManager::Instance();
+  base->SetTruckHPValue(std::min(base->TruckHP(), 0.01f * base->TruckMaxHP()));
+  bg::Time::timeScale = 4;
+  r = play.WaitUntil([] { return KT::KT_DefeatPanel::Instance()->isShown(); }, 240 * kSeconds, "the convoy lost");
+  bg::Time::timeScale = 1;
+  ASSERT_TRUE(r) << r.message;
+  play.Step(kSeconds);
+  const std::string price = LabelAt("Defeat/Card/Price");
+  GermanAndBack(play, "the defeat", [&](const Tables& t) {
+    EXPECT_EQ(LabelAt("DefeatRevive/Caption"), With(t.german.at("DEFEAT_REVIVE"), price));
+    EXPECT_EQ(LabelAt("DefeatGiveUp/Caption"), t.german.at("DEFEAT_GIVEUP"));
+  });
+  ASSERT_NO_FATAL_FAILURE(defence_play::Tap(play, "DefeatRetry"));
+  r = play.WaitUntil([] { return KT::KT_DefencePurchasePanel::Instance()->IsShown(); }, 2 * kSeconds, "the order again");
+  ASSERT_TRUE(r) << r.message;
+  GermanAndBack(play, "the purchase after the retry", [&](const Tables& t) {
+    EXPECT_EQ(LabelAt("DefeatRevive/Caption"), With(t.german.at("DEFEAT_REVIVE"), price)) << "the hidden defeat's too";
   });
 }
 
