@@ -90,6 +90,7 @@ def check_seed(out_dir, seed, days):
     d_dir = os.path.join(out_dir, f"seed-{seed}")
     problems = []
     times = []
+    loads = []
     played = 0
     money_checked = money_held = 0
     continues = continues_whole = 0
@@ -102,9 +103,11 @@ def check_seed(out_dir, seed, days):
         t = read(os.path.join(d_dir, f"day-{d}.time"))
         if t is None:
             break
-        rc_text, secs = t.split()
-        rc = int(rc_text)
-        times.append(float(secs))
+        fields = t.split()
+        rc = int(fields[0])
+        times.append(float(fields[1]))
+        if len(fields) > 2:
+            loads.append(float(fields[2]))
         err = read(os.path.join(d_dir, f"day-{d}.err")) or ""
         log = read(os.path.join(d_dir, f"day-{d}.log")) or ""
         errors = [l for l in log.splitlines() if ERROR_LINE.search(l)]
@@ -174,10 +177,16 @@ def check_seed(out_dir, seed, days):
                     continues_whole += 1
         prev = line
     return {
-        "seed": seed, "played": played, "times": times, "money": (money_held, money_checked),
+        "seed": seed, "played": played, "times": times, "loads": loads, "money": (money_held, money_checked),
         "continues": (continues_whole, continues), "errors": error_lines, "problems": problems,
         "strict": strict_held, "mornings": mornings,
     }
+
+
+def median(values):
+    v = sorted(values)
+    n = len(v)
+    return v[n // 2] if n % 2 else (v[n // 2 - 1] + v[n // 2]) / 2
 
 
 def main(argv):
@@ -190,7 +199,10 @@ def main(argv):
     for seed in seeds:
         r = check_seed(out_dir, seed, days)
         t = r["times"]
-        per_day = f"{sum(t) / len(t):.1f} s/day (min {min(t):.1f}, max {max(t):.1f})" if t else "no process ran"
+        per_day = (f"median {median(t):.1f} s/day ({min(t):.1f} to {max(t):.1f}, mean {sum(t) / len(t):.1f})"
+                   if t else "no process ran")
+        if r["loads"]:
+            per_day += f" at load {median(r['loads']):.0f} ({min(r['loads']):.0f} to {max(r['loads']):.0f})"
         held, checked = r["money"]
         whole, continues = r["continues"]
         print(f"seed {seed}: {r['played']}/{days} days played, wall {per_day}, money check {held}/{checked} days held, "
