@@ -135,10 +135,25 @@ PlayResult Bot::RecallQuarantine() {
   if (!pen) return PlayResult::Ok();
   const std::string call = KT_GameHelper::GetLocalizedText("ROOT_CATEGORY_INSPECTION");
   bool purge = false;
-  for (KT_Survivor* s : bg::World::Get().FindObjectsOfType<KT_Survivor>()) {
-    if (!s->gameObject()->activeInHierarchy() || recalledToday.count(s) || heldToday.count(s)) continue;
+  // Walks and checks play frames, in which any survivor may be destroyed (sent to liquidation,
+  // cleared by the gas): the pen is looked over afresh for each one, and the one walked to is
+  // looked for again once there.
+  auto alive = [](const KT_Survivor* s) {
+    for (const KT_Survivor* c : bg::World::Get().FindObjectsOfType<KT_Survivor>())
+      if (c == s) return true;
+    return false;
+  };
+  auto nextInPen = [&]() -> KT_Survivor* {
+    for (KT_Survivor* s : bg::World::Get().FindObjectsOfType<KT_Survivor>()) {
+      if (!s->gameObject()->activeInHierarchy() || recalledToday.count(s) || heldToday.count(s)) continue;
+      const glm::vec3 at = s->transform()->position();
+      if (std::abs(at.x - pen->position().x) > 6.5f || std::abs(at.z - pen->position().z) > 5.5f) continue;
+      return s;
+    }
+    return nullptr;
+  };
+  while (KT_Survivor* s = nextInPen()) {
     const glm::vec3 at = s->transform()->position();
-    if (std::abs(at.x - pen->position().x) > 6.5f || std::abs(at.z - pen->position().z) > 5.5f) continue;
     recalledToday.insert(s);
     if (s->IsDeath) {
       purge = true;
@@ -151,6 +166,7 @@ PlayResult Bot::RecallQuarantine() {
       Note("cannot reach them: " + r.message);
       continue;
     }
+    if (!alive(s)) continue;
     const auto chest = Eyes::ChestPoint(*s);
     if (!chest || !hands.LookAt(*chest)) continue;
     hands.Step(3);
