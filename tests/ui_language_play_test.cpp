@@ -1,9 +1,9 @@
 // The language switched in the settings during play reaches every panel of the city at once: the
-// HUD, the corner panel, the tablet with its tabs, the speech, the notices, the day-end panels and
-// the fights' panels (the drone's, its purchase, the evacuation's sorting), shown or hidden. Played
-// on a saved day 2, on day 3's tide and on day 5's evacuation through the settings' own buttons;
-// the pictures of the HUD, the tablet, the purchase and the sorting in German are saved for a
-// person to look at.
+// HUD, the corner panel, the tablet with its tabs, the speech, the notices (those put together from
+// several texts too), the day-end panels and the fights' panels (the evacuation's sorting, the
+// convoy's purchase, the drone's controls, the defeat), shown or hidden. Played on a saved day 2
+// and on day 5's evacuation through the settings' own buttons; the pictures of the HUD, the tablet,
+// the sorting and the purchase in German are saved for a person to look at.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
