@@ -12,7 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -62,8 +61,15 @@ std::string PathOf(const bg::Transform* t) {
 
 // A label's text as it reads, without its colour and weight tags.
 std::string Plain(const std::string& text) {
-  static const std::regex tags("<[^>]*>");
-  std::string out = std::regex_replace(text, tags, "");
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '<')
+      if (const size_t end = text.find('>', i); end != std::string::npos) {
+        i = end;
+        continue;
+      }
+    out += text[i];
+  }
   while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
   while (!out.empty() && out.front() == ' ') out.erase(out.begin());
   return out;
