@@ -1,9 +1,9 @@
 // The language switched in the settings during play reaches every panel of the city at once: the
-// HUD, the corner panel, the tablet with its tabs, the speech, the notices, the day-end panels and
-// the fights' panels (the drone's, its purchase, the evacuation's sorting), shown or hidden. Played
-// on a saved day 2, on day 3's tide and on day 5's evacuation through the settings' own buttons;
-// the pictures of the HUD, the tablet, the purchase and the sorting in German are saved for a
-// person to look at.
+// HUD, the corner panel, the tablet with its tabs, the speech, the notices (those put together from
+// several texts too), the day-end panels and the fights' panels (the evacuation's sorting, the
+// convoy's purchase, the drone's controls, the defeat), shown or hidden. Played on a saved day 2
+// and on day 5's evacuation through the settings' own buttons; the pictures of the HUD, the tablet,
+// the sorting and the purchase in German are saved for a person to look at.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -12,7 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -62,8 +61,15 @@ std::string PathOf(const bg::Transform* t) {
 
 // A label's text as it reads, without its colour and weight tags.
 std::string Plain(const std::string& text) {
-  static const std::regex tags("<[^>]*>");
-  std::string out = std::regex_replace(text, tags, "");
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '<')
+      if (const size_t end = text.find('>', i); end != std::string::npos) {
+        i = end;
+        continue;
+      }
+    out += text[i];
+  }
   while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
   while (!out.empty() && out.front() == ' ') out.erase(out.begin());
   return out;
