@@ -33,6 +33,8 @@ def main(out_dir):
                     except ValueError:
                         pass
         known = {(l["day"], l["money_start"]) for _, l in lines} | {(l["day"] + 1, l["money_end"]) for _, l in lines}
+        # A day's morning save holds the money after that morning's bookings (day 3's support).
+        known |= {(l["day"], l["money_saved"]) for _, l in lines if "money_saved" in l}
         runs = [r.split() for r in open(os.path.join(chain, "runs.txt"))] if os.path.exists(os.path.join(chain, "runs.txt")) else []
         loading_kills_in_a_row = 0
         saved_once = False

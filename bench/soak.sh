@@ -11,6 +11,8 @@
 #
 #   bench/soak.sh [--days N] [--seeds "1 2 3"] [--from D] [--asan] [--policy careful|sloppy]
 #     --days N    days to play per seed (default 100; 20 with --asan)
+#     --from D    go on from process D of each seed's earlier run (after a fix): the game's folder
+#                 is put back as it was before process D ran, and days D to N are played again
 #     --asan      the ASan+UBSan build (build-asan/) instead of the normal one (build/)
 #     --build DIR a build folder that is already configured
 #     --out DIR   where each seed's data, logs and lines go (default <build>/soak)
@@ -25,15 +27,17 @@ asan=0
 build=""
 out=""
 policy=careful
+from=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --days) days="$2"; shift 2 ;;
     --seeds) seeds="$2"; shift 2 ;;
+    --from) from="$2"; shift 2 ;;
     --asan) asan=1; shift ;;
     --build) build="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --policy) policy="$2"; shift 2 ;;
-    *) echo "usage: bench/soak.sh [--days N] [--seeds \"S ...\"] [--asan] [--build DIR] [--out DIR] [--policy P]" >&2
+    *) echo "usage: bench/soak.sh [--days N] [--seeds \"S ...\"] [--from D] [--asan] [--build DIR] [--out DIR] [--policy P]" >&2
        exit 2 ;;
   esac
 done
@@ -59,14 +63,32 @@ check="$(pwd)/bench/soak_check.py"
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
-# Plays the days of one seed in $out/seed-S: day-N.{out,err,log,save.json,continued.json,time}.
+# Plays the days of one seed in $out/seed-S: day-N.{out,err,log,save.json,continued.json,time},
+# and before-N/, the game's folder (without its log) as process N found it, kept for --from.
 play_seed() {
   local seed="$1" dir="$out/seed-$1"
-  rm -rf "$dir"
-  mkdir -p "$dir/data" "$dir/config"
+  if [ "$from" -le 1 ]; then
+    rm -rf "$dir"
+    mkdir -p "$dir/data" "$dir/config"
+  else
+    [ -d "$dir/before-$from" ] || { echo "soak: seed $seed has no folder from before process $from" >&2; return; }
+    local game_dir="$dir/data/bastion-gate"
+    find "$game_dir" -mindepth 1 -maxdepth 1 ! -name bastion-gate.log -exec rm -rf {} +
+    cp -a "$dir/before-$from/." "$game_dir/"
+    local n
+    for n in $(seq "$from" "$days"); do
+      rm -f "$dir"/day-"$n".* 2>/dev/null
+      [ "$n" -gt "$from" ] && rm -rf "$dir/before-$n"
+    done
+  fi
   local d
-  for d in $(seq 1 "$days"); do
+  for d in $(seq "$from" "$days"); do
     local logfile="$dir/data/bastion-gate/bastion-gate.log" offset=0
+    # The folder as this process finds it; only the last few are kept (disk).
+    rm -rf "$dir/before-$d"
+    mkdir -p "$dir/before-$d" "$dir/data/bastion-gate"
+    find "$dir/data/bastion-gate" -mindepth 1 -maxdepth 1 ! -name bastion-gate.log -exec cp -a {} "$dir/before-$d/" \;
+    [ "$d" -gt 3 ] && rm -rf "$dir/before-$((d - 3))"
     [ -f "$logfile" ] && offset=$(stat -c %s "$logfile")
     local t0 t1
     t0=$(date +%s.%N)
@@ -75,7 +97,9 @@ play_seed() {
       >"$dir/day-$d.out" 2>"$dir/day-$d.err"
     local rc=$?
     t1=$(date +%s.%N)
-    awk -v a="$t0" -v b="$t1" -v rc="$rc" 'BEGIN { printf "%d %.2f\n", rc, b - a }' >"$dir/day-$d.time"
+    # Exit code, wall seconds, and the machine's load (1-minute average) as the process ended.
+    awk -v a="$t0" -v b="$t1" -v rc="$rc" -v load="$(cut -d' ' -f1 /proc/loadavg)" \
+      'BEGIN { printf "%d %.2f %s\n", rc, b - a, load }' >"$dir/day-$d.time"
     # This process's part of the game's log (the whole file when it started over meanwhile).
     if [ -f "$logfile" ]; then
       if [ "$(stat -c %s "$logfile")" -ge "$offset" ]; then tail -c +$((offset + 1)) "$logfile" >"$dir/day-$d.log"

@@ -54,18 +54,6 @@ def stock_view(store):
     return out
 
 
-def continue_rules(store):
-    """What a continue does by the game's own rules: a game continued on day 3 runs day 3's start
-    again, which lifts a debt to 0 and grants the day's support once more."""
-    try:
-        if store["DayManager"]["Day"] == 3:
-            money = store["GameManager"]["SaveMoney"]
-            store["GameManager"]["SaveMoney"] = min(2**31 - 1, max(0, money) + 2000)
-    except (KeyError, TypeError):
-        pass
-    return store
-
-
 def read(path):
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
@@ -90,21 +78,22 @@ def check_seed(out_dir, seed, days):
     d_dir = os.path.join(out_dir, f"seed-{seed}")
     problems = []
     times = []
+    loads = []
     played = 0
     money_checked = money_held = 0
     continues = continues_whole = 0
     error_lines = 0
     prev = None
     prev_saved_money = None
-    mornings = []
-    strict_held = 0
     for d in range(1, days + 1):
         t = read(os.path.join(d_dir, f"day-{d}.time"))
         if t is None:
             break
-        rc_text, secs = t.split()
-        rc = int(rc_text)
-        times.append(float(secs))
+        fields = t.split()
+        rc = int(fields[0])
+        times.append(float(fields[1]))
+        if len(fields) > 2:
+            loads.append(float(fields[2]))
         err = read(os.path.join(d_dir, f"day-{d}.err")) or ""
         log = read(os.path.join(d_dir, f"day-{d}.log")) or ""
         errors = [l for l in log.splitlines() if ERROR_LINE.search(l)]
@@ -138,20 +127,16 @@ def check_seed(out_dir, seed, days):
         if prev is not None:
             want = prev["money_start"] + prev["income"] - prev["cost"]
             if line["money_start"] != want:
-                # The morning of a day (day 3's grant, the base's food and fuel) is booked before that
-                # day's save is written, on the ledger of the process that ends; the next process starts
-                # from the saved money. Such a day holds when its start is exactly the saved money.
-                morning = prev_saved_money - want if prev_saved_money is not None else None
-                if prev_saved_money is not None and line["money_start"] == prev_saved_money:
-                    mornings.append((line["day"], morning))
-                else:
-                    ok = False
-                    problems.append(
-                        f"day {line['day']}: money_start {line['money_start']} != day {prev['day']}'s start "
-                        f"{prev['money_start']} + income {prev['income']} - cost {prev['cost']} = {want} "
-                        f"(off by {line['money_start'] - want}; the save held {prev_saved_money})")
+                ok = False
+                problems.append(
+                    f"day {line['day']}: money_start {line['money_start']} != day {prev['day']}'s start "
+                    f"{prev['money_start']} + income {prev['income']} - cost {prev['cost']} = {want} "
+                    f"(off by {line['money_start'] - want}; the save held {prev_saved_money})")
+        # The save the process before left is this day's morning: the continued day holds its money.
+        if prev_saved_money is not None and "money_saved" in line and line["money_saved"] != prev_saved_money:
+            ok = False
+            problems.append(f"day {line['day']}: continued with {line['money_saved']}, but the save held {prev_saved_money}")
         money_held += ok
-        strict_held += ok and not (mornings and mornings[-1][0] == line["day"])
         # Nothing lost across the continue.
         saved = read(os.path.join(d_dir, f"day-{d}.save.json"))
         prev_saved_money = None
@@ -167,17 +152,22 @@ def check_seed(out_dir, seed, days):
                 problems.append(f"after process {d}: a new process did not continue the save")
             else:
                 lost = []
-                diff(stock_view(continue_rules(json.loads(saved))), stock_view(json.loads(continued)), "", lost)
+                diff(stock_view(json.loads(saved)), stock_view(json.loads(continued)), "", lost)
                 if lost:
                     problems.append(f"after process {d} (day {line['day']}): lost across the continue: " + "; ".join(lost[:4]))
                 else:
                     continues_whole += 1
         prev = line
     return {
-        "seed": seed, "played": played, "times": times, "money": (money_held, money_checked),
+        "seed": seed, "played": played, "times": times, "loads": loads, "money": (money_held, money_checked),
         "continues": (continues_whole, continues), "errors": error_lines, "problems": problems,
-        "strict": strict_held, "mornings": mornings,
     }
+
+
+def median(values):
+    v = sorted(values)
+    n = len(v)
+    return v[n // 2] if n % 2 else (v[n // 2 - 1] + v[n // 2]) / 2
 
 
 def main(argv):
@@ -190,15 +180,14 @@ def main(argv):
     for seed in seeds:
         r = check_seed(out_dir, seed, days)
         t = r["times"]
-        per_day = f"{sum(t) / len(t):.1f} s/day (min {min(t):.1f}, max {max(t):.1f})" if t else "no process ran"
+        per_day = (f"median {median(t):.1f} s/day ({min(t):.1f} to {max(t):.1f}, mean {sum(t) / len(t):.1f})"
+                   if t else "no process ran")
+        if r["loads"]:
+            per_day += f" at load {median(r['loads']):.0f} ({min(r['loads']):.0f} to {max(r['loads']):.0f})"
         held, checked = r["money"]
         whole, continues = r["continues"]
         print(f"seed {seed}: {r['played']}/{days} days played, wall {per_day}, money check {held}/{checked} days held, "
               f"continue {whole}/{continues} whole, {r['errors']} error lines")
-        if r["mornings"]:
-            print(f"  money chain exact on {r['strict']}/{checked} days; on {len(r['mornings'])} the day began from the saved "
-                  f"money, which held its morning booked before the save: "
-                  + ", ".join(f"day {d} {m:+d}" for d, m in r["mornings"][:8]) + (" ..." if len(r["mornings"]) > 8 else ""))
         for p in r["problems"][:12]:
             print(f"  {p}")
         if len(r["problems"]) > 12:

@@ -146,7 +146,7 @@ TEST_F(CoreFlow, ContinuingDayTwoRestoresMoneyDayAndWhatTheDayAllows) {
   EXPECT_FALSE(controls->autoSupplyShown());
   EXPECT_FALSE(controls->BtnVisible(KT::ETCButtonType::FlashLight));
   for (int slot = 0; slot < 5; ++slot) EXPECT_FALSE(controls->WeaponButtonVisible(slot)) << slot;
-  EXPECT_TRUE(game->GetIncome().empty() && game->GetCost().empty()) << "the ledger is not saved";
+  EXPECT_TRUE(game->GetIncome().empty() && game->GetCost().empty()) << "day 2's morning books nothing";
   EXPECT_EQ(weapon->currentWeaponIndex(), -1);
 }
 
@@ -179,21 +179,45 @@ TEST_F(CoreFlow, ContinuingHandsOutWhatCouldBePickedUpBeforeTheSavedDay) {
   }
 }
 
-TEST_F(CoreFlow, ContinuingDayThreeGrantsTheSupportAgain) {
-  for (auto [saved, after] : {std::pair{-500, 2000}, std::pair{1000, 3000}}) {
-    LeaveScene();
-    BuildScene();
-    WriteSave(3, saved);
-    EnterGame();
-    EXPECT_EQ(game->Money(), after) << "saved with " << saved;
+TEST_F(CoreFlow, DayThreesSupportIsPaidOnceHoweverOftenTheDayIsContinued) {
+  PlayIntoDayTwo();
+  game->SetMoney(-500);
+  game->EndDay();
+  game->NewDay(true);
+  ASSERT_EQ(day->Day(), 3);
+  const int morning = game->Money();
+  ASSERT_EQ(morning, 2000) << "the debt is lifted and the support paid";
+  for (int continued = 1; continued <= 3; ++continued) {
+    Reenter();
+    ASSERT_EQ(day->Day(), 3);
+    EXPECT_EQ(game->Money(), morning) << "continued " << continued << " times";
     EXPECT_TRUE(day->IsCorpseTide());
     EXPECT_TRUE(objects["m_Day3AirWall"]->activeSelf());
     EXPECT_TRUE(info->tabletButtonShown()) << "the day's guide rings the tablet";
+    EXPECT_TRUE(tablet->ButtonInteractable(2));
+    EXPECT_TRUE(controls->autoSupplyShown());
+    // The morning's row is on the continued day's ledger, once: the report adds up.
     const auto income = game->GetIncome();
     ASSERT_EQ(income.size(), 1u);
     EXPECT_EQ(income[0].SettlementType, KT::SettlementType::SupportGoverment);
     EXPECT_EQ(income[0].Count, 1);
     EXPECT_EQ(income[0].Money, 2000);
+  }
+  // The day's accounts run on from the continued morning into the next save.
+  game->EndDay();
+  const int evening = game->Money();
+  game->NewDay(true);
+  const nlohmann::json money = nlohmann::json::parse(SaveOnDisk()["m_SaveDic"]["GameManager"].get<std::string>());
+  EXPECT_EQ(money["SaveMoney"], evening);
+
+  // A day-3 save with no morning rows (made by hand, or by an older build) is taken as it is.
+  for (int saved : {-500, 1000}) {
+    LeaveScene();
+    BuildScene();
+    WriteSave(3, saved);
+    EnterGame();
+    EXPECT_EQ(game->Money(), saved);
+    EXPECT_TRUE(game->GetIncome().empty() && game->GetCost().empty()) << saved;
   }
 }
 

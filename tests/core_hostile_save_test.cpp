@@ -154,7 +154,7 @@ TEST_F(HostileSaves, CorpusLoadsOrIsSetAsideWhole) {
       {"good_day5.json", 5, 1234},
       {"good_with_unknown_records.json", 5, 1234},
       {"good_day5_empty_base.json", 5, 1234},
-      // Day 3's support grant on top of the largest int stops at the largest int.
+      // A day-3 save holds its morning's support already: it is not paid again on top.
       {"money_int_max_day3.json", 3, INT_MAX},
       {"money_int_min_day4.json", 4, INT_MIN},
       {"day_int_max.json", 0, 0},
@@ -432,6 +432,43 @@ TEST_F(HostileSaves, AFlagThatSaysNoStartsANewGameAndKeepsTheOldSave) {
     EXPECT_EQ(ReadData("Save.kept-2.txt"), backup) << value << ": and its backup";
     EXPECT_FALSE(Exists(GameManager::BackupFileName)) << value << ": the new game has no backup yet";
     EXPECT_EQ(bg::Prefs::GetInt("GameSave", 0), 1) << value;
+  }
+}
+
+// The money record keeps the rows its morning booked; rows that cannot be read are left out of
+// the day's ledger and the save still loads with its money.
+TEST_F(HostileSaves, AMorningLedgerThatCannotBeReadLeavesItsRowsOut) {
+  const struct {
+    const char* what;
+    const char* ledger;  // the record's "Ledger" member, as JSON inside the record's text
+    int supportCount, supportMoney, costMoney;
+    bool warned;
+  } cases[] = {
+      {"a good row", R"([{\"Type\":6,\"Count\":1,\"Money\":2000}])", 1, 2000, 0, false},
+      {"not a list", R"(\"lots\")", 0, 0, 0, true},
+      {"a row of no known type", R"([{\"Type\":16,\"Count\":1,\"Money\":5},{\"Type\":-1,\"Count\":1,\"Money\":5}])", 0, 0, 0, true},
+      {"money past an int", R"([{\"Type\":6,\"Count\":1,\"Money\":2147483648}])", 0, 0, 0, true},
+      {"money as a fraction", R"([{\"Type\":6,\"Count\":1,\"Money\":1e300}])", 0, 0, 0, true},
+      {"a negative count", R"([{\"Type\":6,\"Count\":-3,\"Money\":2000}])", 0, 0, 0, true},
+      {"a row that is not an object, beside a good one",
+       R"([7,{\"Type\":12,\"Count\":2,\"Money\":-80}])", 0, 0, -80, true},
+      {"one row twice, held within an int",
+       R"([{\"Type\":6,\"Count\":2147483647,\"Money\":2147483647},{\"Type\":6,\"Count\":5,\"Money\":9}])",
+       INT_MAX, INT_MAX, 0, false},
+  };
+  for (const auto& c : cases) {
+    const std::string store = std::string(R"({"m_SaveDic":{"GameManager":"{\"SaveMoney\":4321,\"Ledger\":)") +
+                              c.ledger + R"(}","DayManager":"{\"Day\":6}"}})";
+    const std::string bytes = Encipher(store);
+    const std::vector<std::string> lines = LoadSave(bytes);
+    ExpectLoaded(c.what, bytes, 6, 4321);
+    const auto& rows = game->dailySettlements();
+    EXPECT_EQ(rows.at(KT::SettlementType::SupportGoverment).Count, c.supportCount) << c.what;
+    EXPECT_EQ(rows.at(KT::SettlementType::SupportGoverment).Money, c.supportMoney) << c.what;
+    EXPECT_EQ(rows.at(KT::SettlementType::ResourcesCost).Money, c.costMoney) << c.what;
+    const bool warned = std::any_of(lines.begin(), lines.end(),
+                                    [](const std::string& l) { return l.find("morning's ledger") != std::string::npos; });
+    EXPECT_EQ(warned, c.warned) << c.what;
   }
 }
 

@@ -2,10 +2,13 @@
 // (tests/data/hostile_saves), played in the real city the way a new process continues it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "base/BaseManager.h"
 #include "base/KT_Base.h"
@@ -82,6 +85,50 @@ TEST(SaveFaultsFound, EveryItemSavedInADropAreaIsStillThereOnceTheGameContinues)
   }
   std::error_code ec;
   fs::remove_all(dir, ec);
+}
+
+// The game continuing a save in a process of its own, as the soak runs it: the autoplay bot plays
+// one day headless. The exit code (-1 when the process died of a signal) and stdout.
+struct GameRun {
+  int code = -1;
+  std::string out;
+};
+GameRun AutoplayOneDay(const std::string& name, const std::string& fixture, int seed) {
+  const fs::path home = fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home / "data/bastion-gate");
+  fs::create_directories(home / "config/bastion-gate");
+  fs::copy_file(fs::path(BG_SOURCE_DIR) / "tests/data/hostile_saves" / fixture,
+                home / "data/bastion-gate" / KT::GameManager::SaveFileName);
+  std::ofstream(home / "config/bastion-gate/prefs.json") << "{\"GameSave\": 1}\n";
+  const std::string cmd = "XDG_DATA_HOME='" + (home / "data").string() + "' XDG_CONFIG_HOME='" +
+                          (home / "config").string() + "' ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy '" BG_BINARY_DIR
+                          "/bastion-gate' --headless --autoplay --days 1 --policy careful --seed " +
+                          std::to_string(seed) + " 2>'" + (home / "stderr.txt").string() + "'";
+  GameRun run;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) run.out.append(buf, n);
+    const int status = pclose(p);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  if (run.code != 0) {
+    std::ifstream err(home / "stderr.txt");
+    const std::string text((std::istreambuf_iterator<char>(err)), {});
+    run.out += "\n--- stderr (end) ---\n" + text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
+  }
+  std::error_code ec;
+  fs::remove_all(home, ec);
+  return run;
+}
+
+// Day 21 of the soak's seed 3 died with a use-after-free: the bot went through the pen's survivors
+// from a list taken before its walks and checks, and the survivor it sent to liquidation on the
+// way was gone when the list came to it.
+TEST(SaveFaultsFound, TheBotsRoundOfTheQuarantineOutlivesASurvivorDestroyedOnTheWay) {
+  const GameRun run = AutoplayOneDay("bg_faults_recall", "soak_seed3_day21_quarantine_recall.json", 3);
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("{\"day\":21,"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -95,7 +95,11 @@ void Bot::Frame() {
   // Only a real device moves this count (a headless run has none), never the bot's own hands.
   if (bg::Input::DeviceInputCount() != deviceInputsAtStart)
     throw BotHalt{BotHalt::TakenOver, "the player touched a control"};
-  if (linePending) PrintLine(closedLine, pendingMoneyEnd);
+  if (linePending) {
+    // The day changed in this frame's step, whose new day's morning and save are done by now.
+    if (const GameManager* game = GameManager::StoredInstance()) line.moneySaved = game->Money();
+    PrintLine(closedLine, pendingMoneyEnd);
+  }
   ears.Listen();
   LedgerSnapshot();
   if (const ZombieManager* zombies = ZombieManager::StoredInstance()) {
@@ -137,10 +141,15 @@ void Bot::LedgerSnapshot() {
 }
 
 // The day counter moved: the ledger has just been reset for it, and the money is still what the
-// last day left (a new day's grant comes after). The day before is closed here.
+// last day left (a new day's grant comes after). The day before is closed here. A continued day
+// comes with its ledger as its morning left it and the money after that morning: the day's start
+// is the money before those rows.
 void Bot::OnDayBegins(int day) {
   const GameManager* game = GameManager::StoredInstance();
   const int money = game ? game->Money() : 0;
+  long long booked = 0;
+  if (game)
+    for (const auto& [type, row] : game->dailySettlements()) booked += row.Money;
   if (line.open && day != line.day) {
     if (linePending) PrintLine(closedLine, pendingMoneyEnd);
     closedLine = line;
@@ -151,7 +160,8 @@ void Bot::OnDayBegins(int day) {
   }
   line = DayLine{};
   line.day = day;
-  line.moneyStart = money;
+  line.moneyStart = static_cast<int>(money - booked);
+  line.moneySaved = money;
   line.open = true;
   recalledToday.clear();
   heldToday.clear();
@@ -165,9 +175,9 @@ void Bot::PrintLine(const DayLine& d, int moneyEnd) {
   std::error_code ec;
   const auto bytes = std::filesystem::file_size(bg::DataFolder::Path() + "/" + GameManager::SaveFileName, ec);
   std::printf(
-      "{\"day\":%d,\"money_start\":%d,\"money_end\":%d,\"income\":%d,\"cost\":%d,\"block\":%d,\"quarantine\":%d,"
-      "\"handled\":%d,\"wrong\":%d,\"zombies_killed\":%d,\"wall_hp\":%d,\"save_bytes\":%lld}\n",
-      d.day, d.moneyStart, moneyEnd, d.income, d.cost, base ? base->BlockSurvivorCount() : 0,
+      "{\"day\":%d,\"money_start\":%d,\"money_saved\":%d,\"money_end\":%d,\"income\":%d,\"cost\":%d,\"block\":%d,"
+      "\"quarantine\":%d,\"handled\":%d,\"wrong\":%d,\"zombies_killed\":%d,\"wall_hp\":%d,\"save_bytes\":%lld}\n",
+      d.day, d.moneyStart, d.moneySaved, moneyEnd, d.income, d.cost, base ? base->BlockSurvivorCount() : 0,
       base ? base->QuarantineSurvivorCount() : 0, d.handled, d.wrong, d.zombiesKilled,
       base ? static_cast<int>(base->WallHP()) : 0, ec ? 0LL : static_cast<long long>(bytes));
   std::fflush(stdout);

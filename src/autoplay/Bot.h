@@ -128,6 +128,7 @@ class Bot {
   struct DayLine {
     int day = 0;
     int moneyStart = 0;
+    int moneySaved = 0;  // the money the day's morning save holds (after the morning's bookings)
     int income = 0, cost = 0;
     int handled = 0, wrong = 0;
     int zombiesKilled = 0;

@@ -135,10 +135,25 @@ PlayResult Bot::RecallQuarantine() {
   if (!pen) return PlayResult::Ok();
   const std::string call = KT_GameHelper::GetLocalizedText("ROOT_CATEGORY_INSPECTION");
   bool purge = false;
-  for (KT_Survivor* s : bg::World::Get().FindObjectsOfType<KT_Survivor>()) {
-    if (!s->gameObject()->activeInHierarchy() || recalledToday.count(s) || heldToday.count(s)) continue;
+  // Walks and checks play frames, in which any survivor may be destroyed (sent to liquidation,
+  // cleared by the gas): the pen is looked over afresh for each one, and the one walked to is
+  // looked for again once there.
+  auto alive = [](const KT_Survivor* s) {
+    for (const KT_Survivor* c : bg::World::Get().FindObjectsOfType<KT_Survivor>())
+      if (c == s) return true;
+    return false;
+  };
+  auto nextInPen = [&]() -> KT_Survivor* {
+    for (KT_Survivor* s : bg::World::Get().FindObjectsOfType<KT_Survivor>()) {
+      if (!s->gameObject()->activeInHierarchy() || recalledToday.count(s) || heldToday.count(s)) continue;
+      const glm::vec3 at = s->transform()->position();
+      if (std::abs(at.x - pen->position().x) > 6.5f || std::abs(at.z - pen->position().z) > 5.5f) continue;
+      return s;
+    }
+    return nullptr;
+  };
+  while (KT_Survivor* s = nextInPen()) {
     const glm::vec3 at = s->transform()->position();
-    if (std::abs(at.x - pen->position().x) > 6.5f || std::abs(at.z - pen->position().z) > 5.5f) continue;
     recalledToday.insert(s);
     if (s->IsDeath) {
       purge = true;
@@ -147,11 +162,12 @@ PlayResult Bot::RecallQuarantine() {
     Note("looking at a survivor in the Quarantine");
     CloseTablet();
     PlayResult r = hands.WalkToPoint(at, "a survivor in the Quarantine", 1.4f, 90 * kSeconds);
+    if (!alive(s)) continue;
     const auto chest = Eyes::ChestPoint(*s);
     // Others in the way stop the walk short; the aim still reaches them from a little further off.
     if (!r && (!chest || glm::distance(PlayHands::PlayerPosition() + glm::vec3(0, 1.5f, 0), *chest) > 2.6f)) {
       Note("cannot reach them: " + r.message);
-      // Looked at again on a later round, when the others have moved (a few times a day at most).
+      // Walked to again (a few times a day at most), once the others may have moved.
       if (++recallTries[s] < 3) recalledToday.erase(s);
       continue;
     }
@@ -167,7 +183,7 @@ PlayResult Bot::RecallQuarantine() {
     KT_Survivor* back = nullptr;
     if (PlayResult wait = WaitAtCheck(true, back); !wait) return wait;
     // Two standing close in the pen: the aim may have rested on the one behind, and it is that one
-    // who came. The one looked at is still inside and is looked at again on the next round.
+    // who came. The one looked at is still inside and is looked at again.
     if (back != s) {
       Note("another of them came out than the one looked at");
       recalledToday.erase(s);

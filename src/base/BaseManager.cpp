@@ -8,6 +8,7 @@
 #include "core/DayManager.h"
 #include "core/GameEvents.h"
 #include "core/GameManager.h"
+#include "core/KT_ComposedText.h"
 #include "core/KT_GameHelper.h"
 #include "platform/log/log.h"
 #include "platform/scene/fields.h"
@@ -528,20 +529,18 @@ void BaseManager::BurnFuel() {
 }
 
 void BaseManager::TellMorning() const {
-  std::string text;
+  // Kept as keys and counts, so the notice reads in a language chosen while it is up.
+  KT_ComposedText text;
   auto add = [&text](const char* key, int n) {
-    if (n <= 0) return;
-    std::string line = KT_GameHelper::GetLocalizedText(key);
-    if (const size_t at = line.find("{0}"); at != std::string::npos) line.replace(at, 3, std::to_string(n));
-    text += (text.empty() ? "" : "\n") + line;
+    if (n > 0) text.Line(key, {std::to_string(n)});
   };
   add("BASE_MORNING_DIED", m_LastMorning.Died);
   add("BASE_MORNING_FELL_SICK", m_LastMorning.FellSick);
   add("BASE_MORNING_CURED", m_LastMorning.Cured);
   add("BASE_MORNING_BLACKOUT", m_LastMorning.Blackout ? 1 : 0);
   if (text.empty()) return;
-  bg::log::Info("BaseManager: the morning: %s", text.c_str());
-  GameEvents::Get().Notice.Invoke(text, m_MorningNoticeSeconds);
+  bg::log::Info("BaseManager: the morning: %s", text.Text().c_str());
+  GameEvents::Get().ComposedNotice.Invoke(text, m_MorningNoticeSeconds);
 }
 
 void BaseManager::EndDay() {

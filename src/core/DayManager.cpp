@@ -86,7 +86,9 @@ void DayManager::SetDay(int day) {
   GameEvents::Get().DayChange.Invoke(day);
 }
 
-void DayManager::NewDay(int day) {
+void DayManager::NewDay(int day) { BeginDay(day, false); }
+
+void DayManager::BeginDay(int day, bool continued) {
   if (day <= 0) day = m_Day < MaxDay ? m_Day + 1 : MaxDay;
   if (day > MaxDay) {
     bg::log::Warn("DayManager: day %d is past the last day %d; day %d begins again", day, MaxDay, MaxDay);
@@ -95,7 +97,9 @@ void DayManager::NewDay(int day) {
   SetDay(day);
 
   if (day == 3) {
-    if (GameManager* game = GameManager::Instance()) {
+    // Day 3's debt relief and support are paid once, on the morning the day begins; continuing a
+    // save of that morning does not pay them again.
+    if (GameManager* game = continued ? nullptr : GameManager::Instance()) {
       if (game->Money() < 0) game->SetMoney(0);
       game->GiveMoney(SettlementType::SupportGoverment, KT_GameHelper::Daily_SupportGoverment, 1);
     }
@@ -160,7 +164,7 @@ void DayManager::Load() {
     record = bg::FromJsonText<DayData>(text);
     if (!record) bg::log::Warn("DayManager: the day record under \"%s\" is not readable", m_SaveKey.c_str());
   }
-  NewDay(record ? record->Day : -1);
+  BeginDay(record ? record->Day : -1, record.has_value());
 }
 
 bool DayManager::RecordReadable() const {

@@ -64,6 +64,9 @@ class DayManager : public bg::Singleton<DayManager> {
   void SetCaptainLines(int day, Lines lines);
 
  private:
+  // A continued day runs its start rules but for the money its morning booked: the save written
+  // that morning already holds it.
+  void BeginDay(int day, bool continued);
   Lines* LinesOf(int day);
   void ShowLine(int day, int step);
   float LineLength(int day, int step) const;

@@ -18,6 +18,7 @@ class Transform;
 namespace KT {
 
 class KT_SpeakData;
+class KT_ComposedText;
 class KT_Survivor;
 
 struct GameEvents {
@@ -33,6 +34,7 @@ struct GameEvents {
   // ---- notices and speech ----------------------------------------------------------------------
   bg::Event<const std::string&, float> Notice;            // text, seconds
   bg::Event<const std::string&, int, float> MoneyNotice;  // text, money shown beside it, seconds
+  bg::Event<const KT_ComposedText&, float> ComposedNotice;  // lines from several keys, seconds
   bg::Event<const KT_SpeakData&, bool> SpeakShown;        // the line, and whether it hides by itself
   bg::Event<> SpeakHidden;
 

@@ -91,6 +91,44 @@ void GameManager::Load() {
     return;
   }
   SetMoney(record->SaveMoney);
+  RestoreLedger(text);
+}
+
+// The save is written on a day's morning, after that morning booked its money (day 3's support,
+// supplies sent to the buildings): the record keeps those rows, so the day's report and accounts
+// hold them in a game continued from it. Rows that cannot be read are left out, with a warning.
+void GameManager::RestoreLedger(const std::string& recordText) {
+  const std::optional<bg::JsonValue> parsed = bg::JsonValue::Parse(recordText);
+  if (!parsed) return;
+  const bg::JsonView rows = parsed->view().find("Ledger");
+  if (!rows.exists()) return;
+  if (!rows.is_array()) {
+    bg::log::Warn("GameManager: the morning's ledger in the money record is not a list; the day's report starts empty");
+    return;
+  }
+  auto whole = [](bg::JsonView v, int64_t lo, int64_t hi, int& out) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned() ? v.get_uint64() > static_cast<uint64_t>(hi) : (v.get_int64() < lo || v.get_int64() > hi))
+      return false;
+    out = static_cast<int>(v.get_int64());
+    return true;
+  };
+  int skipped = 0;
+  for (bg::JsonView row : rows) {
+    int type = 0, count = 0, money = 0;
+    if (!row.is_object() || !whole(row.find("Type"), 0, SettlementTypeCount - 1, type) ||
+        !whole(row.find("Count"), 0, INT_MAX, count) || !whole(row.find("Money"), INT_MIN, INT_MAX, money)) {
+      ++skipped;
+      continue;
+    }
+    auto it = DailySettlementDic.find(static_cast<SettlementType>(type));
+    if (it == DailySettlementDic.end()) continue;
+    // A row named twice adds up, held within the int range.
+    DailySettlement& r = it->second;
+    r.Count = static_cast<int>(std::min<long long>(static_cast<long long>(r.Count) + count, INT_MAX));
+    r.Money = static_cast<int>(std::clamp<long long>(static_cast<long long>(r.Money) + money, INT_MIN, INT_MAX));
+  }
+  if (skipped > 0) bg::log::Warn("GameManager: %d rows of the morning's ledger could not be read and were left out", skipped);
 }
 
 bool GameManager::GameRecordReadable() const {
@@ -98,7 +136,28 @@ bool GameManager::GameRecordReadable() const {
   return text.empty() || bg::FromJsonText<GameData>(text).has_value();
 }
 
-void GameManager::Save() { SetSaveData(m_SaveKey, bg::ToJsonText(GameData{m_Money})); }
+void GameManager::Save() {
+  // The rows booked on the day so far (the save is written on its morning) go beside the money.
+  bg::JsonValue ledger = bg::JsonValue::Array();
+  bool any = false;
+  for (const auto& [type, row] : DailySettlementDic) {
+    if (row.Count == 0 && row.Money == 0) continue;
+    bg::JsonValue r = bg::JsonValue::Object();
+    r.set("Type", static_cast<int>(type));
+    r.set("Count", row.Count);
+    r.set("Money", row.Money);
+    ledger.push_back(std::move(r));
+    any = true;
+  }
+  if (!any) {
+    SetSaveData(m_SaveKey, bg::ToJsonText(GameData{m_Money}));
+    return;
+  }
+  bg::JsonValue record = bg::JsonValue::Object();
+  record.set("SaveMoney", m_Money);
+  record.set("Ledger", std::move(ledger));
+  SetSaveData(m_SaveKey, record.dump());
+}
 
 std::string GameManager::SaveDataToJson(const SaveData& data) {
   bg::JsonValue dic = bg::JsonValue::Object();

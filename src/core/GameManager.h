@@ -113,6 +113,8 @@ class GameManager : public bg::Singleton<GameManager> {
   // cannot read); empty when they do.
   std::string WhyRecordsUnusable() const;
   void ContinueGame(SaveData data, const std::string& fileName);
+  // Books again the rows of the day's ledger that the money record kept from its morning.
+  void RestoreLedger(const std::string& recordText);
   // Sets aside the file a start died while loading, if the last starts did; true when it did.
   bool RecoverFromInterruptedLoad();
 

@@ -117,7 +117,7 @@ void KT_ControllerPanel::Awake() {
   m_Listeners.Listen(events.AutoSupplyChanged, [this](bool on) { UpdateUI(on); });
   // The captions keep their keys; the name of what can be used now is written again.
   m_Listeners.Listen(bg::StringTables::onLanguageChanged(), [this] {
-    m_InteractName = KT_GameHelper::GetLocalizedText(m_InteractKey);
+    if (!m_InteractKey.empty()) m_InteractName = KT_GameHelper::GetLocalizedText(m_InteractKey);
     if (m_InteractNameTxt && !m_InteractNameTxt->text.empty()) m_InteractNameTxt->text = m_InteractName;
   });
   Build();
@@ -342,8 +342,11 @@ void KT_ControllerPanel::SetBtnVisible(ETCButtonType type, bool visible, const s
   if (type == ETCButtonType::Use && m_ReloadBtn) m_ReloadBtn->SetVisible(visible);
   if (type == ETCButtonType::Interact) {
     if (visible) {
-      m_InteractKey = interactName;
-      m_InteractName = KT_GameHelper::GetLocalizedText(interactName);
+      // What can be used names itself in the language chosen now; its key lets the name follow a
+      // change of language while it is aimed at.
+      m_InteractKey = bg::StringTables::Has("Localization", interactName) ? interactName
+                                                                          : bg::StringTables::KeyOf("Localization", interactName);
+      m_InteractName = m_InteractKey.empty() ? interactName : KT_GameHelper::GetLocalizedText(m_InteractKey);
     }
     if (m_InteractNameTxt) m_InteractNameTxt->text = visible ? m_InteractName : "";
   }

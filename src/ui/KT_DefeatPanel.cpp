@@ -61,8 +61,9 @@ void KT_DefeatPanel::Awake() {
   m_GiveUpBtn->AddListener([this] { GiveUp(); });
   m_CG->SetVisible(false);
   m_Listeners.Listen(GameEvents::Get().BattleLost, [this] { SetActive(true); });
+  // The revive caption holds its price: written again once it has been written, shown or not.
   m_Listeners.Listen(bg::StringTables::onLanguageChanged(), [this] {
-    if (m_Shown) WriteReviveCaption();
+    if (m_PriceTxt && !m_PriceTxt->text.empty()) WriteReviveCaption();
   });
 }
 

@@ -13,6 +13,7 @@
 #include "player/KT_CharacterWeapon.h"
 #include "services/AudioManager.h"
 #include "ui/DefenceUi.h"
+#include "ui/KT_LocalizedText.h"
 
 namespace KT {
 
@@ -39,7 +40,7 @@ void KT_DefencePurchaseItem::Build(bg::Transform* panel, int index, float y, KT_
   const std::string name = kRowNames[index];
   bg::UiImage* row = Box(panel, name + "Row", {0.16f, 0.18f, 0.2f, 0.95f});
   bg::RectOf(row)->Place({0.5f, 1}, {900, 110}, {0, y}, glm::vec2(0.5f, 1));
-  bg::Label* title = Text(row->transform(), "Name", KT_GameHelper::GetLocalizedText(kRowKeys[index]), 36, bg::TextAlign::MiddleLeft);
+  bg::Label* title = KT_LocalizedText::Bind(Text(row->transform(), "Name", "", 36, bg::TextAlign::MiddleLeft), kRowKeys[index]);
   bg::RectOf(title)->Place({0, 0.5f}, {360, 90}, {30, 0}, glm::vec2(0, 0.5f));
   m_CurrentCountTxt = Text(row->transform(), "Stock", "[0]", 34);
   bg::RectOf(m_CurrentCountTxt.get())->Place({0, 0.5f}, {120, 90}, {400, 0}, glm::vec2(0, 0.5f));
@@ -54,7 +55,7 @@ void KT_DefencePurchaseItem::Build(bg::Transform* panel, int index, float y, KT_
   // A row still locked by its upgrade takes the touches meant for its buttons.
   bg::UiImage* lock = Box(row->transform(), name + "Lock", {0.05f, 0.05f, 0.06f, 0.85f});
   bg::RectOf(lock)->Stretch();
-  bg::Label* lockText = Text(lock->transform(), "Caption", KT_GameHelper::GetLocalizedText("DEFENCE_BUY_LOCKED"), 32);
+  bg::Label* lockText = KT_LocalizedText::Bind(Text(lock->transform(), "Caption", "", 32), "DEFENCE_BUY_LOCKED");
   bg::RectOf(lockText)->Stretch();
   m_LockObj = lock->gameObject();
   m_Listeners.Listen(GameEvents::Get().EquipmentCountChange, [this](int kind, int count) { UpdateCurrentCount(kind, count); });
@@ -108,7 +109,7 @@ void KT_DefencePurchasePanel::Awake() {
   bg::RectOf(shade)->Stretch();
   bg::UiImage* panel = Box(transform(), "DefencePurchase", {0.1f, 0.11f, 0.13f, 0.97f}, 18);
   bg::RectOf(panel)->Place({0.5f, 0.5f}, {1000, 700});
-  bg::Label* title = Text(panel->transform(), "Title", "<b>" + KT_GameHelper::GetLocalizedText("DEFENCE_BUY_TITLE") + "</b>", 48);
+  bg::Label* title = KT_LocalizedText::Bind(Text(panel->transform(), "Title", "", 48), "DEFENCE_BUY_TITLE", "<b>{}</b>");
   bg::RectOf(title)->Place({0.5f, 1}, {900, 90}, {0, -20}, glm::vec2(0.5f, 1));
   for (int i = 0; i < 3; ++i) {
     auto* row = bg::GameObject::Create(std::string(kRowNames[i]) + "Item", panel->transform())->AddComponent<KT_DefencePurchaseItem>();
@@ -118,7 +119,8 @@ void KT_DefencePurchasePanel::Awake() {
   }
   m_PriceTxt = Text(panel->transform(), "Price", "$0", 44, bg::TextAlign::MiddleLeft);
   bg::RectOf(m_PriceTxt.get())->Place({0, 0}, {400, 100}, {50, 40}, glm::vec2(0, 0));
-  m_NextBtn = MakeButton(panel->transform(), "DefenceNext", KT_GameHelper::GetLocalizedText("DEFENCE_BUY_START"), {0.75f, 0.45f, 0.12f, 1});
+  m_NextBtn = KT_LocalizedText::BindCaption(MakeButton(panel->transform(), "DefenceNext", "", {0.75f, 0.45f, 0.12f, 1}),
+                                            "DEFENCE_BUY_START", "<b>{}</b>");
   bg::RectOf(m_NextBtn.get())->Place({1, 0}, {320, 100}, {-50, 40}, glm::vec2(1, 0));
   m_NextBtn->AddListener([this] {
     Click();

@@ -28,8 +28,9 @@ namespace {
 const char* const kLaunchNames[3] = {"Bomb", "Bait", "AirStrike"};
 const char* const kLaunchKeys[3] = {"DRONE_BOMB", "DRONE_BAIT", "DRONE_AIRSTRIKE"};
 
-// A round on-screen button that publishes a named control, like the HUD's.
-bg::UiImage* ControlButton(bg::Transform* parent, const std::string& name, const std::string& caption, float size,
+// A round on-screen button that publishes a named control, like the HUD's, its bold caption the
+// text of `key` in whatever language is chosen.
+bg::UiImage* ControlButton(bg::Transform* parent, const std::string& name, const std::string& key, float size,
                            glm::vec2 position, glm::vec4 color) {
   bg::UiImage* ring = DefenceUi::Box(parent, name, color, size * 0.5f);
   ring->outlineWidth = 3;
@@ -37,7 +38,7 @@ bg::UiImage* ControlButton(bg::Transform* parent, const std::string& name, const
   bg::RectOf(ring)->Place({1, 0}, glm::vec2(size), position, glm::vec2(1, 0));
   auto* button = ring->gameObject()->AddComponent<bg::TouchButton>();
   button->controlName = name;
-  bg::Label* label = DefenceUi::Text(ring->transform(), "Caption", "<b>" + caption + "</b>", size * 0.2f);
+  bg::Label* label = KT_LocalizedText::Bind(DefenceUi::Text(ring->transform(), "Caption", "", size * 0.2f), key, "<b>{}</b>");
   bg::RectOf(label)->Stretch();
   return ring;
 }
@@ -128,14 +129,10 @@ void KT_DroneControllerPanel::Awake() {
   m_Listeners.Listen(GameEvents::Get().DroneWeaponSelected, [this](int index) { SelectWeapon(index); });
 
   // Fire, the launchers and the flight buttons, as on-screen controls under the same names as keys.
-  bg::UiImage* fire = ControlButton(t, "Fire", KT_GameHelper::GetLocalizedText("DRONE_FIRE"), m_FireSizeDelta.x, {-60, 150},
-                                    {0.6f, 0.12f, 0.1f, 0.6f});
-  KT_LocalizedText::BindFirstLabel(fire->gameObject(), "DRONE_FIRE");
+  bg::UiImage* fire = ControlButton(t, "Fire", "DRONE_FIRE", m_FireSizeDelta.x, {-60, 150}, {0.6f, 0.12f, 0.1f, 0.6f});
   m_FireBtnRect = bg::RectOf(fire);
   for (int i = 0; i < 3; ++i) {
-    bg::UiImage* b = ControlButton(t, kLaunchNames[i], KT_GameHelper::GetLocalizedText(kLaunchKeys[i]), 120,
-                                   {-300.0f - 140.0f * i, 170}, {0.1f, 0.1f, 0.1f, 0.55f});
-    KT_LocalizedText::BindFirstLabel(b->gameObject(), kLaunchKeys[i]);
+    bg::UiImage* b = ControlButton(t, kLaunchNames[i], kLaunchKeys[i], 120, {-300.0f - 140.0f * i, 170}, {0.1f, 0.1f, 0.1f, 0.55f});
     m_CountTxt[i] = Text(b->transform(), "Count", "0", 30);
     bg::RectOf(m_CountTxt[i].get())->Place({0.5f, 0}, {120, 40}, {0, -38}, glm::vec2(0.5f, 0));
     m_CooldownImg[i] = Box(b->transform(), "Cooldown", {0, 0, 0, 0.6f}, 60);
@@ -145,10 +142,8 @@ void KT_DroneControllerPanel::Awake() {
     bg::RectOf(m_CooldownImg[i].get())->Stretch();
     m_CooldownImg[i]->gameObject()->SetActive(false);
   }
-  m_UpBtn = ControlButton(t, "DroneUp", KT_GameHelper::GetLocalizedText("DRONE_UP"), 110, {-1780, 330}, {0.1f, 0.1f, 0.1f, 0.5f})->gameObject();
-  m_DownBtn = ControlButton(t, "DroneDown", KT_GameHelper::GetLocalizedText("DRONE_DOWN"), 110, {-1780, 200}, {0.1f, 0.1f, 0.1f, 0.5f})->gameObject();
-  KT_LocalizedText::BindFirstLabel(m_UpBtn.get(), "DRONE_UP");
-  KT_LocalizedText::BindFirstLabel(m_DownBtn.get(), "DRONE_DOWN");
+  m_UpBtn = ControlButton(t, "DroneUp", "DRONE_UP", 110, {-1780, 330}, {0.1f, 0.1f, 0.1f, 0.5f})->gameObject();
+  m_DownBtn = ControlButton(t, "DroneDown", "DRONE_DOWN", 110, {-1780, 200}, {0.1f, 0.1f, 0.1f, 0.5f})->gameObject();
 
   m_CG->Hide();
   GameEvents& events = GameEvents::Get();
@@ -180,8 +175,15 @@ void KT_DroneControllerPanel::BindWeapons() {
 void KT_DroneControllerPanel::SetWeaponInfo(int index, KT_Weapon* weapon) {
   const int i = index - KT_CharacterWeapon::FirstDroneSlot;
   if (i < 0 || i >= 3 || !m_WeaponBtns[i]) return;
-  if (bg::Label* caption = m_WeaponBtns[i]->gameObject()->GetComponentInChildren<bg::Label>())
-    caption->SetText(weapon ? weapon->WeaponName() : "-");
+  bg::Label* caption = m_WeaponBtns[i]->gameObject()->GetComponentInChildren<bg::Label>();
+  if (!caption) return;
+  // The gun's name follows the language; an empty slot keeps its dash in every one.
+  if (weapon) {
+    KT_LocalizedText::Bind(caption, weapon->WeaponNameKey());
+  } else {
+    if (auto* localized = caption->gameObject()->GetComponent<KT_LocalizedText>()) localized->SetKey("");
+    caption->SetText("-");
+  }
 }
 
 void KT_DroneControllerPanel::SetActive(bool isActive) {

@@ -2,6 +2,7 @@
 // The sorting of the Block's survivors onto the evacuation's two trucks: a page per survivor with
 // the papers and the signs marked at the checkpoint, the blue truck (anyone) and the red truck
 // (women only) with a seat for each uninfected survivor of their kind, a confirmation, and Finish.
+#include <string>
 #include <vector>
 
 #include "core/GameEvents.h"
@@ -47,8 +48,14 @@ class KT_EvacuationPanel : public bg::Singleton<KT_EvacuationPanel> {
 
  private:
   void ShowSigns(KT_Survivor* survivor);
+  // The current survivor's page and the open truck's question, in the language chosen now.
+  void WritePage();
+  void WriteTruck();
 
   bg::Ref<KT_Survivor> m_CurrentSurvivor;
+  bool m_PageWritten = false;   // a page has been shown since the panel was built
+  bool m_TruckWritten = false;  // and a truck's question
+  std::string m_TruckAsksFor;   // the name of the survivor the question was asked about
   bg::Ref<bg::VisibilityGroup> m_CG, m_SelectTruckCG;
   bg::Ref<bg::Label> m_FullNameLeftTxt, m_CurrentSurvivorIndex, m_FullNameTxt, m_PapersTxt, m_TipsTxt;
   bg::Ref<bg::Label> m_NotTxt, m_PossibleTxt, m_DefiniteTxt;

@@ -50,6 +50,7 @@ void KT_MessagePanel::Awake() {
   m_Listeners.Listen(events.Notice, [this](const std::string& msg, float time) { SetMessage(msg, time); });
   m_Listeners.Listen(events.MoneyNotice,
                      [this](const std::string& msg, int money, float time) { SetMessage(msg, money, time); });
+  m_Listeners.Listen(events.ComposedNotice, [this](const KT_ComposedText& lines, float time) { SetMessage(lines, time); });
   m_Listeners.Listen(events.SpeakShown, [this](const KT_SpeakData& line, bool autoHide) { ShowSpeak(line, autoHide); });
   m_Listeners.Listen(events.SpeakHidden, [this] { HideSpeak(); });
   m_Listeners.Listen(bg::StringTables::onLanguageChanged(), [this] { Relocalize(); });
@@ -92,6 +93,7 @@ void KT_MessagePanel::ShowNotice(const std::string& msg, const std::string& mone
   m_MsgText = msg;
   // Most notices come written out already; their key lets them follow a language change.
   m_MsgKey = bg::StringTables::Has("Localization", msg) ? msg : bg::StringTables::KeyOf("Localization", msg);
+  m_MsgLines = {};
   m_MoneyText = money;
   m_MsgUntil = bg::Time::time + time;
   bg::log::Info("Notice: %s%s%s", msg.c_str(), money.empty() ? "" : " ", money.c_str());
@@ -107,6 +109,11 @@ void KT_MessagePanel::SetMessage(const std::string& msg, float time) { ShowNotic
 
 void KT_MessagePanel::SetMessage(const std::string& msg, int money, float time) {
   ShowNotice(msg, KT_GameHelper::MoneyFormat(money), time);
+}
+
+void KT_MessagePanel::SetMessage(const KT_ComposedText& lines, float time) {
+  ShowNotice(lines.Text(), "", time);
+  m_MsgLines = lines;
 }
 
 void KT_MessagePanel::ShowSpeak(const KT_SpeakData& speakData, bool autoHide) {
@@ -137,11 +144,12 @@ void KT_MessagePanel::WriteSpeak() {
 }
 
 void KT_MessagePanel::Relocalize() {
-  // The line and the notice up now are written again in the new language (a notice put together
-  // from several texts and numbers stays as it came; it is gone within seconds).
+  // The line and the notice up now are written again in the new language.
   if (m_ShowSpeak && !m_SpeakKey.empty()) WriteSpeak();
   if (m_MsgShown && m_MsgBg) {
-    const std::string text = m_MsgKey.empty() ? m_MsgText : KT_GameHelper::GetLocalizedText(m_MsgKey);
+    const std::string text = !m_MsgLines.empty() ? m_MsgLines.Text()
+                             : m_MsgKey.empty()  ? m_MsgText
+                                                 : KT_GameHelper::GetLocalizedText(m_MsgKey);
     const float left = std::max(0.1f, static_cast<float>(m_MsgUntil - bg::Time::time));
     m_MsgBg->Show(m_MoneyText.empty() ? text : text + "   <b>" + m_MoneyText + "</b>", left);
   }

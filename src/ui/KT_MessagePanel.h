@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "core/GameEvents.h"
+#include "core/KT_ComposedText.h"
 #include "platform/scene/singleton.h"
 #include "platform/time/timers.h"
 
@@ -25,6 +26,8 @@ class KT_MessagePanel : public bg::Singleton<KT_MessagePanel> {
   // A notice for time seconds; a new one replaces the old at once and restarts the countdown.
   void SetMessage(const std::string& msg, float time);
   void SetMessage(const std::string& msg, int money, float time);
+  // A notice put together from several texts, kept whole so it follows a language change.
+  void SetMessage(const KT_ComposedText& lines, float time);
   // A spoken line's subtitle; with autoHide it goes once the voice is over.
   void ShowSpeak(const KT_SpeakData& speakData, bool autoHide);
   void HideSpeak();
@@ -73,6 +76,7 @@ class KT_MessagePanel : public bg::Singleton<KT_MessagePanel> {
   bool m_ShowSpeak = false;
   std::string m_MsgText, m_MoneyText, m_SpeakKey, m_SpeakText;
   std::string m_MsgKey;
+  KT_ComposedText m_MsgLines;
   bool m_SpeakIsCaptain = false;
   double m_MsgUntil = 0;
 };

@@ -81,18 +81,36 @@ void KT_TabletPanel::Awake() {
   m_Listeners.Listen(events.MoneyNotice, [this](const std::string& text, int money, float seconds) {
     if (m_Open && m_Notice) ShowNotice(text, " " + KT_GameHelper::MoneyFormat(money), seconds);
   });
+  m_Listeners.Listen(events.ComposedNotice, [this](const KT_ComposedText& lines, float seconds) {
+    if (!m_Open || !m_Notice) return;
+    ShowNotice(lines.Text(), "", seconds);
+    m_NoticeLines = lines;
+  });
   // The notice it last repeated reads in the language chosen since.
   m_Listeners.Listen(bg::StringTables::onLanguageChanged(), [this] {
     bg::Label* label = m_Notice ? m_Notice->label() : nullptr;
-    if (label && !label->text.empty() && !m_NoticeKey.empty())
-      label->text = KT_GameHelper::GetLocalizedText(m_NoticeKey) + m_NoticeTail;
+    if (!label || label->text.empty()) return;
+    std::string text;
+    if (!m_NoticeLines.empty())
+      text = m_NoticeLines.Text();
+    else if (!m_NoticeKey.empty())
+      text = KT_GameHelper::GetLocalizedText(m_NoticeKey) + m_NoticeTail;
+    else
+      return;
+    // One still up is shown again for the seconds it had left, its box fitted to the new text.
+    if (m_Notice->showing())
+      m_Notice->Show(text, std::max(0.1f, static_cast<float>(m_NoticeUntil - bg::Time::time)));
+    else
+      label->text = text;
   });
   Build();
 }
 
 void KT_TabletPanel::ShowNotice(const std::string& text, const std::string& tail, float seconds) {
   m_NoticeKey = bg::StringTables::KeyOf("Localization", text);
+  m_NoticeLines = {};
   m_NoticeTail = tail;
+  m_NoticeUntil = bg::Time::time + seconds;
   m_Notice->Show(text + tail, seconds);
 }
 

@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 
 #include "core/GameEvents.h"
+#include "core/KT_ComposedText.h"
 #include "platform/scene/singleton.h"
 #include "platform/time/timers.h"
 #include "platform/time/tween.h"
@@ -154,6 +155,8 @@ class KT_TabletPanel : public bg::Singleton<KT_TabletPanel> {
   bg::Ref<bg::Toast> m_Notice;
   // The key of the notice repeated last (empty when it came put together) and what follows it.
   std::string m_NoticeKey, m_NoticeTail;
+  KT_ComposedText m_NoticeLines;  // the notice's keys when it was put together from several
+  double m_NoticeUntil = 0;       // when the notice repeated last goes
   std::array<bg::Ref<KT_UIButton>, TabCount> m_Buttons{};
   std::array<bg::Ref<bg::RectTransform>, TabCount> m_Pages{};
   std::array<bg::Ref<bg::VisibilityGroup>, TabCount> m_PageGroups{};
