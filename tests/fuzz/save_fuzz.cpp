@@ -202,6 +202,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   bg::log::SetQuiet(true);
   bg::World::Get().SetRunning(true);
   if (const char* every = std::getenv("BG_FUZZ_SCENE_EVERY")) g_sceneEvery = std::max(1, std::atoi(every));
+  // The first scene of a process builds what later ones reuse (the navmesh, the survivors' body
+  // templates): entered once here, so no input is charged for it and reported as slow.
+  ClearFolder(g_root / "data");
+  ContinueInScene();
+  LeaveScene();
   std::atexit([] {
     std::error_code ec;
     fs::remove_all(g_root, ec);
