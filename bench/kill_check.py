@@ -1,6 +1,12 @@
 #!/usr/bin/env python3
-"""Checks what bench/kill_test.sh left in OUT_DIR (chain-N/runs.txt and lines.txt) and prints the
-kills, the saves found whole and every inconsistency. Exit 0 when every check held.
+"""kill_check.py OUT_DIR [KILLS]: checks what bench/kill_test.sh left in OUT_DIR (chain-N/runs.txt and lines.txt) and prints the
+kills, the saves found whole and every inconsistency. Exit 0 when every check held (and, given
+KILLS, that many kills were made).
+
+A run that ends by itself before its kill because the bot got stuck ("autoplay stuck: ..." on its
+stderr, exit 1) says nothing about the saves: the chain went on from the disk as after a kill, and
+such runs are counted and listed by reason apart from the verdict. A run that ends any other way
+(a crash, a sanitizer report, an exit code the game does not give) is a failure.
 
 After each kill the save on disk must be whole (or absent while no day has been reported yet), and
 its (day, money) must be one the bot reported: a day's (day, money_start), or (day + 1, money_end)
@@ -12,12 +18,13 @@ import os
 import sys
 
 
-def main(out_dir):
+def main(out_dir, expected=0):
     kills = whole = consistent = unconfirmed = 0
     kill_points = save_points = 0
     loading_kills = 0
     problems = []
-    stopped = {}  # runs that ended on their own before the kill (the bot stuck): why -> runs
+    stuck = {}  # runs the bot gave up as stuck before their kill: reason -> runs
+    stuck_runs = 0
     chains = sorted(glob.glob(os.path.join(out_dir, "chain-*")))
     days_reached = []
     for chain in chains:
@@ -43,8 +50,13 @@ def main(out_dir):
             state = r[r.index("|") + 1:]
             if rc not in (0, 137):
                 err = open(os.path.join(chain, f"run-{run}.err"), encoding="utf-8", errors="replace").read().splitlines()
-                why = [l for l in err if "autoplay stuck" in l or "ERROR" in l] or err[-1:] or ["?"]
-                stopped.setdefault(why[0][:160], []).append(f"{name} run {run}")
+                why = [l for l in err if l.startswith("autoplay stuck: ")]
+                if rc == 1 and why:
+                    stuck_runs += 1
+                    stuck.setdefault(why[0][:240], []).append(f"{name} run {run}")
+                else:
+                    last_err = [l for l in err if "ERROR" in l or "runtime error" in l] or err[-1:] or ["(nothing on stderr)"]
+                    problems.append(f"{name} run {run} ({how}): ended with code {rc} before its kill: {last_err[0][:200]}")
             if rc != 137:
                 loading_kills_in_a_row = 0
                 saved_once = saved_once or state[0] == "save=whole"
@@ -91,16 +103,20 @@ def main(out_dir):
           + (f" ({unconfirmed} of them newer than every report, a day no process has finished since)" if unconfirmed else ""))
     print("kill test: per chain, the last day reported and the last day saved: "
           + ", ".join(f"{r}/{d}" for r, d in days_reached))
-    for why, runs in stopped.items():
-        print(f"  {len(runs)} runs ended by themselves before their kill ({runs[0]}...): {why}")
+    print(f"kill test: {stuck_runs} runs ended early with the bot stuck (the chain went on from the disk)")
+    for why, runs in sorted(stuck.items(), key=lambda kv: -len(kv[1])):
+        print(f"  {len(runs)} x {why}  [{', '.join(runs[:4])}{', ...' if len(runs) > 4 else ''}]")
     for p in problems[:20]:
         print("  " + p)
     if len(problems) > 20:
         print(f"  ... {len(problems) - 20} more")
-    good = kills > 0 and whole == kills and consistent == kills and not problems and not stopped
+    # The verdict is about the saves; the bot's stucks are reported above, not judged here.
+    if kills < expected:
+        print(f"  only {kills} of the {expected} kills were made")
+    good = kills > 0 and kills >= expected and whole == kills and consistent == kills and not problems
     print("kill test: every check held" if good else "kill test: FAILED")
     return 0 if good else 1
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 0))

@@ -10,7 +10,12 @@
 #     --kills N   kills in all (default 200), shared by the chains
 #     --chains C  independent games killed side by side (default 4)
 #   BG_JOBS=N     build jobs (default 4)
-# Prints the kills, how many saves were found whole, and every inconsistency; exit 0 when all held.
+# A run the bot gives up as stuck before its kill ("autoplay stuck: ...", exit 1) is taken as a kill
+# would be: the chain goes on from the disk, so every chain still makes its kills. Stucks are counted
+# and listed by reason apart; the verdict is about the saves. A chain whose game will not even run
+# (ten runs in a row ending by neither a kill, a day played nor a stuck) gives up, and falls short.
+# Prints the kills, how many saves were found whole, the stucks and every inconsistency; exit 0 when
+# every kill was made and every save held.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 kills=200
@@ -45,7 +50,7 @@ chain() {
   local c="$1" target="$2" dir="$out/chain-$1"
   mkdir -p "$dir/data" "$dir/config"
   RANDOM=$((seed * 100 + c))
-  local done_kills=0 run=0 day_secs=40 points=""
+  local done_kills=0 run=0 day_secs=40 points="" failing=0
   local data="$dir/data/bastion-gate"
   while [ "$done_kills" -lt "$target" ]; do
     run=$((run + 1))
@@ -91,6 +96,12 @@ chain() {
     elif [ "$rc" -eq 137 ]; then
       done_kills=$((done_kills + 1))
     fi
+    # A stuck bot ends its run early; the next run continues the same disk, as after a kill.
+    if [ "$rc" -eq 0 ] || [ "$rc" -eq 137 ] || { [ "$rc" -eq 1 ] && grep -q '^autoplay stuck: ' "$dir/run-$run.err"; }; then
+      failing=0
+    else
+      failing=$((failing + 1))
+    fi
     local state="save=none"
     if [ -f "$data/Save.txt" ]; then
       if "$dump" "$data/Save.txt" >"$dir/run-$run.save.json" 2>/dev/null; then
@@ -104,6 +115,10 @@ chain() {
     local loading=0
     [ -f "$data/Save.loading" ] && loading=1
     echo "$run $how $rc $secs | $state loading=$loading" >>"$dir/runs.txt"
+    if [ "$failing" -ge 10 ]; then
+      echo "kill test: chain $c gives up after $failing runs in a row that the game did not play (see $dir)" >&2
+      break
+    fi
   done
 }
 
@@ -116,4 +131,4 @@ for c in $(seq 1 "$chains"); do
   [ "$n" -gt 0 ] && chain "$c" "$n" &
 done
 wait
-python3 "$(pwd)/bench/kill_check.py" "$out"
+python3 "$(pwd)/bench/kill_check.py" "$out" "$kills"

@@ -15,11 +15,15 @@
 #include "base/KT_BaseArea.h"
 #include "core/DayManager.h"
 #include "core/GameManager.h"
+#include "player/KT_CharacterInteract.h"
+#include "player/KT_CharacterMovement.h"
+#include "player/KT_WeaponPickUp.h"
 #include "platform/scene/gameobject.h"
 #include "platform/scene/transform.h"
 #include "platform/storage/prefs.h"
 #include "platform/text/json.h"
 #include "play_driver.h"
+#include "ui/KT_ControllerPanel.h"
 
 namespace {
 
@@ -129,6 +133,54 @@ TEST(SaveFaultsFound, TheBotsRoundOfTheQuarantineOutlivesASurvivorDestroyedOnThe
   const GameRun run = AutoplayOneDay("bg_faults_recall", "soak_seed3_day21_quarantine_recall.json", 3);
   EXPECT_EQ(run.code, 0) << run.out;
   EXPECT_NE(run.out.find("{\"day\":21,"), std::string::npos) << run.out;
+}
+
+// The windowed autoplay run, continuing a day-2 save with nobody in the Quarantine, stood at the
+// checkpoint for the whole day: the guide asked for the one held in the cell to be called out, and
+// on day 2 the queue waits for that call, so nobody could be called. Such a save is one from before
+// the base kept its Quarantine, or of a first day that sent nobody there.
+TEST(SaveFaultsFound, ADayTwoWithNobodyInTheQuarantineGoesOnToTheToolsAndTheQueue) {
+  const fs::path dir = FolderWithSave("bg_faults_day2_empty_quarantine", "day2_quarantine_empty.json");
+  {
+    play::PlayOptions o;
+    o.folder = dir;
+    o.start = "continue";
+    PlayDriver play(o);
+    ASSERT_TRUE(play.Start()) << play.error();
+    KT::DayManager* days = nullptr;
+    PlayResult r = play.WaitUntil([&days] { return (days = KT::DayManager::Instance()) && days->Day() == 2; },
+                                  20 * kSeconds, "the saved day 2 to be continued");
+    ASSERT_TRUE(r) << r.message;
+    ASSERT_EQ(KT::BaseManager::Instance()->QuarantineSurvivorCount(), 0);
+    r = play.WaitUntil([days] { return days->DayStep() == 3; }, 30 * kSeconds, "the guide to point at the tools");
+    ASSERT_TRUE(r) << r.message << " (the guide is on step " << days->DayStep() << ")";
+    KT::KT_ControllerPanel* hud = KT::KT_ControllerPanel::Instance();
+    EXPECT_FALSE(hud->NextOneInteractable()) << "the queue opens with the tools";
+
+    // The scanner taken from the booth's shelf, as the player does: walk up, aim, Interact.
+    bg::Transform* scanner = PlayDriver::Place("PickUps/Scanner");
+    ASSERT_NE(scanner, nullptr);
+    ASSERT_NE(scanner->gameObject()->GetComponent<KT::KT_WeaponPickUp>(), nullptr);
+    r = play.WalkToPoint(scanner->position() + glm::vec3(0, 0, 1.0f), "in front of the scanner", 0.35f);
+    // The shelf's corner may stop the walk short; the hand reaches as far as the aim (3 m) does.
+    if (!r) {
+      ASSERT_LT(glm::distance(play.Player()->transform()->position() + glm::vec3(0, 1.5f, 0), scanner->position()), 2.6f)
+          << r.message;
+    }
+    r = play.LookAt(scanner->position());
+    ASSERT_TRUE(r) << r.message;
+    KT::KT_CharacterInteract* aim = KT::KT_CharacterInteract::Instance();
+    r = play.WaitUntil([&] { return aim->AimedUsable(); }, kSeconds, "the aim on the scanner, the Interact button shown");
+    ASSERT_TRUE(r) << r.message;
+    play.Press("Interact");
+    r = play.WaitUntil([&] { return !scanner->gameObject()->activeInHierarchy(); }, kSeconds, "the scanner to be taken");
+    ASSERT_TRUE(r) << r.message;
+    r = play.WaitUntil([&] { return hud->NextOneInteractable(); }, 90 * kSeconds, "the Next button to be usable");
+    ASSERT_TRUE(r) << r.message << " (the guide is on step " << days->DayStep() << ")";
+    EXPECT_EQ(days->DayStep(), 4);
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -126,7 +126,20 @@ void DayManager::BeginDay(int day, bool continued) {
         if (BaseManager* base = BaseManager::Instance())
           if (KT_Survivor* first = base->GetQuarantineFirstSurvivor()) first->ShowTopHint();
       }, this);
-      KT_GameHelper::DelayEvent(LineLength(2, 0) + 1.0f, [this] { SetDayStep(1); }, this);
+      // A day 2 with nobody in the Quarantine (a save from before the base kept it, or a first day
+      // that sent nobody there) has no one to call out of the cell, and the queue waits for that
+      // call: the tools are laid out and the guide goes straight on to them, whose pick-up opens
+      // the queue.
+      KT_GameHelper::DelayEvent(LineLength(2, 0) + 1.0f, [this] {
+        const BaseManager* base = BaseManager::Instance();
+        if (base && !base->GetQuarantineFirstSurvivor()) {
+          bg::log::Info("DayManager: nobody in the Quarantine on day 2; the guide goes on to the tools");
+          SetDayStep(3);
+          ShowScannerAndFlashlight();
+        } else {
+          SetDayStep(1);
+        }
+      }, this);
       break;
     case 3:
       SetDayStep(0);

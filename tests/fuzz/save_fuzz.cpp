@@ -4,6 +4,12 @@
 // is then written again by the game and must read back: a loader that takes in what it cannot write
 // out again loses the player's game on the next day.
 //
+// Continuing a scene is what makes an input slow (two scene loads and their frames), so by default
+// only one input in BG_FUZZ_SCENE_EVERY (16; 1 continues every input) goes the whole way; which
+// ones is fixed by the input's bytes, so a finding replays. Every input, in a scene or not, has its
+// file deciphered, its store read, written and read again, and every record read with its owner's
+// type, written and read again: each record's loader is reached on every input.
+//
 // Input: the first byte picks the form, the rest is the content.
 //   even: the rest is the file's bytes as they are on disk (the cipher's own input)
 //   odd:  the rest is the store in clear, enciphered here the way the game writes it, so the
@@ -13,6 +19,7 @@
 // Run it through scripts/fuzz (seed corpus tests/data/fuzz/save_corpus).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -79,28 +86,61 @@ void MakeContentRoot() {
   bg::SetContentRoot(root.string());
 }
 
+// A record its owner reads is written back by the same owner on the next morning: what was read
+// must write out as text that reads again. True when the record was readable.
+template <class Record>
+bool ReadRecord(const std::string& key, const std::string& text) {
+  const std::optional<Record> record = bg::FromJsonText<Record>(text);
+  if (!record) return false;
+  const std::string again = bg::ToJsonText(*record);
+  if (!bg::FromJsonText<Record>(again)) Fail("a record read does not read again once written", key + ": " + again.substr(0, 300));
+  return true;
+}
+
 // Every record of a store read with the type its owner reads it with (the key names are the ones
 // the city gives its owners). Keys nobody owns are read as a building's, the widest record.
-void ReadEveryRecord(const GameManager::SaveData& store) {
+// True when every record was readable.
+bool ReadEveryRecord(const GameManager::SaveData& store) {
+  bool all = true;
   for (const auto& [key, text] : store.m_SaveDic) {
     const std::string_view k = key;
     if (k == "GameManager")
-      (void)bg::FromJsonText<GameManager::GameData>(text);
+      all &= ReadRecord<GameManager::GameData>(key, text);
     else if (k == "DayManager")
-      (void)bg::FromJsonText<KT::DayManager::DayData>(text);
+      all &= ReadRecord<KT::DayManager::DayData>(key, text);
     else if (k == "BaseManager")
-      (void)bg::FromJsonText<KT::BaseManager::BaseMgrData>(text);
+      all &= ReadRecord<KT::BaseManager::BaseMgrData>(key, text);
     else if (k == "CharacterWeapon")
-      (void)bg::FromJsonText<KT::KT_CharacterWeapon::WeaponData>(text);
+      all &= ReadRecord<KT::KT_CharacterWeapon::WeaponData>(key, text);
     else if (k.starts_with("UpgradeItem_"))
-      (void)bg::FromJsonText<KT::KT_UpgradeItem::UpgradeItemData>(text);
+      all &= ReadRecord<KT::KT_UpgradeItem::UpgradeItemData>(key, text);
     else if (k.ends_with("Area"))
-      (void)bg::FromJsonText<KT::KT_BaseArea::BaseAreaData>(text);
+      all &= ReadRecord<KT::KT_BaseArea::BaseAreaData>(key, text);
     else if (k.ends_with("Goods"))
-      (void)bg::FromJsonText<KT::KT_GoodsShelves::GoodsShelvesData>(text);
+      all &= ReadRecord<KT::KT_GoodsShelves::GoodsShelvesData>(key, text);
     else
-      (void)bg::FromJsonText<KT::KT_Base::BaseData>(text);
+      all &= ReadRecord<KT::KT_Base::BaseData>(key, text);
   }
+  return all;
+}
+
+// The store as the game writes it must read again, with the same keys (record texts may differ
+// only where bytes that are not UTF-8 were replaced).
+void WriteStoreAgain(const GameManager::SaveData& store) {
+  const auto again = GameManager::SaveDataFromJson(GameManager::SaveDataToJson(store));
+  if (!again) Fail("a store read does not read again once written", std::to_string(store.m_SaveDic.size()) + " records");
+  if (again->m_SaveDic.size() > store.m_SaveDic.size())
+    Fail("a store written again holds more records than it was read with", std::to_string(again->m_SaveDic.size()));
+}
+
+int g_sceneEvery = 16;  // BG_FUZZ_SCENE_EVERY
+
+// Whether this input is one that continues a scene: fixed by its bytes (FNV-1a), so it replays.
+bool ContinuesScene(const uint8_t* data, size_t size) {
+  if (g_sceneEvery <= 1) return true;
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
+  return h % static_cast<uint32_t>(g_sceneEvery) == 0;
 }
 
 void ClearFolder(const fs::path& folder) {
@@ -161,6 +201,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   KT::KT_SpeakData::RegisterLines(bg::ContentPath("audio/voices.json"));
   bg::log::SetQuiet(true);
   bg::World::Get().SetRunning(true);
+  if (const char* every = std::getenv("BG_FUZZ_SCENE_EVERY")) g_sceneEvery = std::max(1, std::atoi(every));
+  // The first scene of a process builds what later ones reuse (the navmesh, the survivors' body
+  // templates): entered once here, so no input is charged for it and reported as slow.
+  ClearFolder(g_root / "data");
+  ContinueInScene();
+  LeaveScene();
   std::atexit([] {
     std::error_code ec;
     fs::remove_all(g_root, ec);
@@ -173,6 +219,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool inClear = data[0] & 1;
   std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (inClear) bytes = KT::KT_GameHelper::EncryptDES(bytes, KT::KT_GameHelper::SaveKeyText);
+  const bool inScene = ContinuesScene(data, size);
+
+  if (!inScene) {
+    // The read the main menu does, straight from the bytes: decipher, store, every record.
+    const auto store = GameManager::SaveDataFromJson(KT::KT_GameHelper::DecryptDES(bytes, KT::KT_GameHelper::SaveKeyText));
+    if (store) {
+      WriteStoreAgain(*store);
+      ReadEveryRecord(*store);
+    }
+    return 0;
+  }
 
   LeaveScene();
   ClearFolder(g_root / "data");
@@ -182,7 +239,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bg::Prefs::SetInt(KT::KT_GameHelper::GameSaveKey, 1);
 
   // The read the main menu does to offer Continue, and every record on its own.
-  if (auto store = GameManager::ReadSaveFile(nullptr)) ReadEveryRecord(*store);
+  if (auto store = GameManager::ReadSaveFile(nullptr)) {
+    WriteStoreAgain(*store);
+    ReadEveryRecord(*store);
+  }
 
   ContinueInScene();
   GameManager* game = GameManager::Instance();
