@@ -2,8 +2,8 @@
 # Peak resident memory of the game in the city: headless, and windowed at 1280x720 under a virtual
 # display at each quality preset. Peak is /usr/bin/time's "Maximum resident set size". Each run gets
 # a data folder of its own, so no save or stored setting changes what is loaded.
-# With BG_MEMORY_SMAPS=1 it also prints /proc/PID/smaps_rollup and the largest mappings of each
-# windowed run a little before its last frame (where the memory goes).
+# With BG_MEMORY_SMAPS=1 it also samples /proc/PID/smaps_rollup and the largest mappings of each
+# run twice a second and prints the sample of the largest resident size (where the memory goes).
 # Usage: bench/memory.sh [build-dir] [frames] [runs]
 #   runs: space-separated, "headless" and/or quality presets, e.g. "headless low medium high"
 set -euo pipefail
@@ -32,22 +32,30 @@ for run in $runs; do
   wrap=()
   if [ "$run" = headless ]; then
     args+=(--headless)
+    own="^$game .*--headless"
   else
     args+=(--windowed 1280x720 --quality "$run")
+    own="^$game .*--quality $run"
     wrap=(xvfb-run -a -s "-screen 0 1920x1080x24")
   fi
   log="$data/time.log"
   XDG_DATA_HOME="$data" ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy "${wrap[@]}" \
     /usr/bin/time -v -o "$log" "$game" "${args[@]}" >/dev/null 2>&1 &
   runner=$!
-  if [ "${BG_MEMORY_SMAPS:-0}" = 1 ] && [ "$run" != headless ]; then
-    # Sample the game's own process while it runs and keep the last sample.
+  if [ "${BG_MEMORY_SMAPS:-0}" = 1 ]; then
+    # Sample the game's own process while it runs and keep the sample of the largest resident size.
     snap="$data/snap.txt"
+    most=0
     while kill -0 "$runner" 2>/dev/null; do
-      pid=$(pgrep -n -f "^$game .*--quality $run" || true)
+      pid=$(pgrep -n -f "$own" || true)
       if [ -n "$pid" ] && [ -r "/proc/$pid/smaps_rollup" ]; then
-        { grep -E '^(Rss|Pss_Anon|Pss_File|Anonymous)' "/proc/$pid/smaps_rollup"; top_maps "$pid"; } \
-          >"$snap.new" 2>/dev/null && mv "$snap.new" "$snap"
+        rss=$(awk '/^Rss:/{print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null || echo 0)
+        if [ "${rss:-0}" -gt "$most" ] &&
+          { grep -E '^(Rss|Pss_Anon|Pss_File|Anonymous)' "/proc/$pid/smaps_rollup"; top_maps "$pid"; } \
+            >"$snap.new" 2>/dev/null; then
+          mv "$snap.new" "$snap"
+          most=$rss
+        fi
       fi
       sleep 0.5
     done
