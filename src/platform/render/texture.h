@@ -47,7 +47,7 @@ class Texture {
   bool holdsPixels() const { return !pixels.empty(); }
   // Brings back pixels that were let go after the upload, for code that reads or changes them on
   // the CPU; a texture that kept its pixels is left as it is. To change them for good, clear
-  // `refill` first (or the next upload lets the change go), then call Apply().
+  // `refill` first (or a new context brings back the made ones), then call Apply().
   void EnsurePixels() {
     if (pixels.empty() && refill) refill(*this);
   }
