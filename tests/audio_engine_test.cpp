@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <AL/al.h>
 #include <sndfile.h>
 
 #include "platform/text/json_internal.h"
@@ -145,6 +146,75 @@ TEST_F(AudioEngine, MissingOrBrokenFileLogsAndGivesNull) {
   s->PlayOneShot(nullptr);
   Steps(3);
   EXPECT_FALSE(s->isPlaying());
+}
+
+// A clip read from a file holds its samples only in OpenAL, and only once it has played: the
+// game's hundreds of clips and voices would otherwise sit in memory twice from the start.
+TEST_F(AudioEngine, AFileClipDecodesOnFirstPlayIntoOpenAlAloneAndUploadsAgainAfterTheDeviceReopens) {
+  struct Case {
+    const char* file;
+    int fileChannels, channels;
+  };
+  const Case cases[] = {{"mono.wav", 1, 1}, {"stereo.wav", 2, 2}, {"surround.wav", 4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto clip = AudioClip::Load(WriteWav(dir / c.file, 0.4, 22050, c.fileChannels));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(clip->holdsSamples()) << "nothing is decoded before the clip plays";
+    EXPECT_EQ(clip->channels(), c.channels);
+    EXPECT_EQ(clip->frames(), 8820);
+
+    AudioSource* s = MakeSource(clip);
+    s->Play();
+    ASSERT_NE(clip->alBuffer(), 0u);
+    EXPECT_FALSE(clip->holdsSamples()) << "our copy is let go once OpenAL has the buffer";
+    ALint size = 0, channels = 0;
+    alGetBufferi(clip->alBuffer(), AL_SIZE, &size);
+    alGetBufferi(clip->alBuffer(), AL_CHANNELS, &channels);
+    EXPECT_EQ(size, 8820 * c.channels * 2);
+    EXPECT_EQ(channels, c.channels);
+    Steps(1 + 10);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.2f, 1e-3);
+
+    // Still readable, from the file: the 0.5 sine (every channel the same) peaks near half scale.
+    const std::vector<int16_t> samples = clip->samples();
+    ASSERT_EQ(samples.size(), static_cast<size_t>(8820 * c.channels));
+    int16_t peak = 0;
+    for (int16_t v : samples) peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(v)));
+    EXPECT_NEAR(peak, 16384, 1200);
+
+    // A device that closes takes the buffers with it; the clip decodes again for the next one.
+    bg::AudioDevice::Close();
+    EXPECT_EQ(clip->alBuffer(), 0u);
+    ASSERT_TRUE(bg::AudioDevice::Open(true));
+    s->Play();
+    ASSERT_NE(clip->alBuffer(), 0u);
+    alGetBufferi(clip->alBuffer(), AL_SIZE, &size);
+    EXPECT_EQ(size, 8820 * c.channels * 2);
+    EXPECT_FALSE(clip->holdsSamples());
+    s->Stop();
+  }
+}
+
+TEST_F(AudioEngine, AClipWhoseFileWentAwayBeforeItPlayedSaysSoOnceAndKeepsItsTimeSilently) {
+  auto clip = AudioClip::Load(WriteWav(dir / "gone.wav", 0.2, 22050, 1));
+  ASSERT_NE(clip, nullptr);
+  fs::remove(dir / "gone.wav");
+  bg::log::SetQuiet(true);
+  bg::log::BeginCapture();
+  AudioSource* s = MakeSource(clip);
+  s->Play();
+  Steps(1 + 5);
+  EXPECT_TRUE(s->isPlaying()) << "the player keeps the clip's time, as one with no device does";
+  s->Play();
+  const auto lines = bg::log::EndCapture();
+  bg::log::SetQuiet(false);
+  EXPECT_EQ(clip->alBuffer(), 0u);
+  ASSERT_EQ(lines.size(), 1u) << "said once, not on every play";
+  EXPECT_NE(lines[0].find("gone.wav"), std::string::npos);
+  Steps(1 + 10);
+  EXPECT_FALSE(s->isPlaying()) << "it ends after its length like any other";
 }
 
 TEST_F(AudioEngine, OneShotStopsExactlyWhenItsLengthHasPassed) {

@@ -40,7 +40,7 @@ class RenderGL : public ::testing::Test {
     AppOptions o;
     o.windowWidth = 320;
     o.windowHeight = 240;
-    o.quality = "medium";
+    o.quality = m_quality;
     o.frames = m_frames;
     o.screenshot = m_screenshot;
     m_app = std::make_unique<App>(o);
@@ -83,6 +83,7 @@ class RenderGL : public ::testing::Test {
   static int Luma(const uint8_t* p) { return (p[0] * 2 + p[1] * 5 + p[2]) / 8; }
 
   std::unique_ptr<App> m_app;
+  std::string m_quality = "medium";
   int64_t m_frames = -1;
   std::string m_screenshot;
 };
@@ -164,6 +165,88 @@ TEST_F(RenderGL, A512TargetReadsBackTheColourInItsCentreTopRowFirst) {
   m_app->Step();
   const Image again = cam->RenderToImage(512, 512);
   EXPECT_NEAR(again.at(256, 256)[2], img.at(256, 256)[2], 3);
+}
+
+// A texture that can make its pixels again holds them only until the upload, and a new GL context
+// (a window made again) gets them back from the maker; one that cannot keeps them.
+TEST_F(RenderGL, ATextureThatCanBeMadeAgainLetsItsPixelsGoOnceUploadedAndComesBackForANewContext) {
+  auto fill = [](Texture& t, uint8_t r, uint8_t g, uint8_t b) {
+    t.pixels.resize(size_t(t.width) * t.height * 4);
+    for (size_t i = 0; i < t.pixels.size(); i += 4) t.pixels[i] = r, t.pixels[i + 1] = g, t.pixels[i + 2] = b, t.pixels[i + 3] = 255;
+  };
+  int refills = 0;
+  auto made = std::make_shared<Texture>(16, 16);
+  fill(*made, 200, 40, 40);
+  made->refill = [&](Texture& t) {
+    ++refills;
+    fill(t, 200, 40, 40);
+  };
+  auto kept = std::make_shared<Texture>(16, 16);
+  fill(*kept, 40, 40, 200);
+
+  // Two unlit quads side by side, the made texture on the left, the kept one on the right.
+  auto scene = [&] {
+    NoFog();
+    for (const auto& [tex, x] : {std::pair{made, -1.05f}, std::pair{kept, 1.05f}}) {
+      auto m = Flat("Unlit", {1, 1, 1, 1});
+      m->SetTexture("_BaseMap", tex);
+      GameObject* go = GameObject::Create("Quad");
+      go->transform()->SetPosition({x, 0, 2});
+      go->transform()->SetEulerAngles({-90, 0, 0});
+      go->AddComponent<MeshRenderer>(MeshBuilder::Plane({2, 2}), m);
+    }
+    Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 1});
+    cam->fieldOfView = 90;
+    return cam->RenderToImage(128, 128);
+  };
+  auto expectColours = [](const Image& img) {
+    EXPECT_GT(img.at(32, 64)[0], 150) << "the made texture's red";
+    EXPECT_LT(img.at(32, 64)[2], 80);
+    EXPECT_GT(img.at(96, 64)[2], 150) << "the kept texture's blue";
+    EXPECT_LT(img.at(96, 64)[0], 80);
+  };
+
+  expectColours(scene());
+  EXPECT_FALSE(made->holdsPixels()) << "on the GPU, the CPU copy went";
+  EXPECT_EQ(refills, 0) << "the first upload used the pixels it was made with";
+  EXPECT_TRUE(kept->holdsPixels()) << "a texture that cannot be made again keeps its pixels";
+
+  // A new window and context: the old GPU copies are stale and the made texture is made again.
+  TearDown();
+  SetUp();
+  expectColours(scene());
+  EXPECT_EQ(refills, 1);
+  EXPECT_FALSE(made->holdsPixels());
+
+  made->EnsurePixels();
+  EXPECT_EQ(refills, 2);
+  ASSERT_EQ(made->pixels.size(), 16u * 16u * 4u) << "code that reads it on the CPU gets it back";
+  EXPECT_EQ(made->pixels[0], 200);
+}
+
+// High draws into multisampled buffers with their own depth and only resolves the colour: the
+// nearer of two overlapping boxes still hides the farther, whatever order they are drawn in.
+class RenderGLHigh : public RenderGL {
+ protected:
+  void SetUp() override {
+    m_quality = "high";
+    RenderGL::SetUp();
+  }
+};
+
+TEST_F(RenderGLHigh, TheNearerBoxHidesTheFartherWithMultisampling) {
+  ASSERT_GT(Renderer::Current()->preset().msaa, 1) << "high multisamples";
+  NoFog();
+  // The near (green) one is made first, so it is drawn first: only depth keeps the red one behind it.
+  Put(MeshBuilder::Box(), Flat("Unlit", {0.1f, 0.9f, 0.2f, 1}), {0, 0, 2});
+  Put(MeshBuilder::Box(), Flat("Unlit", {0.9f, 0.1f, 0.1f, 1}), {0, 0, 4}, glm::vec3(3));
+  Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 1});
+  const Image img = cam->RenderToImage(128, 128);
+  const uint8_t* centre = img.at(64, 64);
+  EXPECT_GT(centre[1], 200) << "the near box in front";
+  EXPECT_LT(centre[0], 60);
+  const uint8_t* side = img.at(64, 12);
+  EXPECT_GT(side[0], 200) << "the far, larger box around it";
 }
 
 TEST_F(RenderGL, ManyCopiesOfOneMeshDrawInFewCallsAndHiddenOnesNotAtAll) {

@@ -26,6 +26,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
   clip->m_frequency = frequency;
   clip->m_samples = std::move(interleaved);
   clip->m_samples.resize(clip->m_samples.size() - clip->m_samples.size() % channels);
+  clip->m_frames = static_cast<int64_t>(clip->m_samples.size()) / channels;
   return clip;
 }
 
@@ -37,35 +38,75 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string 
     log::Error("Audio: cannot read sound file %s: %s", path.c_str(), sf_strerror(nullptr));
     return nullptr;
   }
-  // Read as floats in -1..1 whatever the file holds (PCM, float, Vorbis), then round to 16-bit.
-  std::vector<int16_t> samples;
+  sf_close(file);
+  // Surround files are folded to mono when decoded: the game only ever positions mono sounds.
+  const int channels = info.channels > 2 ? 1 : info.channels;
+  auto clip = FromSamples(std::move(name), {}, channels, info.samplerate);
+  if (!clip) return nullptr;
+  // A file too long for one OpenAL buffer stays an empty clip, as it always has.
   if (info.channels > 0 && info.frames > 0 && info.frames < (int64_t{1} << 31) / info.channels) {
-    std::vector<float> raw(static_cast<size_t>(info.frames) * info.channels);
-    const sf_count_t got = sf_readf_float(file, raw.data(), info.frames);
-    raw.resize(static_cast<size_t>(std::max<sf_count_t>(got, 0)) * info.channels);
-    samples.resize(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i)
-      samples[i] = static_cast<int16_t>(std::lround(std::clamp(raw[i], -1.0f, 1.0f) * 32767.0f));
+    clip->m_path = path;
+    clip->m_frames = info.frames;
+    clip->m_fileChannels = info.channels;
+  }
+  return clip;
+}
+
+bool AudioClip::Decode(std::vector<int16_t>& out) const {
+  out.clear();
+  SF_INFO info{};
+  SNDFILE* file = sf_open(m_path.c_str(), SFM_READ, &info);
+  if (!file) return false;
+  if (info.channels != m_fileChannels || info.samplerate != m_frequency) {
+    sf_close(file);
+    return false;
+  }
+  // Read as floats in -1..1 whatever the file holds (PCM, float, Vorbis), then round to 16-bit, a
+  // block at a time so that no second full-length copy is ever made.
+  out.reserve(static_cast<size_t>(m_frames) * m_channels);
+  constexpr sf_count_t kBlock = 4096;
+  std::vector<float> raw(static_cast<size_t>(kBlock) * info.channels);
+  for (int64_t done = 0; done < m_frames;) {
+    const sf_count_t got = sf_readf_float(file, raw.data(), std::min<sf_count_t>(kBlock, m_frames - done));
+    if (got <= 0) break;
+    for (sf_count_t f = 0; f < got; ++f) {
+      const float* frame = &raw[static_cast<size_t>(f) * info.channels];
+      auto round = [](float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); };
+      if (info.channels <= 2) {
+        for (int c = 0; c < info.channels; ++c) out.push_back(round(frame[c]));
+      } else {
+        int sum = 0;
+        for (int c = 0; c < info.channels; ++c) sum += round(frame[c]);
+        out.push_back(static_cast<int16_t>(sum / info.channels));
+      }
+    }
+    done += got;
   }
   sf_close(file);
-  if (info.channels > 2) {
-    // Surround files are folded to mono: the game only ever positions mono sounds.
-    std::vector<int16_t> mono(samples.size() / info.channels);
-    for (size_t f = 0; f < mono.size(); ++f) {
-      int sum = 0;
-      for (int c = 0; c < info.channels; ++c) sum += samples[f * info.channels + c];
-      mono[f] = static_cast<int16_t>(sum / info.channels);
-    }
-    samples = std::move(mono);
-    info.channels = 1;
-  }
-  return FromSamples(std::move(name), std::move(samples), info.channels, info.samplerate);
+  // A file cut short since its header was read still plays for the length the game was told.
+  out.resize(static_cast<size_t>(m_frames) * m_channels, 0);
+  return true;
+}
+
+std::vector<int16_t> AudioClip::samples() const {
+  if (!m_samples.empty() || m_path.empty()) return m_samples;
+  std::vector<int16_t> decoded;
+  Decode(decoded);
+  return decoded;
 }
 
 AudioClip::~AudioClip() { ReleaseBuffer(); }
 
 bool AudioClip::LoadAudioData() {
   if (m_buffer || !AudioDevice::isOpen()) return true;
+  std::vector<int16_t> decoded;
+  const bool fromFile = m_samples.empty() && !m_path.empty();
+  if (fromFile && !Decode(decoded)) {
+    if (!m_toldUnreadable) log::Error("Audio: cannot decode clip \"%s\" from %s", m_name.c_str(), m_path.c_str());
+    m_toldUnreadable = true;
+    return false;
+  }
+  const std::vector<int16_t>& data = fromFile ? decoded : m_samples;
   alGetError();
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);
@@ -74,7 +115,7 @@ bool AudioClip::LoadAudioData() {
     return false;
   }
   const ALenum format = m_channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-  alBufferData(buffer, format, m_samples.data(), static_cast<ALsizei>(m_samples.size() * sizeof(int16_t)), m_frequency);
+  alBufferData(buffer, format, data.data(), static_cast<ALsizei>(data.size() * sizeof(int16_t)), m_frequency);
   if (alGetError() != AL_NO_ERROR) {
     log::Error("Audio: OpenAL refused the samples of clip \"%s\"", m_name.c_str());
     alDeleteBuffers(1, &buffer);

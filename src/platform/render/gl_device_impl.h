@@ -111,7 +111,8 @@ struct DrawItem {
 struct Targets {
   int w = 0, h = 0, samples = 1;
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;  // only with samples > 1
-  GLuint fbo = 0, color = 0, depth = 0;              // resolved colour, sampled by the post pass
+  GLuint fbo = 0, color = 0;  // the (resolved) colour, sampled by the post pass
+  GLuint depth = 0;           // only with samples == 1: multisampled drawing has its own
 };
 
 struct ShadowMap {

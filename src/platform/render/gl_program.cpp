@@ -62,7 +62,11 @@ unsigned BuildProgram(const std::string& vertexSource, const std::string& fragme
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
-  // The program keeps what it needs; the stages go once it is linked.
+  // The program keeps what it needs; the stages go once it is linked. Detached first: a shader
+  // still attached is only marked for deletion and keeps its source and compiled code alive as
+  // long as the program lives.
+  glDetachShader(program, vs);
+  glDetachShader(program, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;

@@ -63,6 +63,10 @@ void GLDevice::Upload(const Texture& t) {
     glGenTextures(1, &t.gpu.id);
     t.gpu.generation = m_generation;
   }
+  // The CPU pixels of a texture that can make them again are the device's to let go: they
+  // come back (for this upload) only when a new context or a change needs them.
+  Texture& own = const_cast<Texture&>(t);
+  own.EnsurePixels();
   glBindTexture(GL_TEXTURE_2D, t.gpu.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const bool ok = t.width > 0 && t.height > 0 && t.pixels.size() >= size_t(t.width) * t.height * 4;
@@ -78,6 +82,7 @@ void GLDevice::Upload(const Texture& t) {
                   t.filter == TextureFilter::Point ? GL_NEAREST : mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR);
   t.gpu.version = t.version();
+  if (t.refill) std::vector<uint8_t>().swap(own.pixels);
 }
 
 void GLDevice::BindTexture(int unit, const Texture* t, const TexturePtr& fallback) {
@@ -205,13 +210,9 @@ Targets& GLDevice::TargetsFor(int w, int h, int samples) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenRenderbuffers(1, &t.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
   glGenFramebuffers(1, &t.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
   if (samples > 1) {
     glGenRenderbuffers(1, &t.msaaColor);
     glBindRenderbuffer(GL_RENDERBUFFER, t.msaaColor);
@@ -231,6 +232,15 @@ Targets& GLDevice::TargetsFor(int w, int h, int samples) {
       t.msaaFbo = t.msaaColor = t.msaaDepth = 0;
       t.samples = 1;
     }
+  }
+  // The picture is drawn with depth into the multisampled buffers and only resolved into the
+  // single-sampled colour, so that one needs a depth buffer of its own only without multisampling.
+  if (t.samples <= 1) {
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
   }
   // Only a handful of sizes live at once; a window being resized would otherwise pile them up.
   if (m_targets.size() > 8) {

@@ -80,11 +80,21 @@ void LoadTextures(const json& list) {
       log::Warn("Render content: texture \"%s\" has an unknown generator \"%s\"", name.c_str(), gen.c_str());
       continue;
     }
+    // The generators are deterministic, so once on the GPU the pixels can go and be made again
+    // from the same parameters should a new GL context need them.
+    auto refill = [gen, p](bool normal) {
+      return [gen, p, normal](Texture& out) {
+        TextureSet again = ProceduralTextures::Generate(gen, p);
+        if (TexturePtr& from = normal ? again.normal : again.albedo) out.pixels = std::move(from->pixels);
+      };
+    };
     set.albedo->name = name;
+    set.albedo->refill = refill(false);
     if (t.value("clamp", false)) set.albedo->wrap = TextureWrap::Clamp;
     Assets::Register<Texture>(name, set.albedo);
     if (set.normal) {
       set.normal->name = name + "_Normal";
+      set.normal->refill = refill(true);
       set.normal->wrap = set.albedo->wrap;
       Assets::Register<Texture>(set.normal->name, set.normal);
     }

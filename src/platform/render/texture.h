@@ -1,7 +1,10 @@
 #pragma once
 // A 2D texture asset: RGBA8 pixels on the CPU (rows from the bottom, v = 0 first, as GL samples
-// them) and a GPU copy made on first use. Render targets have no CPU pixels.
+// them) and a GPU copy made on first use. Render targets have no CPU pixels. A texture whose pixels
+// can be made again (the content's generated ones) has a `refill`: its CPU copy is let go once it
+// is uploaded and made again only if a new GL context needs it, so it is not held twice.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +40,17 @@ class Texture {
   const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
   // Call after changing pixels or settings.
   void Apply() { ++m_version; }
+
+  // Makes `pixels` again for a texture that let them go (see EnsurePixels); set by whoever made them.
+  std::function<void(Texture&)> refill;
+  // True while the CPU pixels are in memory.
+  bool holdsPixels() const { return !pixels.empty(); }
+  // Brings back pixels that were let go after the upload, for code that reads or changes them on
+  // the CPU; a texture that kept its pixels is left as it is. To change them for good, clear
+  // `refill` first (or a new context brings back the made ones), then call Apply().
+  void EnsurePixels() {
+    if (pixels.empty() && refill) refill(*this);
+  }
   uint64_t version() const { return m_version; }
 
   // Renderer-owned GPU state. External textures (render targets) set `external` and own the name.
