@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include <sndfile.h>
@@ -193,12 +193,36 @@ bool ReadStringTable(const std::string& path, const std::string& language, std::
 }
 
 std::string SpeakableText(const std::string& text) {
-  static const std::regex tags("<[^>]*>"), holes("\\{[0-9]+\\}"), space("\\s+");
-  std::string s = std::regex_replace(text, tags, "");
-  s = std::regex_replace(s, holes, "");
-  s = std::regex_replace(s, space, " ");
-  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-  while (!s.empty() && s.back() == ' ') s.pop_back();
+  // Tags (<b>, <color=...>) and holes ({0}) go, and every run of white space becomes one space.
+  // Written out by hand: GCC's std::regex code warns under the sanitizers.
+  std::string s;
+  s.reserve(text.size());
+  bool space = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '<') {
+      const size_t end = text.find('>', i);
+      if (end != std::string::npos) {
+        i = end;
+        continue;
+      }
+    }
+    if (c == '{' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+      size_t j = i + 1;
+      while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+      if (j < text.size() && text[j] == '}') {
+        i = j;
+        continue;
+      }
+    }
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      space = true;
+      continue;
+    }
+    if (space && !s.empty()) s += ' ';
+    space = false;
+    s += c;
+  }
   return s;
 }
 
