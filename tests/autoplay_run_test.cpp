@@ -115,19 +115,32 @@ TEST(AutoplayRun, CarefulPlayGoesThroughDaysOneAndTwoWithoutAWrongCall) {
 }
 
 // Through the days the tools come, sound signs begin (4), bags come (5) and the analyzer is laid
-// out (6): careful play still judges nobody wrong, because it hears the coughs, opens the bags and
-// goes by the guide.
-TEST(AutoplayRun, CarefulPlayThroughTheFirstSixDaysJudgesNobodyWrong) {
+// out (6): careful play makes no wrong call the guide could have spared it, because it hears the
+// coughs, opens the bags and goes by the guide. The one call the guide cannot settle is a doubtful
+// survivor with every Quarantine place taken and no analyzer charge to spend: the guide's rule
+// admits them, and an infected one among them counts wrong (the log names each such call).
+TEST(AutoplayRun, CarefulPlayThroughTheFirstSixDaysMakesNoAvoidableWrongCall) {
   const Outcome run = Autoplay("--headless --autoplay --days 6 --policy careful --seed 1", "careful6");
   ASSERT_EQ(run.code, 0) << run.err;
   const auto lines = DayLines(run.out);
   ASSERT_EQ(lines.size(), 6u);
+  int wrong = 0;
   for (const DayLine& d : lines) {
-    EXPECT_EQ(d.wrong, 0) << "day " << d.day;
+    wrong += d.wrong;
     if (d.day != 3) {
       EXPECT_GT(d.handled, 0) << "day " << d.day;  // no survivors come on day 3
     }
   }
+  int forced = 0;
+  for (size_t at = run.err.find("autoplay: a wrong call: "); at != std::string::npos;
+       at = run.err.find("autoplay: a wrong call: ", at + 1)) {
+    const std::string call = run.err.substr(at, run.err.find('\n', at) - at);
+    EXPECT_NE(call.find("to the Block from the entrance check, quarantine full"), std::string::npos) << call;
+    EXPECT_EQ(call.find("(analyzer used)"), std::string::npos) << call;
+    ++forced;
+  }
+  EXPECT_EQ(wrong, forced) << "every wrong call is one the Quarantine had no place for";
+  EXPECT_LE(wrong, 3) << "a full Quarantine forces a call now and then, not every day";
   for (const char* sense : {"autoplay: heard ", "autoplay: a bag lies on the counter", "autoplay: taking out a weapon",
                             "autoplay: taking the Registry Analyzer from the shelf"})
     EXPECT_NE(run.err.find(sense), std::string::npos) << "the log never says \"" << sense << "\"";
