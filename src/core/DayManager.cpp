@@ -129,10 +129,12 @@ void DayManager::BeginDay(int day, bool continued) {
       // A day 2 with nobody in the Quarantine (a save from before the base kept it, or a first day
       // that sent nobody there) has no one to call out of the cell, and the queue waits for that
       // call: the tools are laid out and the guide goes straight on to them, whose pick-up opens
-      // the queue.
+      // the queue. One already called out during the line has left the cell but is no reason to
+      // skip the check of them.
       KT_GameHelper::DelayEvent(LineLength(2, 0) + 1.0f, [this] {
         const BaseManager* base = BaseManager::Instance();
-        if (base && !base->GetQuarantineFirstSurvivor()) {
+        const SurvivorManager* survivors = SurvivorManager::Instance();
+        if (base && !base->GetQuarantineFirstSurvivor() && !(survivors && survivors->CurrentSurvivor())) {
           bg::log::Info("DayManager: nobody in the Quarantine on day 2; the guide goes on to the tools");
           SetDayStep(3);
           ShowScannerAndFlashlight();
