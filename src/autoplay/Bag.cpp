@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "autoplay/Screen.h"
 #include "autoplay/SenseSkills.h"
@@ -26,8 +27,11 @@ constexpr int kSeconds = 60;
 
 // What the eyes make of one thing lying on the table or the counter: where it is drawn.
 struct Seen {
+  // Compared, never followed, once the hands have stepped a frame since it was seen: a frame may
+  // destroy it (a confiscated piece goes, a survivor's things go with them).
   bg::GameObject* object = nullptr;
   bg::Bounds bounds;
+  std::string name;  // the object's look, kept from when it was seen
 };
 
 bool Drawn(bg::GameObject* go, bg::Bounds& bounds) {
@@ -48,7 +52,7 @@ bool Drawn(bg::GameObject* go, bg::Bounds& bounds) {
 // The bag drawn on the counter by the table, near its bag place.
 std::optional<Seen> BagOnCounter(const glm::vec3& bagPlace) {
   for (KT_Bag* bag : bg::World::Get().FindObjectsOfType<KT_Bag>()) {
-    Seen seen{bag->gameObject(), {}};
+    Seen seen{bag->gameObject(), {}, bag->gameObject()->name};
     if (!Drawn(seen.object, seen.bounds)) continue;
     if (glm::distance(seen.bounds.center(), bagPlace) < 0.5f) return seen;
   }
@@ -60,7 +64,7 @@ std::vector<Seen> OnTable(const bg::Transform& table) {
   std::vector<Seen> out;
   const glm::vec3 c = table.position();
   for (KT_Object* o : bg::World::Get().FindObjectsOfType<KT_Object>()) {
-    Seen seen{o->gameObject(), {}};
+    Seen seen{o->gameObject(), {}, o->gameObject()->name};
     if (!Drawn(seen.object, seen.bounds)) continue;
     const glm::vec3 at = seen.bounds.center();
     if (std::abs(at.x - c.x) > 1.15f || std::abs(at.z - c.z) > 0.55f || at.y < c.y + 0.8f || at.y > c.y + 1.4f) continue;
@@ -176,7 +180,7 @@ PlayResult SearchBag(BotContext& ctx, const SenseTuning& tuning, bool quarantine
       3 * kSeconds, "the bag's objects on the table");
   const std::string confiscate = KT_GameHelper::GetLocalizedText("CONTEXT_CONFISCATE");
   for (const Seen& o : std::vector<Seen>(lying)) {
-    const std::string& look = o.object->name;
+    const std::string& look = o.name;
     const bool weapon = Listed(tuning.weaponLooks, look), zombie = Listed(tuning.zombieLooks, look),
                marked = Listed(tuning.markedLooks, look);
     if (zombie) {
