@@ -114,6 +114,9 @@ TEST(AutoplayRun, CarefulPlayGoesThroughDaysOneAndTwoWithoutAWrongCall) {
   EXPECT_EQ(run.err.find("autoplay stuck"), std::string::npos) << run.err;
 }
 
+// Six days of play take minutes a day in the Debug sanitizer build: there the ASan soak
+// (bench/soak.sh --asan) plays these days and more, and this test runs in the other builds.
+#if !defined(__SANITIZE_ADDRESS__)
 // Through the days the tools come, sound signs begin (4), bags come (5) and the analyzer is laid
 // out (6): careful play makes no wrong call the guide could have spared it, because it hears the
 // coughs, opens the bags and goes by the guide. The one call the guide cannot settle is a doubtful
@@ -146,6 +149,7 @@ TEST(AutoplayRun, CarefulPlayThroughTheFirstSixDaysMakesNoAvoidableWrongCall) {
     EXPECT_NE(run.err.find(sense), std::string::npos) << "the log never says \"" << sense << "\"";
   EXPECT_EQ(run.err.find("autoplay stuck"), std::string::npos);
 }
+#endif
 
 TEST(AutoplayRun, SloppyPlaySlipsAndSlipsTheSameWayForTheSameSeed) {
   const Outcome first = Autoplay("--headless --autoplay --days 2 --policy sloppy --seed 7", "sloppy_a");
