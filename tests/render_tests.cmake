@@ -35,7 +35,7 @@ gtest_discover_tests(bg_tests
 find_program(BG_XVFB_RUN xvfb-run)
 if(BG_XVFB_RUN)
   add_test(NAME render_gl_pixels
-           COMMAND ${BG_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:bg_tests> "--gtest_filter=${BG_DRAWING_TESTS}:-RenderGLScenario*:RenderGLTablet.EveryTabAndGuidePage*")
+           COMMAND ${BG_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:bg_tests> "--gtest_filter=${BG_DRAWING_TESTS}:-RenderGLScenario*:RenderGLTablet.*")
   set_tests_properties(render_gl_pixels PROPERTIES
     ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
     TIMEOUT 300)  # the scenarios play minutes of a day in a window, and the tablet pictures resize the
