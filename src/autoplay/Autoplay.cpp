@@ -35,14 +35,18 @@ bool IsEvacuationDay(int day) { return day > 4 && day % 4 == 1; }
 
 // ---- tuning ------------------------------------------------------------------------------------
 
+std::optional<bg::JsonValue> ReadTuningFile(std::string& error) {
+  const std::string path = bg::ContentPath("autoplay.json");
+  auto parsed = bg::JsonValue::ParseFile(path, true);
+  if (!parsed) error = "cannot read " + path + " (missing, or not JSON)";
+  return parsed;
+}
+
 BotTuning BotTuning::Load(std::string& error) {
   BotTuning t;
-  const std::string path = bg::ContentPath("autoplay.json");
-  const auto parsed = bg::JsonValue::ParseFile(path, true);
-  if (!parsed) {
-    error = "cannot read " + path + " (missing, or not JSON)";
-    return t;
-  }
+  const auto parsed = ReadTuningFile(error);
+  if (!parsed) return t;
+  const std::string path = bg::ContentPath("autoplay.json");  // named in the messages below
   const bg::JsonView j = parsed->view();
   t.stuckGameSeconds = j.value("stuckGameSeconds", t.stuckGameSeconds);
   t.sloppySlipChance = j.value("sloppySlipChance", t.sloppySlipChance);

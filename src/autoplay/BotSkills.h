@@ -3,11 +3,18 @@
 // (named actions, taps on controls by name, walks, looks) and knows only what the screen shows.
 #include <functional>
 #include <random>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "autoplay/PlayHands.h"
+#include "platform/text/json_value.h"
 
 namespace KT::autoplay {
+
+// content/autoplay.json, the bot's tuning, read with its comments; empty (and `error` says why)
+// when it is missing or not JSON.
+std::optional<bg::JsonValue> ReadTuningFile(std::string& error);
 
 struct BotContext {
   PlayHands& hands;                             // the only way to act

@@ -26,12 +26,9 @@ std::vector<std::string> Names(const bg::JsonView& list) {
 
 SenseTuning SenseTuning::Load(std::string& error) {
   SenseTuning t;
-  const std::string path = bg::ContentPath("autoplay.json");
-  const auto parsed = bg::JsonValue::ParseFile(path, true);
-  if (!parsed) {
-    error = "cannot read " + path + " (missing, or not JSON)";
-    return t;
-  }
+  const auto parsed = ReadTuningFile(error);
+  if (!parsed) return t;
+  const std::string path = bg::ContentPath("autoplay.json");  // named in the messages below
   const bg::JsonView j = parsed->view();
   const bg::JsonView listen = j.find("listening");
   t.listenFromDay = listen.value("fromDay", t.listenFromDay);
